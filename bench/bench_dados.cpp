@@ -1,0 +1,150 @@
+// How the data layer compares with Firebird's own tools on the same machine:
+//  1. fetching 100,000 rows through TVexoIBQuery against isql-fb running the
+//     same select on the same database file;
+//  2. a scalar select on a private attachment (attach + select + detach)
+//     against the same select in a fresh transaction on an open attachment,
+//     which decides whether the scalar lookups keep one attachment open.
+// Usage: bench-dados [DIR] [--linhas N]
+
+#include "VexoIBQuery.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void Configurar(TVexoIBDatabase& db, const QString& caminho) {
+    db.DatabaseName = caminho;
+    db.Params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey")};
+    db.UseRegProps = false;
+}
+
+void CriarBase(const QString& caminho, int linhas) {
+    QFile::remove(caminho);
+    TVexoIBDatabase db;
+    Configurar(db, caminho);
+    db.CreateDatabase();
+    db.ExecutarDireto(QStringLiteral(
+        "create table itens (id integer not null primary key, nome varchar(50), valor double precision,"
+        " dia date, obs varchar(100))"));
+    db.ExecutarDireto(QStringLiteral(
+        "execute block as declare i integer = 0; begin while (i < %1) do begin"
+        " insert into itens values (:i, 'PRODUTO ' || :i, :i * 1.25, dateadd(mod(:i, 365) day to date '2026-01-01'),"
+        " 'observação ' || mod(:i, 97)); i = i + 1; end end").arg(linhas));
+}
+
+const char* kSelect = "select id, nome, valor, dia, obs from itens";
+
+// Best of a few runs: the floor of what the machine can do right now.
+template <class F>
+double Melhor(int vezes, F f) {
+    double melhor = 1e300;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        melhor = std::min(melhor, double(t.nsecsElapsed()) / 1e6);
+    }
+    return melhor;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QString dir = QDir::tempPath() + QStringLiteral("/qtv-bench");
+    int linhas = 100000;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--linhas") && i + 1 < args.size())
+            linhas = args[++i].toInt();
+        else
+            dir = args[i];
+    }
+    QDir().mkpath(dir);
+    const QString caminho = QDir(dir).absoluteFilePath(QStringLiteral("bench.fdb"));
+    std::printf("criando %d linhas em %s\n", linhas, qPrintable(caminho));
+    CriarBase(caminho, linhas);
+
+    // 1. Full fetch. Each side attaches, fetches everything and detaches; the
+    // embedded engine opens the file exclusively, so they take turns.
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    int lidas = 0;
+    const double nosso = Melhor(3, [&] {
+        TVexoIBDatabase db;
+        Configurar(db, caminho);
+        TVexoIBTransaction tr;
+        tr.SetDefaultDatabase(&db);
+        TVexoIBQuery q;
+        q.Database = &db;
+        q.Transaction = &tr;
+        q.SQL().Add(QString::fromLatin1(kSelect));
+        q.Open();
+        lidas = q.RecordCount();
+    });
+    std::printf("TVexoIBQuery: %d linhas em %.1f ms\n", lidas, nosso);
+    if (isql.isEmpty()) {
+        std::printf("isql-fb não encontrado: sem comparação\n");
+    } else {
+        const double deles = Melhor(3, [&] {
+            QProcess p;
+            p.setStandardOutputFile(QProcess::nullDevice());
+            p.start(isql, {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-u"),
+                           QStringLiteral("SYSDBA"), caminho});
+            p.waitForStarted();
+            p.write(QByteArray(kSelect) + ";\nquit;\n");
+            p.closeWriteChannel();
+            p.waitForFinished(-1);
+        });
+        std::printf("isql-fb:      mesmo select em %.1f ms\n", deles);
+        std::printf("razão busca completa (TVexoIBQuery / isql-fb): %.2f\n", nosso / deles);
+    }
+
+    // 2. Scalar select: private attachment against an open one.
+    const int repeticoes = 50;
+    auto consultar = [](TVexoIBDatabase& db) {
+        TVexoIBTransaction tr;
+        tr.SetDefaultDatabase(&db);
+        TVexoIBQuery q;
+        q.Database = &db;
+        q.Transaction = &tr;
+        q.SQL().Add(QStringLiteral("select count(*) from itens where id < :xid"));
+        q.Params(0).SetAsInteger(10);
+        q.Open();
+        return q.Fields(0).AsInteger();
+    };
+    TVexoIBDatabase aberto;
+    Configurar(aberto, caminho);
+    aberto.Open();
+    const double privado = Melhor(3, [&] {
+        for (int i = 0; i < repeticoes; ++i) {
+            TVexoIBDatabase db;
+            Configurar(db, caminho);
+            consultar(db);
+        }
+    }) / repeticoes;
+    const double compartilhado = Melhor(3, [&] {
+        for (int i = 0; i < repeticoes; ++i) consultar(aberto);
+    }) / repeticoes;
+    aberto.Close();
+    const double frio = Melhor(3, [&] {
+        for (int i = 0; i < 10; ++i) {
+            TVexoIBDatabase db;
+            Configurar(db, caminho);
+            consultar(db);
+        }
+    }) / 10;
+    std::printf("consulta escalar, conexão privada (arquivo já aberto no processo): %.2f ms\n", privado);
+    std::printf("consulta escalar, conexão privada (arquivo fechado):                %.2f ms\n", frio);
+    std::printf("consulta escalar, transação nova numa conexão aberta:             %.3f ms\n", compartilhado);
+    std::printf("razão conexão privada / conexão aberta: %.1f\n", privado / compartilhado);
+    QFile::remove(caminho);
+    return 0;
+}

@@ -1,0 +1,269 @@
+#include "GeradorDemo.h"
+
+#include "CadastrosDemo.h"
+#include "CarregamentosDemo.h"
+#include "Erros.h"
+#include "Esquema.h"
+#include "InsersorDemo.h"
+#include "QTVAppDataSet.h"
+#include "Sorteio.h"
+#include "VexoIBDatabase.h"
+#include "VexoIBQuery.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace Demo {
+
+namespace {
+
+const QString NOME_MATRIZ = QStringLiteral("CD MATRIZ");
+const QString NOME_NORTE = QStringLiteral("CD NORTE");
+
+// Office users besides the administrator: the module lists the database
+// users from the privileges table, so each of them gets its own grants.
+const QStringList USUARIOS_ESCRITORIO = {"CAIXA1", "CAIXA2", "FINANCEIRO", "GERENTE"};
+
+void Informar(const TProgressoDemo& progresso, const QString& texto) {
+    if (progresso) progresso(texto);
+}
+
+void Conectar(TVexoIBDatabase& db) {
+    // The demo works on files directly, whatever the host directory's
+    // configuration says about the multi-tier mode.
+    db.UseRegProps = false;
+}
+
+void GravarSuporte(TVexoIBDatabase& db, const QMap<QString, QString>& filiais) {
+    TGravacao g(db);
+    TInsersor tipos(g, "tipos_prest",
+                    {"descricao", "escopo", "tem_documento", "tem_vencimento", "tem_nominal", "operacao_vale_viagem",
+                     "destino", "raiz_centro_custo", "descricao_padrao", "tag1", "d1", "d2", "favorecido_padrao",
+                     "filial_destino"});
+    for (const TTipoDemo& t : TiposDemo())
+        tipos.Gravar({t.descricao, t.escopo, t.temDocumento, t.temVencimento, t.temNominal, t.operacao, t.destino,
+                      t.raiz, t.descricaoPadrao, t.tag1, t.d1, t.d2, t.favorecido, t.filialDestino});
+    TInsersor contas(g, "contas_bancarias",
+                     {"codigo", "descricao", "numero_banco", "nome_banco", "agencia", "conta", "ativo"});
+    for (const TContaDemo& c : ContasDemo())
+        contas.Gravar({c.codigo, c.descricao, c.numeroBanco, c.nomeBanco, c.agencia, c.conta, c.ativo});
+    TInsersor centros(g, "centro_custos", {"codigo", "descricao", "deb_cre", "despesa"});
+    for (const TCentroCustoDemo& c : CentrosCustoDemo()) centros.Gravar({c.codigo, c.descricao, c.debCre, c.despesa});
+    TInsersor configuracoes(g, "configuracoes", {"raiz_centro_custo_receber"});
+    configuracoes.Gravar({Config::RaizCentroCustoReceber});
+    TInsersor filiaisPf(g, "filiais_pf", {"nome", "db"});
+    for (auto it = filiais.cbegin(); it != filiais.cend(); ++it) filiaisPf.Gravar({it.key(), it.value()});
+    g.Concluir();
+}
+
+// A select's rows as a cache file, the way the host refreshes its cache.
+void SalvarConsulta(TVexoIBDatabase& db, const QString& sql, const QString& arquivo) {
+    TVexoIBTransaction tr;
+    tr.SetDefaultDatabase(&db);
+    TVexoIBQuery q;
+    q.Database = &db;
+    q.Transaction = &tr;
+    q.SQL().SetText(sql);
+    q.Open();
+    q.SaveToFile(arquivo);
+}
+
+void SalvarConfiguracoesGerais(const QString& arquivo) {
+    using namespace Config;
+    TQTVAppDataSet t;
+    struct TCampo {
+        QString nome;
+        QVariant valor;
+    };
+    // Column names upper case, as the host writes them.
+    const QVector<TCampo> campos = {
+        {"CAMINHO_MEMO", CaminhoMemo},
+        {"LIMITE_MOTIVO_PREST", LimiteMotivo},
+        {"MOVIMENTO_BANCARIO", MovimentoBancario},
+        {"MV_PADRAO_CARREGAMENTO", MvPadraoCarregamento},
+        {"CC_RECEITAS_DINHEIRO_PREST", CcReceitasDinheiro},
+        {"CC_DEVOLUCAO_PEDIDO", CcDevolucaoPedido},
+        {"CC_DESP_CRE_CARREGAMENTO", CcDespCreCarregamento},
+        {"CC_DESP_DEB_CARREGAMENTO", CcDespDebCarregamento},
+        {"CC_COMISSAO_VENDEDOR", CcComissaoVendedor},
+        {"CC_RECEBER_CH_DEVOLVIDO", CcReceberChDevolvido},
+        {"CC_RECEBER_CHEQUES", CcReceberCheques},
+        {"CC_RECEBER_DUPLICATAS", CcReceberDuplicatas},
+        {"CC_RECEBER_PROMISSORIAS", CcReceberPromissorias},
+        {"CC_RECEBER_CARTOES", CcReceberCartoes},
+        {"TIPO_PREST_VALE_VENDEDOR", TipoValeVendedor},
+        {"DIAS_RESTAURACAO_PREST", DiasRestauracao},
+    };
+    for (const TCampo& c : campos) {
+        if (c.valor.typeId() == QMetaType::Double)
+            t.AddField(c.nome, TFieldType::ftFloat);
+        else if (c.valor.typeId() == QMetaType::Int)
+            t.AddField(c.nome, TFieldType::ftInteger);
+        else
+            t.AddField(c.nome, TFieldType::ftString, 100);
+    }
+    t.CreateDataSet();
+    t.Append();
+    for (const TCampo& c : campos) t.FieldByName(c.nome).SetValue(c.valor);
+    t.Post();
+    t.SaveToFile(arquivo);
+}
+
+struct TCentroCache {
+    QString nome, banco;
+    double limiteNegativo, limitePositivo;
+    QString restaurar;
+};
+
+void SalvarCentros(const QVector<TCentroCache>& centros, const QString& arquivo) {
+    TQTVAppDataSet t;
+    t.AddField("NOME", TFieldType::ftString, 30);
+    t.AddField("DB", TFieldType::ftString, 255);
+    t.AddField("PREST_LIMITE_NEGATIVO", TFieldType::ftFloat);
+    t.AddField("PREST_LIMITE_POSITIVO", TFieldType::ftFloat);
+    t.AddField("PREST_RESTAURAR", TFieldType::ftString, 3);
+    t.CreateDataSet();
+    for (const TCentroCache& c : centros) {
+        t.AppendRecord({c.nome, c.banco, c.limiteNegativo, c.limitePositivo, c.restaurar});
+    }
+    t.SaveToFile(arquivo);
+}
+
+void SalvarFavorecidos(const QString& arquivo) {
+    TQTVAppDataSet t;
+    t.AddField("CODIGO", TFieldType::ftInteger);
+    t.AddField("PERCENTUAL", TFieldType::ftFloat);
+    t.AddField("NOME", TFieldType::ftString, 50);
+    t.CreateDataSet();
+    for (const TFavorecidoDemo& f : FavorecidosDemo()) t.AppendRecord({f.codigo, f.percentual, f.nome});
+    t.SaveToFile(arquivo);
+}
+
+}  // namespace
+
+QStringList BancosDemo(const QString& diretorio) {
+    const QDir dir(diretorio);
+    return {dir.absoluteFilePath("cd_matriz.fdb"), dir.absoluteFilePath("cd_norte.fdb"),
+            dir.absoluteFilePath("suporte.fdb")};
+}
+
+TResultadoDemo GerarDemo(const TOpcoesDemo& op, const TProgressoDemo& progresso) {
+    QElapsedTimer relogio;
+    relogio.start();
+    if (op.diretorio.trimmed().isEmpty()) throw EQTVErro(QStringLiteral("Informe o diretório da demonstração."));
+    if (op.carregamentos < 1) throw EQTVErro(QStringLiteral("O número de carregamentos deve ser pelo menos 1."));
+    if (!QDir().mkpath(op.diretorio))
+        throw EQTVErro(QStringLiteral("Não foi possível criar o diretório %1").arg(op.diretorio));
+
+    TResultadoDemo r;
+    r.diretorio = QDir(op.diretorio).absolutePath();
+    const QStringList bancos = BancosDemo(r.diretorio);
+    QStringList existentes;
+    for (const QString& b : bancos)
+        if (QFileInfo::exists(b)) existentes << QFileInfo(b).fileName();
+    if (!existentes.isEmpty()) {
+        if (!op.forcar)
+            throw EQTVErro(QStringLiteral("O diretório %1 já contém bancos de demonstração (%2). "
+                                          "Use --force para recriá-los.")
+                               .arg(r.diretorio, existentes.join(QStringLiteral(", "))));
+        for (const QString& b : bancos)
+            if (QFileInfo::exists(b) && !QFile::remove(b))
+                throw EQTVErro(QStringLiteral("Não foi possível apagar %1").arg(b));
+    }
+
+    // Old loads start from a fixed date moved by the seed, so a seed always
+    // gives the same data; only the recent loads follow today.
+    const QDate hoje = op.hoje.isValid() ? op.hoje : QDate::currentDate();
+    const QDate base = QDate(2023, 1, 2).addDays(op.semente % 28);
+    TSorteio sorteioClientes(op.semente);
+    const QVector<TClienteDemo> clientes = ClientesDemo(sorteioClientes, 40 + op.carregamentos / 25);
+
+    r.bancoSuporte = bancos.at(2);
+    const QVector<TCentroCache> centrosCache = {
+        {NOME_MATRIZ, bancos.at(0), -100.0, 100.0, QStringLiteral("SIM")},
+        {NOME_NORTE, bancos.at(1), -50.0, 50.0, QStringLiteral("NÃO")},
+    };
+
+    Informar(progresso, QStringLiteral("Banco de suporte: ") + r.bancoSuporte);
+    TVexoIBDatabase suporte;
+    Conectar(suporte);
+    Esquema::CriarBancoSuporte(suporte, r.bancoSuporte, op.usuario, op.senha);
+    GravarSuporte(suporte, {{NOME_MATRIZ, bancos.at(0)}, {NOME_NORTE, bancos.at(1)}});
+
+    const int cargasNorte = std::max(3, op.carregamentos / 5);
+    const QVector<TParametrosCentro> parametros = [&] {
+        TParametrosCentro matriz;
+        matriz.nome = NOME_MATRIZ;
+        matriz.carregamentos = op.carregamentos;
+        matriz.semente = quint64(op.semente) * 2 + 1;
+        matriz.base = base;
+        matriz.hoje = hoje;
+        matriz.clientes = clientes;
+        TParametrosCentro norte = matriz;
+        norte.nome = NOME_NORTE;
+        norte.carregamentos = cargasNorte;
+        norte.primeiroCarregamento = 5001;
+        norte.primeiroLote = 70001;
+        norte.primeiroPedido = 700001;
+        norte.principal = false;
+        norte.semente = quint64(op.semente) * 2 + 2;
+        return QVector<TParametrosCentro>{matriz, norte};
+    }();
+
+    TVexoIBDatabase matriz;
+    Conectar(matriz);
+    for (int i = 0; i < parametros.size(); ++i) {
+        const TParametrosCentro& p = parametros.at(i);
+        Informar(progresso, QStringLiteral("%1: %2").arg(p.nome, bancos.at(i)));
+        TVexoIBDatabase outro;
+        Conectar(outro);
+        TVexoIBDatabase& db = i == 0 ? matriz : outro;
+        Esquema::CriarBancoHost(db, bancos.at(i), op.usuario, op.senha);
+        for (const QString& u : USUARIOS_ESCRITORIO)
+            for (const char* tabela : {"lotes_prest", "caixaempresarial", "protocolos_mestre", "protocolos_itens"})
+                db.ExecutarDireto(QStringLiteral("grant all on %1 to user %2").arg(QLatin1String(tabela), u));
+        TCentroDemo centro;
+        centro.nome = p.nome;
+        centro.banco = bancos.at(i);
+        centro.carregamentos = p.carregamentos;
+        centro.linhas = GerarDadosCentro(db, p, progresso);
+        r.centros.append(centro);
+    }
+
+    // The host directory: configuration file and table cache.
+    r.arquivoIni = QDir(r.diretorio).filePath("QTV.ini");
+    {
+        QSettings ini(r.arquivoIni, QSettings::IniFormat);
+        ini.setValue("StoreDefault", NOME_MATRIZ);
+        ini.setValue("DBSuporte", r.bancoSuporte);
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            throw EQTVErro(QStringLiteral("Não foi possível gravar ") + r.arquivoIni);
+    }
+    r.pastaCache = QDir(r.diretorio).filePath("TempData");
+    QDir().mkpath(r.pastaCache);
+    const QDir cache(r.pastaCache);
+    auto arquivo = [&](const QString& nome) {
+        r.arquivosCache << nome;
+        return cache.filePath(nome);
+    };
+    SalvarConsulta(matriz, "select current_date from rdb$database", arquivo("seg00.data"));
+    SalvarConsulta(suporte, "select * from contas_bancarias", arquivo("seg01.data"));
+    SalvarConsulta(matriz,
+                   "select distinct codigo, nome, funcao, cod_fornecedor from vendedores where ativo = 'SIM' "
+                   "order by nome",
+                   arquivo("seg04.data"));
+    SalvarConfiguracoesGerais(arquivo("seg05.data"));
+    SalvarCentros(centrosCache, arquivo("seg07.data"));
+    SalvarConsulta(suporte, "select * from tipos_prest order by descricao", arquivo("seg09.data"));
+    SalvarFavorecidos(arquivo("seg13.data"));
+
+    matriz.Close();
+    suporte.Close();
+    r.milissegundos = relogio.elapsed();
+    return r;
+}
+
+}  // namespace Demo

@@ -1,0 +1,33 @@
+#include "SessaoHost.h"
+
+#include "Ambiente.h"
+#include "Cache.h"
+#include "VexoIBQuery.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString BancoPadrao() {
+    auto centros = CarregarTabelaCache(QStringLiteral("seg07.data"));
+    if (!centros->Active()) return QString();
+    const QString loja = LerLojaPadrao();
+    if (!centros->Locate(QStringLiteral("NOME"), loja)) return QString();
+    return centros->FieldByName(QStringLiteral("DB")).AsString();
+}
+
+void EntrarNoBanco(const TCredenciais& c) {
+    TVexoIBDatabase db;
+    db.DatabaseName = c.banco;
+    db.Params = QStringList{QStringLiteral("user_name=") + c.usuario, QStringLiteral("password=") + c.senha};
+    db.Open();
+    TVexoIBTransaction tr;
+    tr.SetDefaultDatabase(&db);
+    TVexoIBQuery q;
+    q.Database = &db;
+    q.Transaction = &tr;
+    q.SQL().Add(QStringLiteral("select current_date from rdb$database"));
+    q.Open();
+    const QString arquivo = ArquivoCache(QStringLiteral("seg00.data"));
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    q.SaveToFile(arquivo);
+}

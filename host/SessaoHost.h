@@ -1,0 +1,19 @@
+#pragma once
+// What the host does around a log-in, without windows: where the default
+// database is, checking the credentials, refreshing the server date.
+
+#include <QString>
+
+struct TCredenciais {
+    QString banco;
+    QString usuario;
+    QString senha;
+};
+
+// The database of the default distribution centre: the "DB" of the row of
+// "seg07.data" named by "StoreDefault" of QTV.ini; empty when unknown.
+QString BancoPadrao();
+
+// Connects with the credentials (an error raises EIBError with Firebird's
+// message) and saves the server date into "seg00.data".
+void EntrarNoBanco(const TCredenciais& c);

@@ -1,0 +1,448 @@
+#include "UPrest.h"
+
+#include "Aguarde.h"
+#include "Cache.h"
+#include "EditData.h"
+#include "Eventos.h"
+#include "Formatacao.h"
+#include "GradeDados.h"
+#include "Grades.h"
+#include "Texto.h"
+#include "VexoCDDBComboBox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class T>
+T* Nomear(T* w, const char* nome) {
+    w->setObjectName(QLatin1String(nome));
+    return w;
+}
+
+QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto) {
+    return Nomear(new QPushButton(texto, pai), nome);
+}
+
+QLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto) {
+    return Nomear(new QLabel(texto, pai), nome);
+}
+
+TGradeDados* Grade(QWidget* pai, const char* nome, TQTVAppDataSet* tabela) {
+    auto* g = Nomear(new TGradeDados(pai), nome);
+    g->SetDataSet(tabela);
+    return g;
+}
+
+void Moeda(TQTVAppDataSet& t, const char* nome, const QString& rotulo) {
+    t.AddField(QLatin1String(nome), TFieldType::ftFloat, 0, rotulo, QString::fromLatin1(MASCARA_MOEDA));
+}
+
+QAction* Item(QMenu* menu, const char* nome, const QString& texto) {
+    QAction* a = menu->addAction(texto);
+    a->setObjectName(QLatin1String(nome));
+    return a;
+}
+
+}  // namespace
+
+TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FormPrincipal"));
+    // It lives inside the host's window: no frame of its own.
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    AIBQTV.setObjectName(QStringLiteral("AIBQTV"));
+    DBSuporte.setObjectName(QStringLiteral("DBSuporte"));
+    for (TVexoIBDatabase* db : {&AIBQTV, &DBSuporte}) {
+        db->LoginPrompt = false;
+        db->SQLDialect = 3;
+    }
+    Tr_Geral.setObjectName(QStringLiteral("Tr_Geral"));
+    Tr_Geral.SetDefaultDatabase(&AIBQTV);
+    Qry_Geral.setObjectName(QStringLiteral("Qry_Geral"));
+    Qry_Geral.Database = &AIBQTV;
+    Qry_Geral.Transaction = &Tr_Geral;
+    const std::pair<TVexoIBTransaction*, TVexoIBQuery*> vivas[] = {
+        {&Tr_Devolucoes, &Qry_Devolucoes}, {&Tr_Mercadorias, &Qry_Mercadorias},
+        {&Tr_ComissoesGerais, &Qry_ComissoesGerais}};
+    const char* nomesVivas[][2] = {{"Tr_Devolucoes", "Qry_Devolucoes"}, {"Tr_Mercadorias", "Qry_Mercadorias"},
+                                   {"Tr_ComissoesGerais", "Qry_ComissoesGerais"}};
+    for (int i = 0; i < 3; ++i) {
+        vivas[i].first->setObjectName(QLatin1String(nomesVivas[i][0]));
+        vivas[i].second->setObjectName(QLatin1String(nomesVivas[i][1]));
+        vivas[i].first->SetDefaultDatabase(&AIBQTV);
+        vivas[i].second->Database = &AIBQTV;
+        vivas[i].second->Transaction = vivas[i].first;
+    }
+    CriarTabelas();
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(4, 4, 4, 4);
+    auto* filtros = Nomear(new QWidget(this), "PFiltros");
+    CriarFiltros(filtros);
+    raiz->addWidget(filtros);
+
+    Splitter1 = Nomear(new QSplitter(Qt::Vertical, this), "Splitter1");
+    Grade1 = Grade(Splitter1, "Grade1", &CS_Carregamentos);
+    const QVector<TColunaGrade> colunas = {
+        {QStringLiteral("CARREGAMENTO"), 56}, {QStringLiteral("DATA_SAIDA")}, {QStringLiteral("DATA_CHEGADA")},
+        {QStringLiteral("MOTORISTA"), 234}, {QStringLiteral("VEICULO")}, {QStringLiteral("QTD_PEDIDOS"), 53},
+        {QStringLiteral("TOTAL_PEDIDOS")}, {QStringLiteral("VALE_VIAGEM")}, {QStringLiteral("DEV_MERC")},
+        {QStringLiteral("MOVIMENTO")}, {QStringLiteral("SALDO")}, {QStringLiteral("FATURAMENTO")},
+        {QStringLiteral("LITROS_COMBUSTIVEIS")}, {QStringLiteral("DATA_FECHAMENTO"), 70},
+        {QStringLiteral("VENDEDORES"), 328}};
+    Grade1->DefinirColunas(colunas);
+    Splitter1->addWidget(Grade1);
+    CriarAbas();
+    Splitter1->addWidget(PageControl1);
+    Splitter1->setStretchFactor(0, 3);
+    Splitter1->setStretchFactor(1, 2);
+    raiz->addWidget(Splitter1, 1);
+
+    auto* inferior = Nomear(new QWidget(this), "PInferior");
+    CriarBarraInferior(inferior);
+    raiz->addWidget(inferior);
+    CriarMenus();
+
+    PAguarde = Nomear(new TPainelAguarde(this), "PAguarde");
+}
+
+TFormPrincipal::~TFormPrincipal() {
+    if (!fechado_) emit Fechando();
+}
+
+void TFormPrincipal::CriarTabelas() {
+    CS_Carregamentos.setObjectName(QStringLiteral("CS_Carregamentos"));
+    auto& c = CS_Carregamentos;
+    c.AddField(QStringLiteral("CARREGAMENTO"), TFieldType::ftInteger, 0, QStringLiteral("N. Carreg."));
+    c.AddField(QStringLiteral("DATA_SAIDA"), TFieldType::ftDate, 0, QStringLiteral("Data Saída"));
+    c.AddField(QStringLiteral("DATA_CHEGADA"), TFieldType::ftDate, 0, QStringLiteral("Data Chegada"));
+    c.AddField(QStringLiteral("DATA_FECHAMENTO"), TFieldType::ftDate, 0, QStringLiteral("Data Fechamento"));
+    c.AddField(QStringLiteral("VEICULO"), TFieldType::ftString, 8, QStringLiteral("Veículo"));
+    Moeda(c, "TOTAL_PEDIDOS", QStringLiteral("Total Ped."));
+    Moeda(c, "VALE_VIAGEM", QStringLiteral("Vale Viagem"));
+    Moeda(c, "MOVIMENTO", QStringLiteral("Movimento"));
+    c.AddCalculatedField(QStringLiteral("SALDO"), TFieldType::ftFloat, 0, QStringLiteral("Saldo"),
+                         QString::fromLatin1(MASCARA_MOEDA));
+    c.AddField(QStringLiteral("MOTORISTA"), TFieldType::ftString, 50, QStringLiteral("Motorista"));
+    c.AddField(QStringLiteral("VENDEDORES"), TFieldType::ftString, 250, QStringLiteral("Representantes"));
+    c.AddField(QStringLiteral("QTD_PEDIDOS"), TFieldType::ftInteger, 0, QStringLiteral("Qtd. Ped."));
+    c.AddField(QStringLiteral("MOTIVO_ERRO"), TFieldType::ftMemo);
+    c.AddField(QStringLiteral("FECHADO"), TFieldType::ftString, 3);
+    Moeda(c, "LITROS_COMBUSTIVEIS", QStringLiteral("Lt. Comb."));
+    Moeda(c, "DEV_MERC", QStringLiteral("Dev/Merc"));
+    Moeda(c, "FATURAMENTO", QStringLiteral("Faturamento"));
+    c.SetOnCalcFields([](TQTVAppDataSet& t) {
+        auto v = [&t](const char* n) { return t.FieldByName(QLatin1String(n)).AsFloat(); };
+        t.FieldByName(QStringLiteral("SALDO"))
+            .SetAsFloat(v("MOVIMENTO") + v("DEV_MERC") - (v("TOTAL_PEDIDOS") + v("VALE_VIAGEM")));
+    });
+    c.CreateDataSet();
+
+    const std::pair<TQTVAppDataSet*, const char*> outras[] = {
+        {&CS_Saldos, "CS_Saldos"},     {&CS_Distribuicao, "CS_Distribuicao"}, {&CS_Lancamentos, "CS_Lancamentos"},
+        {&CS_Comissoes, "CS_Comissoes"}, {&CS_Prazos, "CS_Prazos"},           {&CS_Prazos2, "CS_Prazos2"}};
+    for (const auto& [tabela, nome] : outras) tabela->setObjectName(QLatin1String(nome));
+}
+
+void TFormPrincipal::CriarFiltros(QWidget* barra) {
+    auto* l = new QHBoxLayout(barra);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new QLabel(QStringLiteral("CD:"), barra));
+    CCDs = Nomear(new TVexoCDDBComboBox(barra), "CCDs");
+    CCDs->VexoIBDatabase = &AIBQTV;
+    CCDs->setMinimumWidth(160);
+    l->addWidget(CCDs);
+    l->addWidget(new QLabel(QStringLiteral("De:"), barra));
+    Data1 = Nomear(new TEditData(barra), "Data1");
+    l->addWidget(Data1);
+    l->addWidget(new QLabel(QStringLiteral("Até:"), barra));
+    Data2 = Nomear(new TEditData(barra), "Data2");
+    l->addWidget(Data2);
+    l->addWidget(new QLabel(QStringLiteral("Status:"), barra));
+    CStatus = Nomear(new QComboBox(barra), "CStatus");
+    CStatus->addItems({QStringLiteral("PREST"), QStringLiteral("BAIXADO")});
+    l->addWidget(CStatus);
+    BtMotoristas = Botao(barra, "BtMotoristas", QStringLiteral("TODOS"));
+    l->addWidget(BtMotoristas);
+    CCarregamento = Nomear(new QCheckBox(QStringLiteral("Carreg:"), barra), "CCarregamento");
+    l->addWidget(CCarregamento);
+    ECarregamento = Nomear(new QLineEdit(barra), "ECarregamento");
+    ECarregamento->setMaxLength(30);
+    ECarregamento->setEnabled(false);
+    ECarregamento->setMaximumWidth(120);
+    l->addWidget(ECarregamento);
+    BtConsultar = Botao(barra, "BtConsultar", QStringLiteral("Consultar"));
+    l->addWidget(BtConsultar);
+    l->addStretch(1);
+}
+
+void TFormPrincipal::CriarAbas() {
+    PageControl1 = Nomear(new QTabWidget(Splitter1), "PageControl1");
+    auto pagina = [this](const QString& titulo) {
+        auto* p = new QWidget(PageControl1);
+        auto* l = new QVBoxLayout(p);
+        l->setContentsMargins(2, 2, 2, 2);
+        PageControl1->addTab(p, titulo);
+        return p;
+    };
+    auto barra = [](QWidget* p) {
+        auto* b = new QWidget(p);
+        auto* l = new QHBoxLayout(b);
+        l->setContentsMargins(0, 0, 0, 0);
+        static_cast<QVBoxLayout*>(p->layout())->addWidget(b);
+        return b;
+    };
+    auto adicionar = [](QWidget* barra, QWidget* w) { barra->layout()->addWidget(w); };
+
+    // 0 Saldos
+    QWidget* p = pagina(QStringLiteral("Saldos"));
+    QWidget* b = barra(p);
+    BtSaldos = Botao(b, "BtSaldos", QStringLiteral("Visualizar Saldos"));
+    adicionar(b, BtSaldos);
+    adicionar(b, new QLabel(QStringLiteral("Localizar:"), b));
+    CCampos = Nomear(new QComboBox(b), "CCampos");
+    adicionar(b, CCampos);
+    EValor = Nomear(new QLineEdit(b), "EValor");
+    adicionar(b, EValor);
+    LSaldo = Rotulo(b, "LSaldo", QStringLiteral("0,00"));
+    adicionar(b, LSaldo);
+    static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
+    GradeSaldos = Grade(p, "GradeSaldos", &CS_Saldos);
+    p->layout()->addWidget(GradeSaldos);
+
+    // 1 Devoluções/Mercadorias
+    p = pagina(QStringLiteral("Devoluções/Mercadorias"));
+    b = barra(p);
+    BtVisualizarDevolucoes = Botao(b, "BtVisualizarDevolucoes", QStringLiteral("Visualizar Devoluções"));
+    adicionar(b, BtVisualizarDevolucoes);
+    adicionar(b, new QLabel(QStringLiteral("Localizar:"), b));
+    AdvComboBox1 = Nomear(new QComboBox(b), "AdvComboBox1");
+    adicionar(b, AdvComboBox1);
+    Edit1 = Nomear(new QLineEdit(b), "Edit1");
+    adicionar(b, Edit1);
+    static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
+    PageControl2 = Nomear(new QTabWidget(p), "PageControl2");
+    GradeDevolucoes = Grade(PageControl2, "GradeDevolucoes", &Qry_Devolucoes);
+    GradeMercadoria = Grade(PageControl2, "GradeMercadoria", &Qry_Mercadorias);
+    PageControl2->addTab(GradeDevolucoes, QStringLiteral("Produtos Devolvidos"));
+    PageControl2->addTab(GradeMercadoria, QStringLiteral("Mercadorias"));
+    p->layout()->addWidget(PageControl2);
+
+    // 2 Distribuição de Pedidos
+    p = pagina(QStringLiteral("Distribuição de Pedidos"));
+    b = barra(p);
+    BtDistribuicao = Botao(b, "BtDistribuicao", QStringLiteral("Visualizar Distribuíção"));
+    adicionar(b, BtDistribuicao);
+    static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
+    GradeDistribuicao = Grade(p, "GradeDistribuicao", &CS_Distribuicao);
+    p->layout()->addWidget(GradeDistribuicao);
+
+    // 3 Lançamentos
+    p = pagina(QStringLiteral("Lançamentos"));
+    b = barra(p);
+    BtLancamentos2 = Botao(b, "BtLancamentos2", QStringLiteral("Visualizar Lançamentos"));
+    adicionar(b, BtLancamentos2);
+    static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
+    GradeLancamentos = Grade(p, "GradeLancamentos", &CS_Lancamentos);
+    p->layout()->addWidget(GradeLancamentos);
+
+    // 4 Comissões
+    p = pagina(QStringLiteral("Comissões"));
+    b = barra(p);
+    BtComissoes = Botao(b, "BtComissoes", QStringLiteral("Visualizar Comissões"));
+    adicionar(b, BtComissoes);
+    LComissoes = Rotulo(b, "LComissoes", QStringLiteral("Total: 0,00"));
+    adicionar(b, LComissoes);
+    static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
+    GradeComissoes = Grade(p, "GradeComissoes", &CS_Comissoes);
+    p->layout()->addWidget(GradeComissoes);
+
+    // 5 Comissões Gerais
+    p = pagina(QStringLiteral("Comissões Gerais"));
+    b = barra(p);
+    adicionar(b, new QLabel(QStringLiteral("De:"), b));
+    DCom1 = Nomear(new TEditData(b), "DCom1");
+    adicionar(b, DCom1);
+    adicionar(b, new QLabel(QStringLiteral("Até:"), b));
+    DCom2 = Nomear(new TEditData(b), "DCom2");
+    adicionar(b, DCom2);
+    adicionar(b, new QLabel(QStringLiteral("Rep:"), b));
+    CVendedores = Nomear(new QComboBox(b), "CVendedores");
+    CVendedores->setMinimumWidth(220);
+    adicionar(b, CVendedores);
+    BtComGerais = Botao(b, "BtComGerais", QStringLiteral("Visualizar"));
+    adicionar(b, BtComGerais);
+    LTotalComissoesGerais = Rotulo(b, "LTotalComissoesGerais", QStringLiteral("Total: 0,00"));
+    adicionar(b, LTotalComissoesGerais);
+    static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
+    GradeComissoesGerais = Grade(p, "GradeComissoesGerais", &Qry_ComissoesGerais);
+    p->layout()->addWidget(GradeComissoesGerais);
+
+    // 6 Prazos/Pedidos
+    p = pagina(QStringLiteral("Prazos/Pedidos"));
+    b = barra(p);
+    BtPrazos = Botao(b, "BtPrazos", QStringLiteral("Visualizar Prazos"));
+    adicionar(b, BtPrazos);
+    BtImprimirPRazos = Botao(b, "BtImprimirPRazos", QStringLiteral("Imprimir"));
+    adicionar(b, BtImprimirPRazos);
+    LPrazosQtd = Rotulo(b, "LPrazosQtd", QStringLiteral("0"));
+    LPrazos1 = Rotulo(b, "LPrazos1", QStringLiteral("0,00"));
+    LPrazos2 = Rotulo(b, "LPrazos2", QStringLiteral("0,00"));
+    LPrazos3 = Rotulo(b, "LPrazos3", QStringLiteral("0,00"));
+    LPrazos4 = Rotulo(b, "LPrazos4", QStringLiteral("0,00"));
+    LTotalPrazos = Rotulo(b, "LTotalPrazos", QStringLiteral("0,00"));
+    for (QLabel* r : {LPrazosQtd, LPrazos1, LPrazos2, LPrazos3, LPrazos4, LTotalPrazos}) adicionar(b, r);
+    static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
+    GradePrazos = Grade(p, "GradePrazos", &CS_Prazos);
+    p->layout()->addWidget(GradePrazos);
+
+    // 7 Prazos/Docs
+    p = pagina(QStringLiteral("Prazos/Docs"));
+    b = barra(p);
+    BtVisualizarPrazos2 = Botao(b, "BtVisualizarPrazos2", QStringLiteral("Visualizar Prazos"));
+    adicionar(b, BtVisualizarPrazos2);
+    BtImprimirPrazos2 = Botao(b, "BtImprimirPrazos2", QStringLiteral("Imprimir"));
+    adicionar(b, BtImprimirPrazos2);
+    LDoc1 = Rotulo(b, "LDoc1", QStringLiteral("0,00"));
+    LDoc2 = Rotulo(b, "LDoc2", QStringLiteral("0,00"));
+    LDoc3 = Rotulo(b, "LDoc3", QStringLiteral("0,00"));
+    LDoc4 = Rotulo(b, "LDoc4", QStringLiteral("0,00"));
+    LTotalDoc = Rotulo(b, "LTotalDoc", QStringLiteral("0,00"));
+    for (QLabel* r : {LDoc1, LDoc2, LDoc3, LDoc4, LTotalDoc}) adicionar(b, r);
+    static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
+    GradePrazos2 = Grade(p, "GradePrazos2", &CS_Prazos2);
+    p->layout()->addWidget(GradePrazos2);
+
+    // 8 Motoristas Selecionados
+    p = pagina(QStringLiteral("Motoristas Selecionados"));
+    CMotoristasSelecionados = Nomear(new QTreeWidget(p), "CMotoristasSelecionados");
+    CMotoristasSelecionados->setColumnCount(3);
+    CMotoristasSelecionados->setHeaderHidden(true);
+    CMotoristasSelecionados->setRootIsDecorated(false);
+    p->layout()->addWidget(CMotoristasSelecionados);
+
+    connect(PageControl1, &QTabWidget::currentChanged, this, Protegido([this](int) { PageControl1Change(); }));
+}
+
+void TFormPrincipal::CriarBarraInferior(QWidget* barra) {
+    auto* l = new QHBoxLayout(barra);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new QLabel(QStringLiteral("Total:"), barra));
+    LTotalPedidos = Rotulo(barra, "LTotalPedidos", QStringLiteral("0,00"));
+    LTotalPedidos->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    l->addWidget(LTotalPedidos);
+    P1 = Nomear(new QProgressBar(barra), "P1");
+    P1->hide();
+    l->addWidget(P1, 1);
+    l->addStretch(1);
+    BtLancamentos = Botao(barra, "BtLancamentos", QStringLiteral("Lançamentos"));
+    BtRestaurar = Botao(barra, "BtRestaurar", QStringLiteral("Restaurar"));
+    BtFinalizar = Botao(barra, "BtFinalizar", QStringLiteral("Finalizar"));
+    BtImprimir = Botao(barra, "BtImprimir", QStringLiteral("Imprimir"));
+    BtCampos = Botao(barra, "BtCampos", QStringLiteral("Campos"));
+    for (QPushButton* bt : {BtLancamentos, BtRestaurar, BtFinalizar, BtImprimir, BtCampos}) l->addWidget(bt);
+}
+
+void TFormPrincipal::CriarMenus() {
+    PopupMenu3 = Nomear(new QMenu(this), "PopupMenu3");
+    Item(PopupMenu3, "LocalizarPedido1", QStringLiteral("Localizar Pedido"));
+    PopupMenu3->addSeparator();
+    Item(PopupMenu3, "AlterarValeViagem1", QStringLiteral("Alterar Vale Viagem"));
+    PopupMenu3->addSeparator();
+    Item(PopupMenu3, "Gerais1", QStringLiteral("Gerais"));
+    Item(PopupMenu3, "Pedidos1", QStringLiteral("Pedidos"));
+    Item(PopupMenu3, "LitrosdeCombustveis1", QStringLiteral("Litros de Combustíveis"));
+    Item(PopupMenu3, "Carregarduplicatasemitidas1", QStringLiteral("Carregar Duplicatas Emitidas"));
+    QAction* separadorOculto = PopupMenu3->addSeparator();
+    separadorOculto->setObjectName(QStringLiteral("N3"));
+    separadorOculto->setVisible(false);
+    Item(PopupMenu3, "AnteciparReceitas1", QStringLiteral("Antecipar Receitas"))->setVisible(false);
+    Item(PopupMenu3, "CancelarAntecipaodeReceitas1", QStringLiteral("Cancelar Antecipação de Receitas"))
+        ->setVisible(false);
+    PopupMenu3->addSeparator();
+    Item(PopupMenu3, "Devolues1", QStringLiteral("Devolução"));
+    Item(PopupMenu3, "Voltarparaoestoque1", QStringLiteral("Voltar para o estoque"));
+    Item(PopupMenu3, "Cancelardevoluo1", QStringLiteral("Cancelar devolução selecionada"));
+    Item(PopupMenu3, "Cancelartodasasdevolues1", QStringLiteral("Cancelar todas as devoluções"));
+    BtLancamentos->setMenu(PopupMenu3);
+
+    PopupMenu4 = Nomear(new QMenu(this), "PopupMenu4");
+    Item(PopupMenu4, "Espelho1", QStringLiteral("Espelho do Lote"));
+    QMenu* comissoes = Nomear(PopupMenu4->addMenu(QStringLiteral("Comissões")), "Comisses1");
+    QMenu* representante = Nomear(comissoes->addMenu(QStringLiteral("Representante")), "Representante1");
+    Item(representante, "PorCarregamento1", QStringLiteral("Por Carregamento"));
+    Item(representante, "PorData1", QStringLiteral("Por Data"));
+    Item(comissoes, "TelevendaspRepresentante1", QStringLiteral("Televendas p/ Representante"));
+    Item(comissoes, "Supervisor1", QStringLiteral("Supervisor"));
+    comissoes->addSeparator();
+    Item(comissoes, "RelanarComisses1", QStringLiteral("Relançar Comissões"));
+    Item(PopupMenu4, "Tipos1", QStringLiteral("Tipos"));
+    Item(PopupMenu4, "ClientesdoCarregamento1", QStringLiteral("Clientes do Carregamento"));
+    Item(PopupMenu4, "Receber1", QStringLiteral("Receber"));
+    Item(PopupMenu4, "Devolues2", QStringLiteral("Devoluções"));
+    PopupMenu4->addSeparator();
+    Item(PopupMenu4, "Imprimir1", QStringLiteral("Imprimir"));
+    Item(PopupMenu4, "EditarModelo1", QStringLiteral("Editar Modelo"));
+    Item(PopupMenu4, "AbriraPartirdeModelo1", QStringLiteral("Abrir a Partir de Modelo"));
+    BtImprimir->setMenu(PopupMenu4);
+}
+
+QList<TGradeDados*> TFormPrincipal::Grades() const {
+    return {Grade1,           GradeSaldos,    GradeDevolucoes, GradeMercadoria, GradeDistribuicao,
+            GradeLancamentos, GradeComissoes, GradePrazos,     GradePrazos2,    GradeComissoesGerais};
+}
+
+void TFormPrincipal::CarregarVendedores() {
+    CachearVendedores(AIBQTV);
+    auto vendedores = CarregarTabelaCache(QStringLiteral("seg04.data"));
+    CVendedores->clear();
+    CVendedores->addItem(QStringLiteral("TODOS"), -1);
+    if (vendedores->Active()) {
+        for (vendedores->First(); !vendedores->Eof(); vendedores->Next()) {
+            const int codigo = vendedores->FieldByName(QStringLiteral("CODIGO")).AsInteger();
+            CVendedores->addItem(CompletarTexto(QLatin1Char('0'), QStringLiteral("A"), QString::number(codigo), 4) +
+                                     QStringLiteral(" - ") +
+                                     vendedores->FieldByName(QStringLiteral("NOME")).AsString(),
+                                 codigo);
+        }
+    }
+    CVendedores->setCurrentIndex(0);
+}
+
+int TFormPrincipal::VendedorEscolhido() const {
+    return CVendedores->currentData().isValid() ? CVendedores->currentData().toInt() : -1;
+}
+
+void TFormPrincipal::MostrarAguarde(const QString& texto) {
+    PAguarde->Mostrar(texto);
+}
+
+void TFormPrincipal::PageControl1Change() {
+    // The search box lists the fields of the table on the page shown.
+    TQTVAppDataSet* tabelas[] = {&CS_Saldos, nullptr,     &CS_Distribuicao, &CS_Lancamentos,
+                                 &CS_Comissoes, &Qry_ComissoesGerais, &CS_Prazos, &CS_Prazos2};
+    const int pagina = PageControl1->currentIndex();
+    CCampos->clear();
+    if (pagina >= 0 && pagina < 8 && tabelas[pagina]) ListarCampos(*tabelas[pagina], *CCampos, false);
+}
+
+void TFormPrincipal::closeEvent(QCloseEvent* evento) {
+    if (!fechado_) {
+        fechado_ = true;
+        emit Fechando();
+    }
+    evento->accept();
+}

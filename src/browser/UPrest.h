@@ -1,0 +1,156 @@
+#pragma once
+// TFormPrincipal: the module's main window. The filter bar on top, the list
+// of loads (Grade1 over CS_Carregamentos) with its totals line, the detail
+// tabs below a splitter, the bottom bar with the action buttons and their
+// menus. Every control carries its name as objectName so the other windows,
+// the start-up and the tests find it.
+
+#include "QTVAppDataSet.h"
+#include "VexoIBQuery.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTreeWidget;
+class TEditData;
+class TGradeDados;
+class TPainelAguarde;
+class TVexoCDDBComboBox;
+
+class TFormPrincipal : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormPrincipal(QWidget* parent = nullptr);
+    ~TFormPrincipal() override;
+
+    // ---- databases --------------------------------------------------------
+    TVexoIBDatabase AIBQTV;     // the chosen distribution centre's database
+    TVexoIBDatabase DBSuporte;  // entry types, bank accounts, cost centres
+    TVexoIBTransaction Tr_Geral;
+    TVexoIBQuery Qry_Geral;
+
+    // ---- in-memory tables -------------------------------------------------
+    TQTVAppDataSet CS_Carregamentos;
+    TQTVAppDataSet CS_Saldos;
+    TQTVAppDataSet CS_Distribuicao;
+    TQTVAppDataSet CS_Lancamentos;
+    TQTVAppDataSet CS_Comissoes;
+    TQTVAppDataSet CS_Prazos;
+    TQTVAppDataSet CS_Prazos2;
+    TVexoIBTransaction Tr_Devolucoes;
+    TVexoIBQuery Qry_Devolucoes;
+    TVexoIBTransaction Tr_Mercadorias;
+    TVexoIBQuery Qry_Mercadorias;
+    TVexoIBTransaction Tr_ComissoesGerais;
+    TVexoIBQuery Qry_ComissoesGerais;
+    // The distribution centres of the host's cache ("seg07.data").
+    std::unique_ptr<TQTVAppDataSet> CS_CDs;
+
+    // ---- filter bar -------------------------------------------------------
+    TVexoCDDBComboBox* CCDs;
+    TEditData* Data1;
+    TEditData* Data2;
+    QComboBox* CStatus;
+    QPushButton* BtMotoristas;
+    QCheckBox* CCarregamento;
+    QLineEdit* ECarregamento;
+    QPushButton* BtConsultar;
+
+    // ---- list and tabs ----------------------------------------------------
+    TGradeDados* Grade1;
+    QSplitter* Splitter1;
+    QTabWidget* PageControl1;
+    QComboBox* CCampos;  // search box of the tab pages
+    QLineEdit* EValor;
+    TGradeDados* GradeSaldos;
+    QLabel* LSaldo;
+    QTabWidget* PageControl2;  // "Produtos Devolvidos" / "Mercadorias"
+    TGradeDados* GradeDevolucoes;
+    TGradeDados* GradeMercadoria;
+    QComboBox* AdvComboBox1;  // search box of the returns/goods page
+    QLineEdit* Edit1;
+    TGradeDados* GradeDistribuicao;
+    TGradeDados* GradeLancamentos;
+    TGradeDados* GradeComissoes;
+    QLabel* LComissoes;
+    TEditData* DCom1;
+    TEditData* DCom2;
+    QComboBox* CVendedores;
+    TGradeDados* GradeComissoesGerais;
+    QLabel* LTotalComissoesGerais;
+    TGradeDados* GradePrazos;
+    QLabel* LPrazosQtd;
+    QLabel* LPrazos1;
+    QLabel* LPrazos2;
+    QLabel* LPrazos3;
+    QLabel* LPrazos4;
+    QLabel* LTotalPrazos;
+    TGradeDados* GradePrazos2;
+    QLabel* LDoc1;
+    QLabel* LDoc2;
+    QLabel* LDoc3;
+    QLabel* LDoc4;
+    QLabel* LTotalDoc;
+    QTreeWidget* CMotoristasSelecionados;
+    QPushButton* BtSaldos;
+    QPushButton* BtVisualizarDevolucoes;
+    QPushButton* BtDistribuicao;
+    QPushButton* BtLancamentos2;
+    QPushButton* BtComissoes;
+    QPushButton* BtComGerais;
+    QPushButton* BtPrazos;
+    QPushButton* BtImprimirPRazos;
+    QPushButton* BtVisualizarPrazos2;
+    QPushButton* BtImprimirPrazos2;
+
+    // ---- bottom bar -------------------------------------------------------
+    QLabel* LTotalPedidos;
+    QProgressBar* P1;
+    QPushButton* BtLancamentos;
+    QPushButton* BtRestaurar;
+    QPushButton* BtFinalizar;
+    QPushButton* BtImprimir;
+    QPushButton* BtCampos;
+    QMenu* PopupMenu3;
+    QMenu* PopupMenu4;
+    TPainelAguarde* PAguarde;
+
+    // The ten grids whose titles get the common style at start-up, in order.
+    QList<TGradeDados*> Grades() const;
+
+    // Fills CVendedores from the host database: refreshes the representative
+    // cache, then "TODOS" and one "0000 - NOME" item per representative.
+    void CarregarVendedores();
+    // Shows the wait panel centred over the window.
+    void MostrarAguarde(const QString& texto);
+    // The representative codes behind the items of CVendedores, "TODOS" = -1.
+    int VendedorEscolhido() const;
+
+    // The tab pager's change handler: binds the search box to the page shown.
+    void PageControl1Change();
+
+signals:
+    // The window is closing (however it is closed); the shell disconnects
+    // and tells the host.
+    void Fechando();
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void CriarTabelas();
+    void CriarFiltros(QWidget* barra);
+    void CriarAbas();
+    void CriarBarraInferior(QWidget* barra);
+    void CriarMenus();
+    bool fechado_ = false;
+};

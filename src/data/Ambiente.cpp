@@ -1,0 +1,23 @@
+#include "Ambiente.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+QString DiretorioHost() {
+    const QString definido = qEnvironmentVariable("QTV_HOST_DIR");
+    if (!definido.isEmpty()) return QDir(definido).absolutePath();
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    // Without an application object (plain command-line use) read the link of
+    // the running process.
+    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    return exe.exists() ? QFileInfo(exe.symLinkTarget()).absolutePath() : QDir::currentPath();
+}
+
+QString ArquivoConfiguracao() {
+    return QDir(DiretorioHost()).filePath(QStringLiteral("QTV.ini"));
+}
+
+QString ArquivoCache(const QString& nome) {
+    return QDir(DiretorioHost()).filePath(QStringLiteral("TempData/") + nome);
+}

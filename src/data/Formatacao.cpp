@@ -1,0 +1,425 @@
+#include "Formatacao.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
+
+#include <cmath>
+#include <vector>
+
+const char* const MASCARA_MOEDA = "#,###,###,##0.00";
+
+namespace {
+
+// ---- numbers ------------------------------------------------------------
+
+// The decimal digits of a non-negative number, cut to the 15 significant
+// digits a double holds reliably. Rounding on these digits, and not on the
+// binary value, is what makes 2.675 round to 2,68 as the user expects.
+void DigitosDecimais(double absoluto, QString& inteiro, QString& fracao)
+{
+    const QString e = QString::number(absoluto, 'e', 14);  // d.dddddddddddddde+XX
+    const int posE = e.indexOf(QLatin1Char('e'));
+    QString mantissa;
+    mantissa.reserve(15);
+    mantissa.append(e.at(0));
+    mantissa.append(e.mid(2, posE - 2));
+    const int expoente = e.mid(posE + 1).toInt();
+    const int digitosInteiros = expoente + 1;
+    if (digitosInteiros <= 0) {
+        inteiro.clear();
+        fracao = QString(-digitosInteiros, QLatin1Char('0')) + mantissa;
+    } else if (digitosInteiros >= mantissa.size()) {
+        inteiro = mantissa + QString(digitosInteiros - mantissa.size(), QLatin1Char('0'));
+        fracao.clear();
+    } else {
+        inteiro = mantissa.left(digitosInteiros);
+        fracao = mantissa.mid(digitosInteiros);
+    }
+}
+
+// Rounds inteiro,fracao to the given number of decimals, half away from zero.
+void ArredondarDigitos(QString& inteiro, QString& fracao, int decimais)
+{
+    if (fracao.size() <= decimais) {
+        fracao += QString(decimais - fracao.size(), QLatin1Char('0'));
+        return;
+    }
+    const bool subir = fracao.at(decimais) >= QLatin1Char('5');
+    fracao.truncate(decimais);
+    if (!subir)
+        return;
+    QString tudo = inteiro + fracao;
+    int i = tudo.size() - 1;
+    for (; i >= 0; --i) {
+        if (tudo.at(i) == QLatin1Char('9')) {
+            tudo[i] = QLatin1Char('0');
+        } else {
+            tudo[i] = QChar(tudo.at(i).unicode() + 1);
+            break;
+        }
+    }
+    if (i < 0)
+        tudo.prepend(QLatin1Char('1'));
+    inteiro = tudo.left(tudo.size() - decimais);
+    fracao = tudo.right(decimais);
+}
+
+QString AgruparMilhares(const QString& digitos)
+{
+    QString saida;
+    saida.reserve(digitos.size() + digitos.size() / 3);
+    const int n = digitos.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            saida.append(QLatin1Char('.'));
+        saida.append(digitos.at(i));
+    }
+    return saida;
+}
+
+// One section of a mask, taken apart.
+struct LayoutNumero {
+    QString prefixo;
+    QString sufixo;
+    int minInteiros = 0;   // integer digits always shown
+    int decimaisMin = 0;   // decimals always shown
+    int decimaisMax = 0;   // decimals shown at most
+    bool agrupar = false;
+};
+
+struct CaractereMascara {
+    QChar c;
+    bool literal;  // inside quotes: never a placeholder
+};
+
+std::vector<CaractereMascara> LerCaracteres(const QString& secao)
+{
+    std::vector<CaractereMascara> saida;
+    QChar aspa;
+    for (const QChar c : secao) {
+        if (!aspa.isNull()) {
+            if (c == aspa)
+                aspa = QChar();
+            else
+                saida.push_back({c, true});
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            aspa = c;
+        } else {
+            saida.push_back({c, false});
+        }
+    }
+    return saida;
+}
+
+bool EhDoNumero(const CaractereMascara& c)
+{
+    return !c.literal && (c.c == QLatin1Char('0') || c.c == QLatin1Char('#') || c.c == QLatin1Char('.'));
+}
+
+LayoutNumero AnalisarSecao(const QString& secao)
+{
+    LayoutNumero layout;
+    const std::vector<CaractereMascara> cs = LerCaracteres(secao);
+    int inicio = -1;
+    int fim = -1;
+    for (int i = 0; i < int(cs.size()); ++i) {
+        if (EhDoNumero(cs[i])) {
+            if (inicio < 0)
+                inicio = i;
+            fim = i;
+        }
+    }
+    if (inicio < 0) {
+        for (const auto& c : cs)
+            layout.prefixo.append(c.c);
+        return layout;
+    }
+    for (int i = 0; i < inicio; ++i)
+        layout.prefixo.append(cs[i].c);
+    for (int i = fim + 1; i < int(cs.size()); ++i)
+        layout.sufixo.append(cs[i].c);
+
+    bool passouPonto = false;
+    int posicoesInteiras = 0;
+    int primeiroZero = -1;
+    int decimais = 0;
+    for (int i = inicio; i <= fim; ++i) {
+        const CaractereMascara& c = cs[i];
+        if (c.literal)
+            continue;  // text inside the digits is not supported: dropped
+        if (c.c == QLatin1Char('.')) {
+            passouPonto = true;
+        } else if (c.c == QLatin1Char(',')) {
+            if (!passouPonto)
+                layout.agrupar = true;
+        } else if (c.c == QLatin1Char('0') || c.c == QLatin1Char('#')) {
+            if (!passouPonto) {
+                if (c.c == QLatin1Char('0') && primeiroZero < 0)
+                    primeiroZero = posicoesInteiras;
+                ++posicoesInteiras;
+            } else {
+                ++decimais;
+                if (c.c == QLatin1Char('0'))
+                    layout.decimaisMin = decimais;
+            }
+        }
+    }
+    layout.minInteiros = primeiroZero < 0 ? 0 : posicoesInteiras - primeiroZero;
+    layout.decimaisMax = decimais;
+    return layout;
+}
+
+// The absolute value written with one section; ehZero tells whether it
+// rounded to zero (then it takes no minus sign and may use the zero section).
+QString FormatarSecao(double absoluto, const LayoutNumero& layout, bool& ehZero)
+{
+    QString inteiro;
+    QString fracao;
+    DigitosDecimais(absoluto, inteiro, fracao);
+    ArredondarDigitos(inteiro, fracao, layout.decimaisMax);
+
+    int zeros = 0;
+    while (zeros < inteiro.size() && inteiro.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    inteiro.remove(0, zeros);
+    ehZero = inteiro.isEmpty();
+    for (const QChar c : fracao)
+        ehZero = ehZero && c == QLatin1Char('0');
+    if (inteiro.size() < layout.minInteiros)
+        inteiro.prepend(QString(layout.minInteiros - inteiro.size(), QLatin1Char('0')));
+    while (fracao.size() > layout.decimaisMin && fracao.endsWith(QLatin1Char('0')))
+        fracao.chop(1);
+
+    QString saida = layout.prefixo;
+    saida += layout.agrupar ? AgruparMilhares(inteiro) : inteiro;
+    if (!fracao.isEmpty()) {
+        saida += QLatin1Char(',');
+        saida += fracao;
+    }
+    saida += layout.sufixo;
+    return saida;
+}
+
+QStringList SepararSecoes(const QString& mascara)
+{
+    QStringList secoes;
+    QString atual;
+    QChar aspa;
+    for (const QChar c : mascara) {
+        if (!aspa.isNull()) {
+            if (c == aspa)
+                aspa = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            aspa = c;
+        } else if (c == QLatin1Char(';')) {
+            secoes << atual;
+            atual.clear();
+            continue;
+        }
+        atual.append(c);
+    }
+    secoes << atual;
+    return secoes;
+}
+
+// ---- dates --------------------------------------------------------------
+
+const char* const MESES_CURTOS[] = {"jan", "fev", "mar", "abr", "mai", "jun",
+                                    "jul", "ago", "set", "out", "nov", "dez"};
+const char* const MESES_LONGOS[] = {"janeiro", "fevereiro", "março", "abril", "maio", "junho",
+                                    "julho", "agosto", "setembro", "outubro", "novembro", "dezembro"};
+// Indexed by QDate::dayOfWeek() - 1 (Monday first).
+const char* const DIAS_CURTOS[] = {"seg", "ter", "qua", "qui", "sex", "sáb", "dom"};
+const char* const DIAS_LONGOS[] = {"segunda-feira", "terça-feira", "quarta-feira", "quinta-feira",
+                                   "sexta-feira", "sábado", "domingo"};
+
+QString DoisDigitos(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString HoraLonga(const QTime& t)
+{
+    return DoisDigitos(t.hour()) + QLatin1Char(':') + DoisDigitos(t.minute()) + QLatin1Char(':')
+           + DoisDigitos(t.second());
+}
+
+}  // namespace
+
+QString TextoDoNumero(double valor, QChar pontoDecimal)
+{
+    if (!std::isfinite(valor))
+        return QString::number(valor);
+    if (valor == 0)
+        return QStringLiteral("0");
+    QString texto = QString::number(valor, 'g', 15);
+    const double absoluto = std::fabs(valor);
+    if (texto.contains(QLatin1Char('e')) && absoluto >= 1e-5 && absoluto < 1e15) {
+        // Fixed notation with the same 15 significant digits, trailing zeros cut.
+        const int digitosInteiros = int(std::floor(std::log10(absoluto))) + 1;
+        texto = QString::number(valor, 'f', qMax(0, 15 - digitosInteiros));
+        if (texto.contains(QLatin1Char('.'))) {
+            while (texto.endsWith(QLatin1Char('0')))
+                texto.chop(1);
+            if (texto.endsWith(QLatin1Char('.')))
+                texto.chop(1);
+        }
+    }
+    if (pontoDecimal != QLatin1Char('.'))
+        texto.replace(QLatin1Char('.'), pontoDecimal);
+    return texto;
+}
+
+QString FormatarMascara(double valor, const QString& mascara)
+{
+    if (!std::isfinite(valor))
+        return QString::number(valor);
+    if (mascara.isEmpty())
+        return TextoDoNumero(valor, QLatin1Char(','));
+
+    const QStringList secoes = SepararSecoes(mascara);
+    const double absoluto = std::fabs(valor);
+    bool ehZero = false;
+    const QString primeira = FormatarSecao(absoluto, AnalisarSecao(secoes.at(0)), ehZero);
+
+    if (ehZero) {
+        if (secoes.size() >= 3 && !secoes.at(2).isEmpty()) {
+            bool ignorado = false;
+            return FormatarSecao(absoluto, AnalisarSecao(secoes.at(2)), ignorado);
+        }
+        return primeira;
+    }
+    if (valor < 0) {
+        if (secoes.size() >= 2 && !secoes.at(1).isEmpty()) {
+            bool ignorado = false;
+            return FormatarSecao(absoluto, AnalisarSecao(secoes.at(1)), ignorado);
+        }
+        return QLatin1Char('-') + primeira;
+    }
+    return primeira;
+}
+
+QString FormatarMoeda(double valor)
+{
+    return FormatarMascara(valor, QString::fromLatin1(MASCARA_MOEDA));
+}
+
+QString FormatarData(const QDate& data)
+{
+    if (!data.isValid())
+        return QString();
+    return DoisDigitos(data.day()) + QLatin1Char('/') + DoisDigitos(data.month()) + QLatin1Char('/')
+           + QStringLiteral("%1").arg(data.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString FormatarDataHora(const QDateTime& dataHora)
+{
+    if (!dataHora.isValid())
+        return QString();
+    return FormatarData(dataHora.date()) + QLatin1Char(' ') + HoraLonga(dataHora.time());
+}
+
+QString FormatarDataMascara(const QDateTime& dataHora, const QString& mascara)
+{
+    if (!dataHora.isValid())
+        return QString();
+    const QDate d = dataHora.date();
+    const QTime t = dataHora.time();
+    QString saida;
+    bool depoisDeHora = false;  // "hh:mm" means minutes
+    int i = 0;
+    const int n = mascara.size();
+    while (i < n) {
+        const QChar c = mascara.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int fecha = mascara.indexOf(c, i + 1);
+            const int fimTexto = fecha < 0 ? n : fecha;
+            saida += mascara.mid(i + 1, fimTexto - i - 1);
+            i = fimTexto + 1;
+            continue;
+        }
+        const QChar letra = c.toLower();
+        int repeticoes = 1;
+        while (i + repeticoes < n && mascara.at(i + repeticoes).toLower() == letra)
+            ++repeticoes;
+
+        switch (letra.unicode()) {
+        case 'd':
+            if (repeticoes == 1)
+                saida += QString::number(d.day());
+            else if (repeticoes == 2)
+                saida += DoisDigitos(d.day());
+            else if (repeticoes == 3)
+                saida += QString::fromUtf8(DIAS_CURTOS[d.dayOfWeek() - 1]);
+            else if (repeticoes == 4)
+                saida += QString::fromUtf8(DIAS_LONGOS[d.dayOfWeek() - 1]);
+            else if (repeticoes == 5)
+                saida += FormatarData(d);
+            else
+                saida += QStringLiteral("%1 de %2 de %3")
+                             .arg(d.day())
+                             .arg(QString::fromUtf8(MESES_LONGOS[d.month() - 1]))
+                             .arg(d.year());
+            depoisDeHora = false;
+            break;
+        case 'm':
+            if (depoisDeHora && repeticoes <= 2) {
+                saida += repeticoes == 1 ? QString::number(t.minute()) : DoisDigitos(t.minute());
+            } else if (repeticoes == 1) {
+                saida += QString::number(d.month());
+            } else if (repeticoes == 2) {
+                saida += DoisDigitos(d.month());
+            } else if (repeticoes == 3) {
+                saida += QString::fromUtf8(MESES_CURTOS[d.month() - 1]);
+            } else {
+                saida += QString::fromUtf8(MESES_LONGOS[d.month() - 1]);
+            }
+            depoisDeHora = false;
+            break;
+        case 'y':
+            if (repeticoes <= 2)
+                saida += DoisDigitos(((d.year() % 100) + 100) % 100);
+            else
+                saida += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+            depoisDeHora = false;
+            break;
+        case 'h':
+            saida += repeticoes == 1 ? QString::number(t.hour()) : DoisDigitos(t.hour());
+            depoisDeHora = true;
+            break;
+        case 'n':
+            saida += repeticoes == 1 ? QString::number(t.minute()) : DoisDigitos(t.minute());
+            depoisDeHora = false;
+            break;
+        case 's':
+            saida += repeticoes == 1 ? QString::number(t.second()) : DoisDigitos(t.second());
+            depoisDeHora = false;
+            break;
+        case 'z':
+            saida += repeticoes >= 3 ? QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'))
+                                     : QString::number(t.msec());
+            depoisDeHora = false;
+            break;
+        case 't':
+            saida += repeticoes == 1 ? DoisDigitos(t.hour()) + QLatin1Char(':') + DoisDigitos(t.minute())
+                                     : HoraLonga(t);
+            depoisDeHora = false;
+            break;
+        case 'c':
+            saida += FormatarData(d);
+            if (t != QTime(0, 0))
+                saida += QLatin1Char(' ') + HoraLonga(t);
+            depoisDeHora = false;
+            break;
+        default:
+            // Separators and any other text: copied, and they do not end the
+            // hour context ("hh:mm").
+            saida += mascara.mid(i, repeticoes);
+            break;
+        }
+        i += repeticoes;
+    }
+    return saida;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Numbers and dates as the users read them: Brazilian form (1.234,56 and
+// dd/mm/yyyy), always, whatever the regional settings of the workstation or
+// the locale of the process say. Grids, reports and exports all go through
+// these routines so that the same value never shows two ways.
+
+#include <QString>
+
+class QDate;
+class QDateTime;
+
+// The mask of money amounts in windows and grids.
+extern const char* const MASCARA_MOEDA;
+
+// Formats a number with a mask in the style of the masks the host and the
+// report templates carry ("#,###,###,##0.00", "0.0000", "#,##0", "R$ #,##0.00"):
+//   '0'  a digit that is always shown (zero-padded);
+//   '#'  a digit shown only when significant;
+//   ','  anywhere in the integer part: group thousands (shown as '.');
+//   '.'  the decimal point (shown as ',');
+//   text before the first and after the last digit placeholder, and text in
+//   single or double quotes, is copied as it is.
+// A mask may have up to three sections separated by ';': positive, negative
+// (written without the minus sign) and zero; an empty section falls back on
+// the first one. Rounding is half away from zero on the decimal value the
+// number stands for (2.675 gives 2,68). An empty mask writes the number plainly
+// with a decimal comma.
+QString FormatarMascara(double valor, const QString& mascara);
+
+// A number as plain text: up to 15 significant digits, without exponent from
+// 0.00001 to 10^15, with the decimal point given ("2.5" or "2,5"). This is how
+// a float field reads as text and how a grid shows one without a mask.
+QString TextoDoNumero(double valor, QChar pontoDecimal = QLatin1Char('.'));
+
+// FormatarMascara with MASCARA_MOEDA.
+QString FormatarMoeda(double valor);
+
+// "dd/mm/yyyy"; an invalid date gives an empty text.
+QString FormatarData(const QDate& data);
+// "dd/mm/yyyy hh:mm:ss"; an invalid value gives an empty text.
+QString FormatarDataHora(const QDateTime& dataHora);
+
+// Date masks in the style of the host's display formats, without regard to case:
+//   d dd ddd dddd  day, two-digit day, short and long weekday name;
+//   ddddd          the short date (dd/mm/yyyy);
+//   m mm mmm mmmm  month, two-digit month, short and long month name
+//                  (m and mm right after an hour mean minutes);
+//   yy yyyy        year in two or four digits;
+//   h hh n nn s ss hours, minutes, seconds; z zzz milliseconds;
+//   t tt           short (hh:mm) and long (hh:mm:ss) time; c date and time;
+//   '/' ':' and any other character are copied; quoted text is copied.
+// Names are Portuguese ("jan", "janeiro", "seg", "segunda-feira").
+QString FormatarDataMascara(const QDateTime& dataHora, const QString& mascara);

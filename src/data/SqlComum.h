@@ -1,0 +1,44 @@
+#pragma once
+// Literals for SQL text and the derived figures that several windows, the
+// closing and the reports share. One rule, one place: a change to how an order
+// is valued or a commission computed is made here and nowhere else.
+
+#include <QDate>
+#include <QString>
+
+// ---- literals -------------------------------------------------------------
+// Values typed by a user travel as parameters. These are for the places where
+// the text of a statement is built: a quoted text with inner quotes doubled,
+// a date as 'mm/dd/yyyy', an amount with four decimals and a point.
+QString TextoSQL(const QString& texto);
+QString DataSQL(const QDate& data);
+QString ValorParaSQL(double valor);
+
+// ---- derived figures ------------------------------------------------------
+// Each Sql* function returns an SQL expression; its argument is an SQL
+// expression too (a column such as "lm.numero" or a marker such as ":xlote").
+
+// Value of a batch's orders: quantity x unit price of the items of every order
+// the batch carries.
+QString SqlValorPedidosLote(const QString& lote);
+// Returned products of a batch: quantity x unit price.
+QString SqlValorDevolucoesLote(const QString& lote);
+// Goods brought back in a batch: quantity x unit value.
+QString SqlValorMercadoriasLote(const QString& lote);
+// Movement of a load: every entry of every batch of the load.
+QString SqlMovimentoCarregamento(const QString& carregamento);
+// Invoicing of a load: quantity x gross value of its cost rows.
+QString SqlFaturamentoCarregamento(const QString& carregamento);
+// Commissions of one order item; item is the alias of pedidos_produtos.
+QString SqlComissaoNormal(const QString& item);
+QString SqlComissaoAdicional(const QString& item);
+// Kinds of order in a batch (lotes_pedidos.tipo) that earn commission and
+// count as sales; tipo is the column expression.
+QString SqlTipoVenda(const QString& tipo);
+
+double ComissaoNormal(double quantidade, double valorOriginal, double percentual);
+double ComissaoAdicional(double quantidade, double comissaoAdicional);
+bool TipoDeVenda(const QString& tipo);
+// Balance of a load: entries plus returns and goods, minus orders and travel
+// voucher. Negative means the load is short.
+double SaldoCarregamento(double movimento, double devolucoesMercadorias, double totalPedidos, double valeViagem);

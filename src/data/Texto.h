@@ -1,0 +1,44 @@
+#pragma once
+// Small text routines every window shares: padding, splitting, keeping the
+// digits of a CPF/CNPJ, reading a typed amount, and the document key that ties
+// together the ledger rows of one operation.
+//
+// The SQL literals (TextoSQL, DataSQL, ValorParaSQL) live in SqlComum.h.
+
+#include <QChar>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Pads or cuts a text to a fixed width. Side "A" (antes) puts the fill
+// characters before the text, "D" (depois) after it; the side is read without
+// regard to case, and any other side only cuts. A text longer than the width
+// keeps its first `largura` characters, whatever the side.
+QString CompletarTexto(QChar preenchimento, const QString& lado, const QString& texto, int largura);
+
+// Appends to `lista` the pieces of `texto` between the separators: "A;B;"
+// gives "A", "B" and an empty last piece, an empty text one empty piece. The
+// list is not cleared first, so callers can gather several texts in one list.
+// An empty separator leaves the text whole.
+QStringList& SepararTexto(const QString& texto, const QString& separador, QStringList& lista);
+
+// Only the characters '0' to '9'.
+QString SomenteDigitos(const QString& texto);
+// A LIKE pattern that finds a number however it was punctuated when stored:
+// "%" before every digit and one at the end ("12.3" gives "%1%2%3%").
+QString PadraoDigitos(const QString& texto);
+// First character upper case, the rest lower case.
+QString PrimeiraMaiuscula(const QString& texto);
+
+// A typed amount in Brazilian form ("1.234,56") as a number. The points are
+// thousands separators and are dropped; an empty text is zero; anything that
+// is not a number is zero too, because an amount field left with rubbish must
+// not stop the window.
+double TextoParaValor(const QString& texto);
+
+// The 18-character document key: date and time to the millisecond
+// ("yyyymmddhhnnsszzz") and the weekday as one digit, 1 = Sunday to
+// 7 = Saturday. Keys made in the same millisecond are equal; callers that need
+// a run of distinct keys make them apart themselves.
+QString GerarCodDH();
+QString GerarCodDH(const QDateTime& momento);

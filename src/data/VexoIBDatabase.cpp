@@ -1,0 +1,236 @@
+#include "VexoIBDatabase.h"
+
+#include "Ambiente.h"
+#include "FirebirdApi.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace Firebird;
+
+struct TVexoIBDatabase::Impl {
+    IAttachment* anexo = nullptr;
+    bool conectadoRemoto = false;  // multi-tier mode: the gateway accepted us
+    std::vector<TVexoIBTransaction*> transacoes;
+};
+
+TVexoIBDatabase::TVexoIBDatabase(QObject* parent) : QObject(parent), d(std::make_unique<Impl>()) {}
+
+TVexoIBDatabase::~TVexoIBDatabase() {
+    try {
+        SetConnected(false);
+    } catch (...) {
+        // A failing detach while destroying has nobody to report to; the
+        // attachment is released regardless.
+    }
+    for (TVexoIBTransaction* t : d->transacoes) t->db_ = nullptr;
+}
+
+QString TVexoIBDatabase::Param(const QString& nome) const {
+    for (const QString& linha : Params) {
+        const int igual = linha.indexOf(QLatin1Char('='));
+        if (igual < 0) continue;
+        if (linha.left(igual).trimmed().compare(nome, Qt::CaseInsensitive) == 0) return linha.mid(igual + 1);
+    }
+    return QString();
+}
+
+QString TVexoIBDatabase::UsuarioConectado() const {
+    return Param(QStringLiteral("user_name")).trimmed().toUpper();
+}
+
+namespace {
+
+// The attachment's parameters: the credentials of Params, always UTF-8 texts
+// and dialect 3, whatever the lines say.
+void MontarDpb(fb::Status& st, fb::Xpb& dpb, const TVexoIBDatabase& db) {
+    const QByteArray usuario = db.Param(QStringLiteral("user_name")).toUtf8();
+    const QByteArray senha = db.Param(QStringLiteral("password")).toUtf8();
+    const QByteArray papel = db.Param(QStringLiteral("sql_role_name")).toUtf8();
+    if (!usuario.isEmpty()) dpb->insertString(&st, isc_dpb_user_name, usuario.constData());
+    if (!senha.isEmpty()) dpb->insertString(&st, isc_dpb_password, senha.constData());
+    if (!papel.isEmpty()) dpb->insertString(&st, isc_dpb_sql_role_name, papel.constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+}
+
+}  // namespace
+
+void TVexoIBDatabase::SetConnected(bool conectar) {
+    if (conectar == Connected()) return;
+    if (!conectar) {
+        d->conectadoRemoto = false;
+        // Work not committed is rolled back, as closing a window does.
+        for (TVexoIBTransaction* t : d->transacoes) t->Descartar();
+        if (d->anexo) {
+            IAttachment* anexo = d->anexo;
+            d->anexo = nullptr;
+            fb::Status st;
+            try {
+                anexo->detach(&st);
+            } catch (...) {
+                anexo->release();
+                throw;
+            }
+        }
+        return;
+    }
+
+    if (UseRegProps) VexoMultiTierProps.LerConfiguracao(ArquivoConfiguracao());
+    if (VexoMultiTierProps.Active) {
+        // Without validation at connect time the gateway is trusted until the
+        // first statement; with it, the login request decides.
+        if (AlwaysConnected)
+            throw EDatabaseError(QStringLiteral("Validação de login no servidor web não disponível nesta versão."));
+        d->conectadoRemoto = true;
+        return;
+    }
+
+    if (DatabaseName.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("Nome do banco de dados não informado"));
+    fb::Status st;
+    fb::Xpb dpb(st, IXpbBuilder::DPB);
+    MontarDpb(st, dpb, *this);
+    fb::Ref<IProvider> provedor(fb::Mestre()->getDispatcher());
+    d->anexo = provedor->attachDatabase(&st, DatabaseName.toUtf8().constData(), dpb->getBufferLength(&st),
+                                        dpb->getBuffer(&st));
+}
+
+void TVexoIBDatabase::CreateDatabase() {
+    SetConnected(false);
+    if (DatabaseName.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("Nome do banco de dados não informado"));
+    fb::Status st;
+    fb::Xpb dpb(st, IXpbBuilder::DPB);
+    MontarDpb(st, dpb, *this);
+    dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+    dpb->insertInt(&st, isc_dpb_page_size, 8192);
+    fb::Ref<IProvider> provedor(fb::Mestre()->getDispatcher());
+    d->anexo = provedor->createDatabase(&st, DatabaseName.toUtf8().constData(), dpb->getBufferLength(&st),
+                                        dpb->getBuffer(&st));
+}
+
+bool TVexoIBDatabase::Connected() const {
+    if (VexoMultiTierProps.Active) return d->conectadoRemoto;
+    return d->anexo != nullptr;
+}
+
+IAttachment* TVexoIBDatabase::Anexo() const {
+    if (!d->anexo) throw EDatabaseError(QStringLiteral("Banco de dados não conectado"));
+    return d->anexo;
+}
+
+void TVexoIBDatabase::ExecutarDireto(const QString& sql) {
+    if (!Connected()) Open();
+    fb::Status st;
+    ITransaction* tra = Anexo()->startTransaction(&st, 0, nullptr);
+    try {
+        Anexo()->execute(&st, tra, 0, sql.toUtf8().constData(), unsigned(SQLDialect), nullptr, nullptr, nullptr,
+                         nullptr);
+        tra->commit(&st);
+    } catch (...) {
+        fb::Status st2;
+        try {
+            tra->rollback(&st2);
+        } catch (...) {
+            tra->release();
+        }
+        throw;
+    }
+}
+
+void TVexoIBDatabase::Registrar(TVexoIBTransaction* t) {
+    if (std::find(d->transacoes.begin(), d->transacoes.end(), t) == d->transacoes.end()) d->transacoes.push_back(t);
+}
+
+void TVexoIBDatabase::Desregistrar(TVexoIBTransaction* t) {
+    d->transacoes.erase(std::remove(d->transacoes.begin(), d->transacoes.end(), t), d->transacoes.end());
+}
+
+// ---------------------------------------------------------------------------
+
+TVexoIBTransaction::TVexoIBTransaction(QObject* parent) : QObject(parent) {}
+
+TVexoIBTransaction::~TVexoIBTransaction() {
+    Descartar();
+    if (db_) db_->Desregistrar(this);
+}
+
+void TVexoIBTransaction::SetDefaultDatabase(TVexoIBDatabase* db) {
+    if (db == db_) return;
+    if (tra_) throw EDatabaseError(QStringLiteral("Não é possível trocar o banco de uma transação ativa"));
+    if (db_) db_->Desregistrar(this);
+    db_ = db;
+    if (db_) db_->Registrar(this);
+}
+
+bool TVexoIBTransaction::MultiCamadas() const {
+    return db_ && db_->VexoMultiTierProps.Active;
+}
+
+bool TVexoIBTransaction::Active() const {
+    return tra_ != nullptr;
+}
+
+void TVexoIBTransaction::SetActive(bool ativo) {
+    if (MultiCamadas()) return;  // the gateway commits each statement itself
+    if (!ativo) {
+        if (tra_) Rollback();
+        return;
+    }
+    if (!db_) throw EDatabaseError(QStringLiteral("Transação sem banco de dados"));
+    if (!db_->Connected()) db_->Open();
+    if (MultiCamadas()) return;  // connecting may have switched the mode on
+    if (!tra_) StartTransaction();
+}
+
+void TVexoIBTransaction::StartTransaction() {
+    if (MultiCamadas()) return;
+    if (!db_) throw EDatabaseError(QStringLiteral("Transação sem banco de dados"));
+    if (tra_) throw EDatabaseError(QStringLiteral("A transação já está ativa"));
+    if (!db_->Connected()) db_->Open();
+    fb::Status st;
+    fb::Xpb tpb(st, IXpbBuilder::TPB);
+    // Read committed with record versions: readers see the last committed
+    // version and never wait on writers. Writers wait for a locked row only
+    // for LockTimeout seconds, then get Firebird's lock-conflict error.
+    tpb->insertTag(&st, isc_tpb_write);
+    tpb->insertTag(&st, isc_tpb_read_committed);
+    tpb->insertTag(&st, isc_tpb_rec_version);
+    tpb->insertTag(&st, isc_tpb_wait);
+    tpb->insertInt(&st, isc_tpb_lock_timeout, std::max(1, db_->LockTimeout));
+    tra_ = db_->Anexo()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+}
+
+void TVexoIBTransaction::Commit() {
+    if (MultiCamadas()) return;
+    if (!tra_) throw EDatabaseError(QStringLiteral("A transação não está ativa"));
+    fb::Status st;
+    // On failure the transaction stays open: the next restart rolls it back.
+    tra_->commit(&st);
+    tra_ = nullptr;
+}
+
+void TVexoIBTransaction::Rollback() {
+    if (MultiCamadas()) return;
+    if (!tra_) throw EDatabaseError(QStringLiteral("A transação não está ativa"));
+    ITransaction* t = tra_;
+    tra_ = nullptr;
+    fb::Status st;
+    try {
+        t->rollback(&st);
+    } catch (...) {
+        t->release();
+        throw;
+    }
+}
+
+void TVexoIBTransaction::Descartar() {
+    if (!tra_) return;
+    ITransaction* t = tra_;
+    tra_ = nullptr;
+    fb::Status st;
+    try {
+        t->rollback(&st);
+    } catch (...) {
+        t->release();
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Connection and transaction over the Firebird client library.
+//
+// A connection is one attachment; it can carry several transactions at once,
+// each a real Firebird transaction. The module's idiom before every statement
+// is: transaction inactive, active again, run, commit.
+
+#include "VexoIBClasses.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TVexoIBTransaction;
+namespace Firebird { class IAttachment; class ITransaction; }
+
+class TVexoIBDatabase : public QObject {
+    Q_OBJECT
+public:
+    explicit TVexoIBDatabase(QObject* parent = nullptr);
+    ~TVexoIBDatabase() override;  // disconnects
+
+    // A file path (embedded engine) or "host/port:path" / "host:path" (server).
+    QString DatabaseName;
+    // Lines "name=value"; the module uses "user_name" and "password".
+    QStringList Params;
+    bool LoginPrompt = false;  // never prompts; kept for the host's settings
+    int SQLDialect = 3;
+    bool UseRegProps = true;   // read the multi-tier settings at every connect
+    bool AlwaysConnected = false;
+    TVexoMultiTierProps VexoMultiTierProps;
+    // Seconds a statement waits on a row locked by another transaction before
+    // it fails with a lock-conflict error. Never 0 or negative: a clerk must
+    // get an error, not a window that hangs.
+    int LockTimeout = 10;
+
+    void SetConnected(bool conectar);
+    bool Connected() const;
+    void Open() { SetConnected(true); }
+    // Creates a new database at DatabaseName (character set UTF8, dialect 3)
+    // with the credentials of Params and leaves this connection attached to it.
+    void CreateDatabase();
+    void Close() { SetConnected(false); }
+
+    // The value of a "name=value" line of Params, name without regard to case.
+    QString Param(const QString& nome) const;
+    // The user Firebird knows this connection by (upper case, trimmed).
+    QString UsuarioConectado() const;
+
+    // Runs one statement outside any query, in a transaction of its own that
+    // commits when it succeeds. Used by the schema script runner for DDL.
+    void ExecutarDireto(const QString& sql);
+
+    // Direct mode only; for the data layer's own classes.
+    Firebird::IAttachment* Anexo() const;
+
+private:
+    friend class TVexoIBTransaction;
+    void Registrar(TVexoIBTransaction* t);
+    void Desregistrar(TVexoIBTransaction* t);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+class TVexoIBTransaction : public QObject {
+    Q_OBJECT
+public:
+    explicit TVexoIBTransaction(QObject* parent = nullptr);
+    ~TVexoIBTransaction() override;  // rolls back what is not committed
+
+    void SetDefaultDatabase(TVexoIBDatabase* db);
+    TVexoIBDatabase* DefaultDatabase() const { return db_; }
+
+    // false: rolls back work not committed (nothing when inactive).
+    // true: connects the database when needed, then starts when not running.
+    // In multi-tier mode a transaction is never active.
+    void SetActive(bool ativo);
+    bool Active() const;
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+
+    Firebird::ITransaction* Handle() const { return tra_; }
+
+private:
+    friend class TVexoIBDatabase;
+    bool MultiCamadas() const;
+    void Descartar();  // the connection is going away: roll back and forget
+    TVexoIBDatabase* db_ = nullptr;
+    Firebird::ITransaction* tra_ = nullptr;
+};

@@ -1,0 +1,594 @@
+#include "VexoIBQuery.h"
+
+#include "FirebirdApi.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <cstring>
+#include <vector>
+
+using namespace Firebird;
+
+// ---------------------------------------------------------------------------
+// Parameters and SQL text
+
+void TParam::SetValue(const QVariant& v) {
+    Value = v;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+        DataType = TFieldType::ftInteger;
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+        DataType = TFieldType::ftLargeint;
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        DataType = TFieldType::ftFloat;
+        break;
+    case QMetaType::QDate:
+        DataType = TFieldType::ftDate;
+        break;
+    case QMetaType::QDateTime:
+        DataType = TFieldType::ftDateTime;
+        break;
+    case QMetaType::QTime:
+        DataType = TFieldType::ftTime;
+        break;
+    case QMetaType::Bool:
+        DataType = TFieldType::ftBoolean;
+        break;
+    case QMetaType::QByteArray:
+        DataType = TFieldType::ftBlob;
+        break;
+    default:
+        DataType = v.isValid() ? TFieldType::ftString : TFieldType::ftUnknown;
+        if (v.isValid()) Value = v.toString();
+        break;
+    }
+}
+
+void TSQLLinhas::Clear() {
+    linhas_.clear();
+    if (alterado_) alterado_();
+}
+
+void TSQLLinhas::Add(const QString& linha) {
+    linhas_.append(linha);
+    if (alterado_) alterado_();
+}
+
+void TSQLLinhas::SetText(const QString& texto) {
+    linhas_ = texto.split(QLatin1Char('\n'));
+    if (alterado_) alterado_();
+}
+
+QString TSQLLinhas::Text() const {
+    return linhas_.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+bool InicioDeNome(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool ParteDeNome(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+}  // namespace
+
+QString TVexoIBQuery::ExtrairParametros(const QString& sql, QStringList* nomes) {
+    // Markers count only in plain text: inside 'texts', "identifiers" and
+    // comments a colon is just a character.
+    QString saida;
+    saida.reserve(sql.size());
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A doubled quote inside is one quote and keeps the literal open.
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            const int fim = qMin(j + 1, n);
+            saida += QStringView(sql).mid(i, fim - i);
+            i = fim;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            int j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0) j = n;
+            saida += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            int j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            saida += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
+                saida += QLatin1Char(':');
+                i += 2;
+            } else if (i + 1 < n && InicioDeNome(sql[i + 1])) {
+                int j = i + 1;
+                while (j < n && ParteDeNome(sql[j])) ++j;
+                if (nomes) nomes->append(sql.mid(i + 1, j - i - 1));
+                saida += QLatin1Char('?');
+                i = j;
+            } else {
+                saida += c;
+                ++i;
+            }
+        } else {
+            saida += c;
+            ++i;
+        }
+    }
+    return saida;
+}
+
+// ---------------------------------------------------------------------------
+
+TVexoIBQuery::TVexoIBQuery(QObject* parent) : TQTVAppDataSet(parent) {
+    sql_.alterado_ = [this] { RefazerParametros(); };
+}
+
+TVexoIBQuery::~TVexoIBQuery() = default;
+
+void TVexoIBQuery::RefazerParametros() {
+    QStringList nomes;
+    ExtrairParametros(sql_.Text(), &nomes);
+    params_.clear();
+    params_.reserve(nomes.size());
+    for (const QString& nome : nomes) {
+        TParam p;
+        p.Name = nome;
+        params_.append(p);
+    }
+}
+
+TParam& TVexoIBQuery::Params(int i) {
+    if (i < 0 || i >= params_.size())
+        throw EDatabaseError(QStringLiteral("Parâmetro %1 fora dos limites (a consulta tem %2)").arg(i).arg(params_.size()));
+    return params_[i];
+}
+
+QString TVexoIBQuery::TextoPreparado() const {
+    return ExtrairParametros(sql_.Text(), nullptr);
+}
+
+namespace {
+
+// The input message: one field per parameter, typed by the value we hold.
+// Firebird converts each to the type the statement expects.
+class MensagemEntrada {
+public:
+    MensagemEntrada(fb::Status& st, IAttachment* anexo, ITransaction* tra, const QVector<TParam>& params) {
+        if (params.isEmpty()) return;
+        const unsigned n = unsigned(params.size());
+        fb::Ref<IMetadataBuilder> construtor(fb::Mestre()->getMetadataBuilder(&st, n));
+        std::vector<QByteArray> textos(n);
+        for (unsigned i = 0; i < n; ++i) {
+            const TParam& p = params[int(i)];
+            unsigned tipo = SQL_VARYING;
+            unsigned tamanho = 1;
+            TFieldType t = p.IsNull() ? TFieldType::ftUnknown : p.DataType;
+            switch (t) {
+            case TFieldType::ftInteger: tipo = SQL_LONG; tamanho = 4; break;
+            case TFieldType::ftLargeint: tipo = SQL_INT64; tamanho = 8; break;
+            case TFieldType::ftFloat: tipo = SQL_DOUBLE; tamanho = 8; break;
+            case TFieldType::ftDate: tipo = SQL_TYPE_DATE; tamanho = sizeof(ISC_DATE); break;
+            case TFieldType::ftTime: tipo = SQL_TYPE_TIME; tamanho = sizeof(ISC_TIME); break;
+            case TFieldType::ftDateTime: tipo = SQL_TIMESTAMP; tamanho = sizeof(ISC_TIMESTAMP); break;
+            case TFieldType::ftBoolean: tipo = SQL_BOOLEAN; tamanho = 1; break;
+            case TFieldType::ftBlob:
+                tipo = SQL_BLOB;
+                tamanho = sizeof(ISC_QUAD);
+                textos[i] = p.Value.toByteArray();
+                break;
+            case TFieldType::ftString:
+            case TFieldType::ftMemo:
+                textos[i] = p.Value.toString().toUtf8();
+                // Long texts and memos travel as text blobs: a VARCHAR
+                // parameter holds at most 32765 bytes.
+                if (t == TFieldType::ftMemo || textos[i].size() > 32000) {
+                    tipo = SQL_BLOB;
+                    tamanho = sizeof(ISC_QUAD);
+                } else {
+                    tamanho = unsigned(qMax(1, int(textos[i].size())));
+                }
+                break;
+            case TFieldType::ftUnknown:
+                break;
+            }
+            construtor->setType(&st, i, tipo + 1);  // the low bit makes it nullable
+            if (tipo == SQL_BLOB) {
+                construtor->setSubType(&st, i, t == TFieldType::ftBlob ? 0 : 1);
+                if (t != TFieldType::ftBlob) construtor->setCharSet(&st, i, fb::CHARSET_UTF8);
+            }
+            if (tipo == SQL_VARYING) {
+                construtor->setLength(&st, i, tamanho);
+                construtor->setCharSet(&st, i, fb::CHARSET_UTF8);
+            }
+        }
+        meta_.reset(construtor->getMetadata(&st));
+        buffer_.assign(meta_->getMessageLength(&st), 0);
+        unsigned char* buf = buffer_.data();
+        for (unsigned i = 0; i < n; ++i) {
+            const TParam& p = params[int(i)];
+            const unsigned off = meta_->getOffset(&st, i);
+            short* nulo = reinterpret_cast<short*>(buf + meta_->getNullOffset(&st, i));
+            *nulo = p.IsNull() ? -1 : 0;
+            if (p.IsNull()) continue;
+            unsigned char* dado = buf + off;
+            // The builder keeps the nullable bit we set in the type.
+            switch (meta_->getType(&st, i) & ~1u) {
+            case SQL_LONG: { const ISC_LONG v = p.Value.toInt(); std::memcpy(dado, &v, sizeof v); break; }
+            case SQL_INT64: { const ISC_INT64 v = p.Value.toLongLong(); std::memcpy(dado, &v, sizeof v); break; }
+            case SQL_DOUBLE: { const double v = p.Value.toDouble(); std::memcpy(dado, &v, sizeof v); break; }
+            case SQL_BOOLEAN: *dado = p.Value.toBool() ? 1 : 0; break;
+            case SQL_TYPE_DATE: {
+                const QDate data = p.DataType == TFieldType::ftDate ? p.Value.toDate() : p.Value.toDateTime().date();
+                if (!data.isValid()) { *nulo = -1; break; }
+                const ISC_DATE v = fb::DeQDate(data);
+                std::memcpy(dado, &v, sizeof v);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const QTime hora = p.Value.toTime();
+                if (!hora.isValid()) { *nulo = -1; break; }
+                const ISC_TIME v = fb::DeQTime(hora);
+                std::memcpy(dado, &v, sizeof v);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                const QDateTime dh = p.Value.toDateTime();
+                if (!dh.isValid()) { *nulo = -1; break; }
+                ISC_TIMESTAMP v;
+                v.timestamp_date = fb::DeQDate(dh.date());
+                v.timestamp_time = fb::DeQTime(dh.time());
+                std::memcpy(dado, &v, sizeof v);
+                break;
+            }
+            case SQL_VARYING: {
+                const QByteArray& b = textos[i];
+                const unsigned short len = static_cast<unsigned short>(b.size());
+                std::memcpy(dado, &len, sizeof len);
+                std::memcpy(dado + sizeof len, b.constData(), size_t(b.size()));
+                break;
+            }
+            case SQL_BLOB: {
+                ISC_QUAD id{};
+                fb::Ref<IBlob> blob(anexo->createBlob(&st, tra, &id, 0, nullptr));
+                const QByteArray& b = textos[i];
+                for (int pos = 0; pos < b.size(); pos += 32000) {
+                    const int parte = qMin(32000, int(b.size()) - pos);
+                    blob->putSegment(&st, unsigned(parte), b.constData() + pos);
+                }
+                blob->close(&st);
+                blob.release();  // close() released it
+                std::memcpy(dado, &id, sizeof id);
+                break;
+            }
+            default: *nulo = -1; break;
+            }
+        }
+    }
+
+    IMessageMetadata* Metadados() const { return meta_.get(); }
+    void* Buffer() { return buffer_.empty() ? nullptr : buffer_.data(); }
+
+private:
+    fb::Ref<IMessageMetadata> meta_;
+    std::vector<unsigned char> buffer_;
+};
+
+// How one output column is read from the fetch buffer.
+struct ColunaSaida {
+    unsigned tipo = 0;
+    int subTipo = 0;
+    int escala = 0;
+    unsigned tamanho = 0;
+    unsigned charset = 0;
+    unsigned offset = 0;
+    unsigned offsetNulo = 0;
+    TFieldDef def;
+};
+
+unsigned BytesPorCaractere(unsigned charset) {
+    switch (charset) {
+    case 4: return 4;   // UTF8
+    case 3: return 3;   // UNICODE_FSS
+    default: return 1;
+    }
+}
+
+std::vector<ColunaSaida> DescreverSaida(fb::Status& st, IMessageMetadata* meta) {
+    std::vector<ColunaSaida> colunas;
+    const unsigned n = meta->getCount(&st);
+    QStringList usados;
+    for (unsigned i = 0; i < n; ++i) {
+        ColunaSaida c;
+        c.tipo = meta->getType(&st, i);
+        c.subTipo = meta->getSubType(&st, i);
+        c.escala = meta->getScale(&st, i);
+        c.tamanho = meta->getLength(&st, i);
+        c.charset = meta->getCharSet(&st, i);
+        c.offset = meta->getOffset(&st, i);
+        c.offsetNulo = meta->getNullOffset(&st, i);
+        QString nome = QString::fromUtf8(meta->getAlias(&st, i));
+        if (nome.isEmpty()) nome = QString::fromUtf8(meta->getField(&st, i));
+        // Two columns with the same name get a suffix, as the grids expect a
+        // unique name per field.
+        QString unico = nome;
+        for (int k = 1; usados.contains(unico, Qt::CaseInsensitive); ++k) unico = nome + QStringLiteral("_%1").arg(k);
+        usados.append(unico);
+        c.def.Name = unico;
+        switch (c.tipo) {
+        case SQL_TEXT:
+        case SQL_VARYING:
+            c.def.DataType = c.charset == 1 ? TFieldType::ftBlob : TFieldType::ftString;
+            c.def.Size = int(c.tamanho / BytesPorCaractere(c.charset));
+            break;
+        case SQL_SHORT:
+        case SQL_LONG:
+            c.def.DataType = c.escala < 0 ? TFieldType::ftFloat : TFieldType::ftInteger;
+            break;
+        case SQL_INT64:
+            c.def.DataType = c.escala < 0 ? TFieldType::ftFloat : TFieldType::ftLargeint;
+            break;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            c.def.DataType = TFieldType::ftFloat;
+            break;
+        case SQL_TYPE_DATE: c.def.DataType = TFieldType::ftDate; break;
+        case SQL_TYPE_TIME: c.def.DataType = TFieldType::ftTime; break;
+        case SQL_TIMESTAMP: c.def.DataType = TFieldType::ftDateTime; break;
+        case SQL_BOOLEAN: c.def.DataType = TFieldType::ftBoolean; break;
+        case SQL_BLOB: c.def.DataType = c.subTipo == 1 ? TFieldType::ftMemo : TFieldType::ftBlob; break;
+        default: c.def.DataType = TFieldType::ftString; break;  // SQL_NULL: a bare "null" column
+        }
+        colunas.push_back(c);
+    }
+    return colunas;
+}
+
+QByteArray LerBlob(fb::Status& st, IAttachment* anexo, ITransaction* tra, ISC_QUAD id) {
+    QByteArray dados;
+    fb::Ref<IBlob> blob(anexo->openBlob(&st, tra, &id, 0, nullptr));
+    char pedaco[32768];
+    for (;;) {
+        unsigned lidos = 0;
+        const int r = blob->getSegment(&st, sizeof pedaco, pedaco, &lidos);
+        if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+            dados.append(pedaco, int(lidos));
+        else
+            break;
+    }
+    blob->close(&st);
+    blob.release();
+    return dados;
+}
+
+double PotenciaDez(int expoente) {
+    double v = 1;
+    for (int i = 0; i < expoente; ++i) v *= 10;
+    return v;
+}
+
+QVector<QVariant> LerLinha(fb::Status& st, IAttachment* anexo, ITransaction* tra,
+                           const std::vector<ColunaSaida>& colunas, const unsigned char* buf) {
+    QVector<QVariant> linha(int(colunas.size()));
+    for (size_t i = 0; i < colunas.size(); ++i) {
+        const ColunaSaida& c = colunas[i];
+        if (*reinterpret_cast<const short*>(buf + c.offsetNulo)) continue;  // null
+        const unsigned char* dado = buf + c.offset;
+        QVariant v;
+        switch (c.tipo) {
+        case SQL_TEXT: {
+            if (c.def.DataType == TFieldType::ftBlob) {
+                v = QByteArray(reinterpret_cast<const char*>(dado), int(c.tamanho));
+                break;
+            }
+            QString s = QString::fromUtf8(reinterpret_cast<const char*>(dado), int(c.tamanho));
+            // Firebird pads CHAR(n) in UTF-8 to 4n bytes; keep n characters.
+            if (c.def.Size > 0 && s.size() > c.def.Size) s.truncate(c.def.Size);
+            v = s;
+            break;
+        }
+        case SQL_VARYING: {
+            unsigned short len;
+            std::memcpy(&len, dado, sizeof len);
+            const char* texto = reinterpret_cast<const char*>(dado + sizeof len);
+            if (c.def.DataType == TFieldType::ftBlob)
+                v = QByteArray(texto, len);
+            else
+                v = QString::fromUtf8(texto, len);
+            break;
+        }
+        case SQL_SHORT: {
+            short x;
+            std::memcpy(&x, dado, sizeof x);
+            v = c.escala < 0 ? QVariant(double(x) / PotenciaDez(-c.escala)) : QVariant(int(x));
+            break;
+        }
+        case SQL_LONG: {
+            ISC_LONG x;
+            std::memcpy(&x, dado, sizeof x);
+            v = c.escala < 0 ? QVariant(double(x) / PotenciaDez(-c.escala)) : QVariant(int(x));
+            break;
+        }
+        case SQL_INT64: {
+            ISC_INT64 x;
+            std::memcpy(&x, dado, sizeof x);
+            v = c.escala < 0 ? QVariant(double(x) / PotenciaDez(-c.escala)) : QVariant(qint64(x));
+            break;
+        }
+        case SQL_FLOAT: {
+            float x;
+            std::memcpy(&x, dado, sizeof x);
+            v = double(x);
+            break;
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double x;
+            std::memcpy(&x, dado, sizeof x);
+            v = x;
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE x;
+            std::memcpy(&x, dado, sizeof x);
+            v = fb::ParaQDate(x);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME x;
+            std::memcpy(&x, dado, sizeof x);
+            v = fb::ParaQTime(x);
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP x;
+            std::memcpy(&x, dado, sizeof x);
+            v = QDateTime(fb::ParaQDate(x.timestamp_date), fb::ParaQTime(x.timestamp_time));
+            break;
+        }
+        case SQL_BOOLEAN: v = *dado != 0; break;
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, dado, sizeof id);
+            const QByteArray bytes = LerBlob(st, anexo, tra, id);
+            if (c.def.DataType == TFieldType::ftMemo)
+                v = QString::fromUtf8(bytes);
+            else
+                v = bytes;
+            break;
+        }
+        default: break;
+        }
+        linha[int(i)] = v;
+    }
+    return linha;
+}
+
+bool DevolveLinhas(unsigned tipoComando) {
+    return tipoComando == isc_info_sql_stmt_select || tipoComando == isc_info_sql_stmt_select_for_upd;
+}
+
+}  // namespace
+
+namespace {
+
+// Connects and starts what a statement needs in direct mode; multi-tier
+// execution goes through the gateway instead.
+void PrepararExecucao(TVexoIBQuery& q) {
+    if (!q.Database || q.Database->VexoMultiTierProps.Active)
+        throw EDatabaseError(QStringLiteral("Execução pelo servidor web não disponível nesta versão."));
+    if (!q.Database->Connected()) q.Database->Open();
+    if (q.Database->VexoMultiTierProps.Active)
+        throw EDatabaseError(QStringLiteral("Execução pelo servidor web não disponível nesta versão."));
+    if (!q.Transaction) throw EDatabaseError(QStringLiteral("Consulta sem transação"));
+    if (!q.Transaction->DefaultDatabase()) q.Transaction->SetDefaultDatabase(q.Database);
+    if (!q.Transaction->Active()) q.Transaction->SetActive(true);
+}
+
+}  // namespace
+
+void TVexoIBQuery::Open() {
+    if (abrindoTabela_) {
+        // The in-memory table opening itself (CreateDataSet and the like).
+        TQTVAppDataSet::Open();
+        return;
+    }
+    Close();
+    PrepararExecucao(*this);
+    IAttachment* anexo = Database->Anexo();
+    ITransaction* tra = Transaction->Handle();
+
+    fb::Status st;
+    fb::Ref<IStatement> comando(anexo->prepare(&st, tra, 0, TextoPreparado().toUtf8().constData(),
+                                               unsigned(Database->SQLDialect), IStatement::PREPARE_PREFETCH_METADATA));
+    MensagemEntrada entrada(st, anexo, tra, params_);
+    fb::Ref<IMessageMetadata> metaSaida(comando->getOutputMetadata(&st));
+    const std::vector<ColunaSaida> colunas = DescreverSaida(st, metaSaida.get());
+    if (colunas.empty()) throw EDatabaseError(QStringLiteral("O comando não devolve linhas; use ExecSQL"));
+    std::vector<unsigned char> buffer(metaSaida->getMessageLength(&st), 0);
+
+    // Build the structure first so rows can be appended as they arrive.
+    abrindoTabela_ = true;
+    struct Restaurar {
+        bool& f;
+        ~Restaurar() { f = false; }
+    } restaurar{abrindoTabela_};
+    ClearFields();
+    for (const ColunaSaida& c : colunas) AddField(c.def);
+    CreateDataSet();
+
+    try {
+        if (DevolveLinhas(comando->getType(&st))) {
+            fb::Ref<IResultSet> cursor(comando->openCursor(&st, tra, entrada.Metadados(), entrada.Buffer(),
+                                                           metaSaida.get(), 0));
+            while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK)
+                AppendRecord(LerLinha(st, anexo, tra, colunas, buffer.data()));
+            cursor->close(&st);
+            cursor.release();
+        } else {
+            // execute procedure / returning: one row of output values.
+            comando->execute(&st, tra, entrada.Metadados(), entrada.Buffer(), metaSaida.get(), buffer.data());
+            AppendRecord(LerLinha(st, anexo, tra, colunas, buffer.data()));
+        }
+    } catch (...) {
+        Close();
+        throw;
+    }
+    // The rows are ours now: the transaction is committed and left inactive,
+    // which also commits whatever the window did in it before.
+    Transaction->Commit();
+    First();
+}
+
+void TVexoIBQuery::ExecSQL() {
+    PrepararExecucao(*this);
+    IAttachment* anexo = Database->Anexo();
+    ITransaction* tra = Transaction->Handle();
+    fb::Status st;
+    fb::Ref<IStatement> comando(anexo->prepare(&st, tra, 0, TextoPreparado().toUtf8().constData(),
+                                               unsigned(Database->SQLDialect), IStatement::PREPARE_PREFETCH_METADATA));
+    MensagemEntrada entrada(st, anexo, tra, params_);
+    fb::Ref<IMessageMetadata> metaSaida(comando->getOutputMetadata(&st));
+    std::vector<unsigned char> buffer(metaSaida->getMessageLength(&st), 0);
+    const bool temSaida = metaSaida->getCount(&st) > 0;
+    if (DevolveLinhas(comando->getType(&st))) {
+        // A select run for its side effects (a selectable procedure): read
+        // it through so the work happens, keep nothing.
+        fb::Ref<IResultSet> cursor(comando->openCursor(&st, tra, entrada.Metadados(), entrada.Buffer(),
+                                                       metaSaida.get(), 0));
+        while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
+        }
+        cursor->close(&st);
+        cursor.release();
+        rowsAffected_ = 0;
+        return;
+    }
+    comando->execute(&st, tra, entrada.Metadados(), entrada.Buffer(), temSaida ? metaSaida.get() : nullptr,
+                     temSaida ? buffer.data() : nullptr);
+    rowsAffected_ = int(comando->getAffectedRecords(&st));
+}

@@ -1,0 +1,91 @@
+#pragma once
+// TVexoIBQuery: a statement with positional parameters whose select results
+// are fetched whole into the query's own in-memory table.
+//
+// Parameter markers are a colon and a name (":xcarregamento") outside quoted
+// literals and comments; every occurrence is one parameter, numbered from 0 in
+// order of appearance, and "::" stands for a plain colon. Changing the SQL text
+// rebuilds the parameter list (values are lost).
+
+#include "QTVAppDataSet.h"
+#include "VexoIBDatabase.h"
+
+#include <QStringList>
+#include <functional>
+
+class TParam {
+public:
+    QString Name;
+    TFieldType DataType = TFieldType::ftUnknown;  // unknown: never set, travels as null
+    QVariant Value;
+
+    bool IsNull() const { return DataType == TFieldType::ftUnknown || Value.isNull() || !Value.isValid(); }
+    void Clear() { Value = QVariant(); }
+    void SetAsString(const QString& v) { DataType = TFieldType::ftString; Value = v; }
+    void SetAsInteger(int v) { DataType = TFieldType::ftInteger; Value = v; }
+    void SetAsLargeInt(qint64 v) { DataType = TFieldType::ftLargeint; Value = v; }
+    void SetAsFloat(double v) { DataType = TFieldType::ftFloat; Value = v; }
+    void SetAsDate(const QDate& v) { DataType = TFieldType::ftDate; Value = v; }
+    void SetAsDateTime(const QDateTime& v) { DataType = TFieldType::ftDateTime; Value = v; }
+    void SetAsTime(const QTime& v) { DataType = TFieldType::ftTime; Value = v; }
+    void SetAsMemo(const QString& v) { DataType = TFieldType::ftMemo; Value = v; }
+    // Takes the type from the variant (int, double, QString, QDate, ...).
+    void SetValue(const QVariant& v);
+};
+
+// The SQL text as a list of lines, like the windows build it.
+class TSQLLinhas {
+public:
+    void Clear();
+    void Add(const QString& linha);
+    void SetText(const QString& texto);
+    QString Text() const;  // the lines joined with line feeds
+    const QStringList& Linhas() const { return linhas_; }
+    int Count() const { return linhas_.size(); }
+
+private:
+    friend class TVexoIBQuery;
+    QStringList linhas_;
+    std::function<void()> alterado_;
+};
+
+class TVexoIBQuery : public TQTVAppDataSet {
+    Q_OBJECT
+public:
+    explicit TVexoIBQuery(QObject* parent = nullptr);
+    ~TVexoIBQuery() override;
+
+    TVexoIBDatabase* Database = nullptr;
+    TVexoIBTransaction* Transaction = nullptr;
+
+    TSQLLinhas& SQL() { return sql_; }
+    const TSQLLinhas& SQL() const { return sql_; }
+
+    int ParamCount() const { return params_.size(); }
+    TParam& Params(int i);
+    QVector<TParam>& Params() { return params_; }
+    const QVector<TParam>& Params() const { return params_; }
+
+    // Runs the select, fetches every row into this table, then commits the
+    // transaction and leaves it inactive. A statement that is not a select but
+    // returns values (execute procedure, returning) gives one row.
+    void Open() override;
+    // Runs a statement that returns no rows, in the transaction (started when
+    // needed). Does not commit.
+    void ExecSQL();
+    int RowsAffected() const { return rowsAffected_; }
+
+    // The text sent to Firebird: markers turned into "?" and "::" into ":".
+    QString TextoPreparado() const;
+
+    // Splits SQL text into the text Firebird gets and the marker names in
+    // order of appearance. Exposed for the multi-tier mode and the tests.
+    static QString ExtrairParametros(const QString& sql, QStringList* nomes);
+
+private:
+    void RefazerParametros();
+    TSQLLinhas sql_;
+    QVector<TParam> params_;
+    int rowsAffected_ = 0;
+    bool abrindoTabela_ = false;  // Open of the in-memory table itself, not a fetch
+};

@@ -1,0 +1,12 @@
+#include "EditData.h"
+
+TEditData::TEditData(QWidget* parent) : TEditData(QDate::currentDate(), parent) {}
+
+TEditData::TEditData(const QDate& data, QWidget* parent) : QDateEdit(parent)
+{
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setCalendarPopup(true);
+    setMinimumDate(QDate(1899, 12, 30));
+    setMaximumDate(QDate(9999, 12, 31));
+    setDate(data);
+}

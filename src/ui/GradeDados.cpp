@@ -1,0 +1,189 @@
+#include "GradeDados.h"
+
+#include "Eventos.h"
+#include "Formatacao.h"
+#include "Grades.h"
+#include "QTVAppDataSet.h"
+
+#include <QEvent>
+#include <QHeaderView>
+
+TGradeDados::TGradeDados(QWidget* parent) : QTableView(parent), modelo_(new TModeloGrade(this))
+{
+    setModel(modelo_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSortingEnabled(false);  // the table sorts itself, through its indexes
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    AplicarCores();
+
+    connect(modelo_, &TModeloGrade::ColunasRefeitas, this, &TGradeDados::AplicarColunas);
+    // A reset forgets hidden sections and widths; the column list has them.
+    connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
+        AplicarColunas();
+        SeguirCursor();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int coluna, int, int nova) {
+        if (!aplicandoColunas_ && nova > 0)
+            modelo_->SetLarguraColuna(coluna, nova);  // the user's width survives a refill
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, Protegido([this](int coluna) {
+        emit TituloClicado(coluna);
+        if (ordenarPeloTitulo_ && DataSet() && coluna >= 0 && coluna < NumeroDeColunas())
+            OrdenarPorColuna(*DataSet(), Coluna(coluna).FieldName);
+    }));
+}
+
+void TGradeDados::AplicarCores()
+{
+    // Only the colours: setting the whole palette here would feed changeEvent.
+    QPalette paleta = palette();
+    for (QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive}) {
+        paleta.setColor(grupo, QPalette::Highlight, QColor(0, 0, 255));
+        paleta.setColor(grupo, QPalette::HighlightedText, Qt::white);
+    }
+    if (paleta != palette())
+        setPalette(paleta);
+    modelo_->SetCoresDasLinhas(palette().color(QPalette::Midlight), Qt::white);
+}
+
+void TGradeDados::changeEvent(QEvent* evento)
+{
+    QTableView::changeEvent(evento);
+    if (evento->type() == QEvent::PaletteChange)
+        modelo_->SetCoresDasLinhas(palette().color(QPalette::Midlight), Qt::white);
+}
+
+void TGradeDados::SetDataSet(TQTVAppDataSet* tabela)
+{
+    if (DataSet())
+        disconnect(DataSet(), &TQTVAppDataSet::CursorMovido, this, nullptr);
+    modelo_->SetDataSet(tabela);
+    if (tabela)
+        connect(tabela, &TQTVAppDataSet::CursorMovido, this, &TGradeDados::SeguirCursor);
+    SeguirCursor();
+}
+
+void TGradeDados::DefinirColunas(const QVector<TColunaGrade>& colunas)
+{
+    modelo_->DefinirColunas(colunas);
+}
+
+void TGradeDados::SetColunaVisivel(int coluna, bool visivel)
+{
+    modelo_->SetColunaVisivel(coluna, visivel);
+    setColumnHidden(coluna, !visivel);
+}
+
+void TGradeDados::SetLarguraColuna(int coluna, int largura)
+{
+    modelo_->SetLarguraColuna(coluna, largura);
+    AplicarColunas();
+}
+
+int TGradeDados::LarguraPadrao(int coluna) const
+{
+    const TField* campo = modelo_->CampoDaColuna(coluna);
+    int caracteres = 10;
+    if (campo) {
+        switch (campo->DataType()) {
+        case TFieldType::ftString:
+            caracteres = campo->Size() > 0 ? campo->Size() : 20;
+            break;
+        case TFieldType::ftMemo:
+        case TFieldType::ftBlob:
+            caracteres = 20;
+            break;
+        case TFieldType::ftInteger:
+        case TFieldType::ftLargeint:
+            caracteres = campo->DisplayFormat().isEmpty() ? 8 : campo->DisplayFormat().size();
+            break;
+        case TFieldType::ftFloat:
+            // A mask such as "#,###,###,##0.00" is as wide as the amounts it shows.
+            caracteres = campo->DisplayFormat().isEmpty() ? 12 : campo->DisplayFormat().size();
+            break;
+        case TFieldType::ftDate:
+            caracteres = 10;
+            break;
+        case TFieldType::ftTime:
+            caracteres = 8;
+            break;
+        case TFieldType::ftDateTime:
+            caracteres = 19;
+            break;
+        default:
+            break;
+        }
+    }
+    caracteres = qMax(caracteres, int(modelo_->TituloDaColuna(coluna).size()) + 1);
+    caracteres = qMin(caracteres, 50);
+    return caracteres * fontMetrics().averageCharWidth() + 8;
+}
+
+void TGradeDados::AplicarColunas()
+{
+    aplicandoColunas_ = true;
+    for (int i = 0; i < NumeroDeColunas(); ++i) {
+        const TColunaGrade& coluna = Coluna(i);
+        setColumnWidth(i, coluna.Largura > 0 ? coluna.Largura : LarguraPadrao(i));
+        setColumnHidden(i, !coluna.Visivel);
+    }
+    aplicandoColunas_ = false;
+}
+
+void TGradeDados::SeguirCursor()
+{
+    TQTVAppDataSet* tabela = DataSet();
+    if (!tabela || !tabela->Active() || tabela->IsEmpty())
+        return;
+    const int linha = tabela->RecNo() - 1;
+    if (linha < 0 || linha >= modelo_->rowCount())
+        return;
+    int coluna = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (coluna < 0 || isColumnHidden(coluna)) {
+        coluna = 0;
+        while (coluna < NumeroDeColunas() - 1 && isColumnHidden(coluna))
+            ++coluna;
+    }
+    if (currentIndex().row() == linha && currentIndex().column() == coluna)
+        return;
+    sincronizando_ = true;
+    setCurrentIndex(modelo_->index(linha, coluna));
+    sincronizando_ = false;
+}
+
+void TGradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& anterior)
+{
+    QTableView::currentChanged(atual, anterior);
+    TQTVAppDataSet* tabela = DataSet();
+    if (sincronizando_ || !tabela || !atual.isValid() || !tabela->Active())
+        return;
+    if (tabela->RecNo() == atual.row() + 1)
+        return;
+    // The user moved: the table follows. Leaving a record being edited posts
+    // it, which can fail; the error must not reach the event loop.
+    sincronizando_ = true;
+    try {
+        tabela->SetRecNo(atual.row() + 1);
+    } catch (...) {
+        TratarErroDeEvento(std::current_exception());
+    }
+    sincronizando_ = false;
+}
+
+QString TGradeDados::NomeJanela() const
+{
+    if (!nomeJanela_.isEmpty())
+        return nomeJanela_;
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        const QString classe = QString::fromLatin1(w->metaObject()->className());
+        if (classe.startsWith(QLatin1String("TForm")))
+            return w->objectName().isEmpty() ? classe.mid(1) : w->objectName();
+    }
+    return window() == this ? QString() : window()->objectName();
+}

@@ -1,0 +1,204 @@
+// Text helpers, the document key and the amount in words.
+
+#include "Erros.h"
+#include "Texto.h"
+#include "ValorPorExtenso.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+TEST(CompletarTexto, PreencheOuCorta) {
+    struct Caso {
+        QChar preenchimento;
+        const char* lado;
+        const char* texto;
+        int largura;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {'0', "A", "7", 4, "0007"},
+        {' ', "D", "AB", 4, "AB  "},
+        {'0', "A", "12345", 4, "1234"},  // too long: the first characters stay, whatever the side
+        {'0', "D", "12345", 4, "1234"},
+        {'0', "A", "1234", 4, "1234"},
+        {'*', "a", "x", 3, "**x"},       // side without regard to case
+        {'*', "d", "x", 3, "x**"},
+        {'0', "A", "", 2, "00"},
+        {'0', "A", "12", 0, ""},
+        {'0', "X", "12", 4, "12"},       // unknown side: nothing added
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(CompletarTexto(c.preenchimento, QString::fromUtf8(c.lado), QString::fromUtf8(c.texto), c.largura),
+                  QString::fromUtf8(c.esperado))
+            << c.lado << " '" << c.texto << "' " << c.largura;
+}
+
+TEST(SepararTexto, PedacosEntreSeparadores) {
+    struct Caso {
+        const char* texto;
+        const char* separador;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"A;B", ";", {"A", "B"}},
+        {"A;B;", ";", {"A", "B", ""}},
+        {"", ";", {""}},
+        {";", ";", {"", ""}},
+        {"A;;B", ";", {"A", "", "B"}},
+        {"ABC", ";", {"ABC"}},
+        {"A - B - C", " - ", {"A", "B", "C"}},
+        {"A;B", "", {"A;B"}},
+    };
+    for (const Caso& c : casos) {
+        QStringList lista;
+        EXPECT_EQ(SepararTexto(QString::fromUtf8(c.texto), QString::fromUtf8(c.separador), lista), c.esperado)
+            << "'" << c.texto << "'";
+    }
+}
+
+TEST(SepararTexto, TextoLongoEListaQueJaTinhaItens) {
+    // 600 characters with a separator closing every 50: twelve pieces of 49
+    // characters and an empty one after the last separator.
+    QString texto;
+    for (int i = 0; i < 12; ++i) texto += QString(49, QChar('a' + i)) + QLatin1Char(';');
+    ASSERT_EQ(texto.size(), 600);
+    QStringList lista{QStringLiteral("antes")};
+    QStringList& devolvida = SepararTexto(texto, QStringLiteral(";"), lista);
+    EXPECT_EQ(&devolvida, &lista);
+    ASSERT_EQ(lista.size(), 14);
+    EXPECT_EQ(lista.first(), QStringLiteral("antes"));
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(lista.at(i + 1), QString(49, QChar('a' + i)));
+    EXPECT_EQ(lista.last(), QString());
+}
+
+TEST(TextosDeDigitos, SomenteDigitosPadraoEMaiuscula) {
+    struct Caso {
+        QString (*funcao)(const QString&);
+        const char* texto;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {SomenteDigitos, "123.456.789-09", "12345678909"},
+        {SomenteDigitos, "12.345.678/0001-90", "12345678000190"},
+        {SomenteDigitos, "abc", ""},
+        {SomenteDigitos, "٣4", "4"},  // other scripts' digits are not ours
+        {PadraoDigitos, "12.3", "%1%2%3%"},
+        {PadraoDigitos, "", "%"},
+        {PadraoDigitos, "x-9", "%9%"},
+        {PrimeiraMaiuscula, "joão DA silva", "João da silva"},
+        {PrimeiraMaiuscula, "ÉDSON", "Édson"},
+        {PrimeiraMaiuscula, "x", "X"},
+        {PrimeiraMaiuscula, "", ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(c.funcao(QString::fromUtf8(c.texto)), QString::fromUtf8(c.esperado)) << c.texto;
+}
+
+TEST(TextoParaValor, LeValoresDigitadosNaFormaBrasileira) {
+    struct Caso {
+        const char* texto;
+        double esperado;
+    };
+    const Caso casos[] = {
+        {"1.234,56", 1234.56},
+        {"1.234.567,891", 1234567.891},
+        {"12,5", 12.5},
+        {"-3,25", -3.25},
+        {" 7 ", 7},
+        {"1.5", 15},      // the point is a thousands separator, never decimal
+        {"", 0},
+        {"abc", 0},
+        {"R$ 10,00", 0},
+        {"1,2,3", 0},
+        {"inf", 0},
+        {"nan", 0},
+    };
+    for (const Caso& c : casos) EXPECT_DOUBLE_EQ(TextoParaValor(QString::fromUtf8(c.texto)), c.esperado) << c.texto;
+}
+
+TEST(GerarCodDH, DataHoraMilissegundosEDiaDaSemana) {
+    struct Caso {
+        QDateTime momento;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        // 7 March 2026 is a Saturday, the 8th a Sunday, the 9th a Monday.
+        {QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3, 42)), "202603070905030427"},
+        {QDateTime(QDate(2026, 3, 8), QTime(23, 59, 59, 999)), "202603082359599991"},
+        {QDateTime(QDate(2026, 3, 9), QTime(0, 0, 0, 0)), "202603090000000002"},
+        {QDateTime(QDate(2026, 3, 13), QTime(12, 0, 0, 7)), "202603131200000076"},  // Friday
+    };
+    for (const Caso& c : casos) EXPECT_EQ(GerarCodDH(c.momento), QString::fromUtf8(c.esperado));
+}
+
+TEST(GerarCodDH, AgoraTemDezoitoDigitosDoRelogioLocal) {
+    const QDateTime antes = QDateTime::currentDateTime();
+    const QString chave = GerarCodDH();
+    const QDateTime depois = QDateTime::currentDateTime();
+    ASSERT_EQ(chave.size(), 18);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{18}$")).match(chave).hasMatch()) << chave.toStdString();
+    const QDateTime lida = QDateTime::fromString(chave.left(17), QStringLiteral("yyyyMMddHHmmsszzz"));
+    EXPECT_GE(lida, antes);
+    EXPECT_LE(lida, depois);
+    EXPECT_EQ(chave.right(1), GerarCodDH(lida).right(1));
+}
+
+TEST(ValorPorExtenso, TabelaDeValores) {
+    struct Caso {
+        double valor;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {0, "Zero Reais"},
+        {0.004, "Zero Reais"},
+        {0.01, "Um Centavo"},
+        {0.5, "Cinquenta Centavos"},
+        {1, "Um Real"},
+        {1.01, "Um Real e Um Centavo"},
+        {2.5, "Dois Reais e Cinquenta Centavos"},
+        {2.675, "Dois Reais e Sessenta e Oito Centavos"},  // rounded as the money mask shows it
+        {14, "Quatorze Reais"},
+        {21, "Vinte e Um Reais"},
+        {100, "Cem Reais"},
+        {101, "Cento e Um Reais"},
+        {110, "Cento e Dez Reais"},
+        {999, "Novecentos e Noventa e Nove Reais"},
+        {1000, "Mil Reais"},
+        {1001, "Mil e Um Reais"},
+        {1100, "Mil e Cem Reais"},
+        {1234.56, "Mil, Duzentos e Trinta e Quatro Reais e Cinquenta e Seis Centavos"},
+        {2000, "Dois Mil Reais"},
+        {21000, "Vinte e Um Mil Reais"},
+        {100000, "Cem Mil Reais"},
+        {101000, "Cento e Um Mil Reais"},
+        {1000000, "Um Milhão de Reais"},
+        {2000000, "Dois Milhões de Reais"},
+        {1000001, "Um Milhão e Um Reais"},
+        {1500000, "Um Milhão e Quinhentos Mil Reais"},
+        {2000000.5, "Dois Milhões de Reais e Cinquenta Centavos"},
+        {1234567.89,
+         "Um Milhão, Duzentos e Trinta e Quatro Mil, Quinhentos e Sessenta e Sete Reais e Oitenta e Nove Centavos"},
+        {1000000000, "Um Bilhão de Reais"},
+        {3000001000, "Três Bilhões e Mil Reais"},
+        {999999999999.99,
+         "Novecentos e Noventa e Nove Bilhões, Novecentos e Noventa e Nove Milhões, Novecentos e Noventa e Nove Mil, "
+         "Novecentos e Noventa e Nove Reais e Noventa e Nove Centavos"},
+        {-2.5, "Menos Dois Reais e Cinquenta Centavos"},
+        {-0.001, "Zero Reais"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ValorPorExtenso(c.valor), QString::fromUtf8(c.esperado)) << std::fixed << c.valor;
+}
+
+TEST(ValorPorExtenso, AlemDosBilhoesEValorInvalido) {
+    EXPECT_THROW(ValorPorExtenso(1e12), EConvertError);
+    EXPECT_THROW(ValorPorExtenso(std::numeric_limits<double>::quiet_NaN()), EConvertError);
+    EXPECT_THROW(ValorPorExtenso(std::numeric_limits<double>::infinity()), EConvertError);
+}
+
+}  // namespace

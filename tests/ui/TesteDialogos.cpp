@@ -1,0 +1,278 @@
+// The two seams (Dialogos, MostrarModal), the real message boxes behind them
+// and the value and option prompts.
+
+#include "AjudaTestes.h"
+#include "Dialogos.h"
+#include "DialogosRoteiro.h"
+#include "EditValor.h"
+#include "PedirValor.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+TEST(DialogosRoteiro, RegistraTudoERespondeDaFila)
+{
+    TDialogosRoteiro usuario;
+    usuario.Responder(true).Responder(false).Responder(true, 12.5).Responder(true, QStringLiteral("B"));
+
+    Dialogos().Aviso(QStringLiteral("CD não encontrado"));
+    EXPECT_TRUE(Dialogos().Confirmar(QStringLiteral("Deseja continuar?"), QStringLiteral("Atenção")));
+    EXPECT_FALSE(Dialogos().Confirmar(QStringLiteral("Tem certeza?")));
+    Dialogos().Erro(QStringLiteral("Falhou"));
+    double valor = 0;
+    EXPECT_TRUE(PedirValor(QStringLiteral("Vale"), QStringLiteral("Valor do Novo Vale"), 2, valor));
+    EXPECT_DOUBLE_EQ(valor, 12.5);
+    QString escolha;
+    EXPECT_TRUE(PedirOpcao(QStringLiteral("Comissão"), QStringLiteral("Selecione"), {"A", "B"}, escolha));
+    EXPECT_EQ(escolha, QStringLiteral("B"));
+
+    const auto& m = usuario.Mensagens();
+    ASSERT_EQ(m.size(), 6u);
+    EXPECT_EQ(m[0].Tipo, TTipoMensagem::Aviso);
+    EXPECT_EQ(m[1].Tipo, TTipoMensagem::Confirmacao);
+    EXPECT_EQ(m[1].Titulo, QStringLiteral("Atenção"));
+    EXPECT_EQ(m[3].Tipo, TTipoMensagem::Erro);
+    EXPECT_EQ(m[4].Tipo, TTipoMensagem::Valor);
+    EXPECT_EQ(m[5].Opcoes, (QStringList{"A", "B"}));
+    EXPECT_EQ(usuario.Textos(), (QStringList{"CD não encontrado", "Deseja continuar?", "Tem certeza?", "Falhou",
+                                             "Valor do Novo Vale", "Selecione"}));
+    EXPECT_EQ(usuario.RespostasPendentes(), 0);
+}
+
+TEST(DialogosRoteiro, PerguntaSemRespostaFalhaERecusaNaoMudaNada)
+{
+    TDialogosRoteiro usuario;
+    EXPECT_THROW(Dialogos().Confirmar(QStringLiteral("Sem resposta?")), ERoteiroSemResposta);
+
+    usuario.Responder(false, 99.0).Responder(false, QStringLiteral("A"));
+    double valor = 3;
+    EXPECT_FALSE(PedirValor(QStringLiteral("T"), QStringLiteral("P"), 2, valor));
+    EXPECT_DOUBLE_EQ(valor, 3);
+    QString escolha = QStringLiteral("antes");
+    EXPECT_FALSE(PedirOpcao(QStringLiteral("T"), QStringLiteral("P"), {"A"}, escolha));
+    EXPECT_EQ(escolha, QStringLiteral("antes"));
+    usuario.Responder(true, QStringLiteral("/tmp/saldos.pdf")).Responder(false, QStringLiteral("/tmp/ignorado"));
+    EXPECT_EQ(Dialogos().SalvarArquivo(QStringLiteral("Exportar"), QStringLiteral("saldos.pdf"), QStringLiteral("PDF (*.pdf)")),
+              QStringLiteral("/tmp/saldos.pdf"));
+    EXPECT_EQ(Dialogos().AbrirArquivo(QStringLiteral("Modelo"), QStringLiteral("/tmp"), QStringLiteral("*.fr3")), QString())
+        << "gave up";
+    EXPECT_EQ(usuario.Mensagens().back().Opcoes, (QStringList{"/tmp", "*.fr3"}));
+    // A confirmed option that is not in the list is a confirmation without a choice.
+    usuario.Responder(true, QString());
+    EXPECT_THROW(PedirOpcao(QStringLiteral("T"), QStringLiteral("P"), {"A"}, escolha), EStringListError);
+}
+
+TEST(DialogosRoteiro, GuardasAninhadasRestauramOAnterior)
+{
+    TDialogos* padrao = &Dialogos();
+    EXPECT_EQ(padrao, &DialogosPadrao());
+    {
+        TDialogosRoteiro externo;
+        {
+            TDialogosRoteiro interno;
+            Dialogos().Aviso(QStringLiteral("para o interno"));
+            EXPECT_EQ(interno.Mensagens().size(), 1u);
+        }
+        Dialogos().Aviso(QStringLiteral("para o externo"));
+        EXPECT_EQ(externo.Textos(), QStringList{"para o externo"});
+    }
+    EXPECT_EQ(&Dialogos(), padrao);
+}
+
+// ---- the real boxes, driven through MostrarModal ---------------------------
+
+namespace {
+
+struct CaixaVista {
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
+    QString titulo;
+    QString texto;
+    QMessageBox::StandardButtons botoes;
+};
+
+// Runs `acao` with a MostrarModal that records the box and closes it the way
+// `fechar` says (a button, or Esc when none).
+template <class Acao>
+CaixaVista ComCaixa(std::optional<QMessageBox::StandardButton> fechar, Acao acao)
+{
+    CaixaVista vista;
+    TSubstituirModal modal([&](QDialog& janela) {
+        auto* caixa = qobject_cast<QMessageBox*>(&janela);
+        if (!caixa) {
+            ADD_FAILURE() << "not a message box";
+            return 0;
+        }
+        vista = {caixa->icon(), caixa->windowTitle(), caixa->text(), caixa->standardButtons()};
+        if (fechar)
+            caixa->button(*fechar)->click();
+        else
+            QTest::keyClick(caixa, Qt::Key_Escape);
+        return caixa->result();
+    });
+    acao();
+    return vista;
+}
+
+}  // namespace
+
+TEST(DialogosReais, AvisoErroEConfirmacaoComSeusIconesEBotoes)
+{
+    const CaixaVista aviso = ComCaixa(QMessageBox::Ok, [] { Dialogos().Aviso(QStringLiteral("CD não encontrado")); });
+    EXPECT_EQ(aviso.icone, QMessageBox::Information);
+    EXPECT_EQ(aviso.titulo, QStringLiteral("Informação"));
+    EXPECT_EQ(aviso.texto, QStringLiteral("CD não encontrado"));
+    EXPECT_EQ(aviso.botoes, QMessageBox::Ok);
+
+    const CaixaVista erro = ComCaixa(QMessageBox::Ok, [] { Dialogos().Erro(QStringLiteral("Falha"), QStringLiteral("Título")); });
+    EXPECT_EQ(erro.icone, QMessageBox::Critical);
+    EXPECT_EQ(erro.titulo, QStringLiteral("Título"));
+    EXPECT_EQ(erro.botoes, QMessageBox::Ok);
+
+    struct Caso {
+        std::optional<QMessageBox::StandardButton> fechar;
+        bool esperado;
+    };
+    const Caso casos[] = {{QMessageBox::Yes, true}, {QMessageBox::No, false}, {std::nullopt, false}};
+    for (const Caso& c : casos) {
+        bool resposta = !c.esperado;
+        const CaixaVista pergunta = ComCaixa(c.fechar, [&] { resposta = Dialogos().Confirmar(QStringLiteral("Confirma?")); });
+        EXPECT_EQ(pergunta.icone, QMessageBox::Question);
+        EXPECT_EQ(pergunta.titulo, QStringLiteral("Confirmação"));
+        EXPECT_EQ(pergunta.botoes, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(resposta, c.esperado) << (c.fechar ? int(*c.fechar) : -1);
+    }
+}
+
+TEST(MostrarModal, GuardaRestauraEUmExecReal)
+{
+    {
+        TSubstituirModal externo([](QDialog&) { return 7; });
+        {
+            TSubstituirModal interno([](QDialog& j) {
+                EXPECT_TRUE(j.isVisible()) << "shown as exec would";
+                return 8;
+            });
+            QDialog d;
+            EXPECT_EQ(MostrarModal(d), 8);
+            EXPECT_FALSE(d.isVisible()) << "hidden afterwards, as after exec";
+        }
+        QDialog d;
+        EXPECT_EQ(MostrarModal(d), 7);
+    }
+    // The real thing, once: exec() runs its own loop until the window closes.
+    QDialog real;
+    QTimer::singleShot(0, &real, &QDialog::accept);
+    EXPECT_EQ(MostrarModal(real), QDialog::Accepted);
+}
+
+// ---- the prompts -----------------------------------------------------------
+
+TEST(PedirValor, OkGuardaOValorDigitadoCancelarMantem)
+{
+    struct Caso {
+        const char* nome;
+        QString digitado;
+        bool ok;  // OK button, else Cancel
+        bool confirmado;
+        double valor;
+    };
+    const Caso casos[] = {
+        {"OK with decimals", QStringLiteral("12,5"), true, true, 12.5},
+        {"OK with thousands", QStringLiteral("1.234,56"), true, true, 1234.56},
+        {"OK without typing keeps the value shown", QString(), true, true, 7.25},
+        {"Cancel keeps", QStringLiteral("99"), false, false, 7.25},
+    };
+    for (const Caso& c : casos) {
+        QString titulo, prompt, mostrado;
+        Qt::Alignment alinhamento;
+        TSubstituirModal modal([&](QDialog& janela) {
+            titulo = janela.windowTitle();
+            prompt = janela.findChild<QLabel*>(QStringLiteral("LPrompt"))->text();
+            auto* edit = janela.findChild<TEditValor*>(QStringLiteral("EValor"));
+            mostrado = edit->text();
+            alinhamento = edit->alignment();
+            if (!c.digitado.isEmpty()) {
+                edit->selectAll();
+                Digitar(edit, c.digitado);
+            }
+            janela.findChild<QPushButton*>(c.ok ? QStringLiteral("BtOK") : QStringLiteral("BtCancelar"))->click();
+            return janela.result();
+        });
+        double valor = 7.25;
+        EXPECT_EQ(PedirValor(QStringLiteral("Alterar Vale Viagem"), QStringLiteral("Valor do Novo Vale"), 2, valor),
+                  c.confirmado)
+            << c.nome;
+        EXPECT_DOUBLE_EQ(valor, c.valor) << c.nome;
+        EXPECT_EQ(titulo, QStringLiteral("Alterar Vale Viagem"));
+        EXPECT_EQ(prompt, QStringLiteral("Valor do Novo Vale"));
+        EXPECT_EQ(mostrado, QStringLiteral("7,25"));
+        EXPECT_TRUE(alinhamento & Qt::AlignRight);
+    }
+}
+
+TEST(PedirValor, EnterConfirmaEscCancela)
+{
+    for (const bool enter : {true, false}) {
+        TSubstituirModal modal([&](QDialog& janela) {
+            auto* edit = janela.findChild<TEditValor*>(QStringLiteral("EValor"));
+            edit->selectAll();
+            Digitar(edit, QStringLiteral("3,5"));
+            QTest::keyClick(edit, enter ? Qt::Key_Return : Qt::Key_Escape);
+            return janela.result();
+        });
+        double valor = 1;
+        EXPECT_EQ(PedirValor(QStringLiteral("Litros"), QStringLiteral("Entre com a quantidade de litros:"), 2, valor),
+                  enter);
+        EXPECT_DOUBLE_EQ(valor, enter ? 3.5 : 1.0);
+    }
+}
+
+TEST(PedirOpcao, EscolhaCancelamentoESemEscolha)
+{
+    const QStringList opcoes{"001 - ANA", "002 - BRUNO"};
+    struct Caso {
+        const char* nome;
+        int indice;  // -1: choose nothing
+        bool ok;
+    };
+    const Caso casos[] = {{"choice", 1, true}, {"cancel", 0, false}, {"no choice", -1, true}};
+    for (const Caso& c : casos) {
+        int indiceInicial = 99;
+        QStringList itens;
+        TSubstituirModal modal([&](QDialog& janela) {
+            auto* combo = janela.findChild<QComboBox*>(QStringLiteral("COpcao"));
+            indiceInicial = combo->currentIndex();
+            for (int i = 0; i < combo->count(); ++i)
+                itens << combo->itemText(i);
+            if (c.indice >= 0)
+                combo->setCurrentIndex(c.indice);
+            janela.findChild<QPushButton*>(c.ok ? QStringLiteral("BtOK") : QStringLiteral("BtCancelar"))->click();
+            return janela.result();
+        });
+        QString escolha = QStringLiteral("antes");
+        if (c.indice < 0) {
+            try {
+                PedirOpcao(QStringLiteral("Comissão de Representante"), QStringLiteral("Selecione o Representante"),
+                           opcoes, escolha);
+                ADD_FAILURE() << "confirming without a choice must raise";
+            } catch (const EStringListError& e) {
+                EXPECT_EQ(e.Mensagem(), QStringLiteral("Índice de lista fora dos limites (-1)"));
+                EXPECT_STREQ(e.Classe(), "EStringListError");
+            }
+        } else {
+            EXPECT_EQ(PedirOpcao(QStringLiteral("Comissão de Representante"), QStringLiteral("Selecione o Representante"),
+                                 opcoes, escolha),
+                      c.ok)
+                << c.nome;
+        }
+        EXPECT_EQ(escolha, c.ok && c.indice >= 0 ? opcoes.at(c.indice) : QStringLiteral("antes")) << c.nome;
+        EXPECT_EQ(indiceInicial, -1) << "nothing pre-selected";
+        EXPECT_EQ(itens, opcoes);
+    }
+}
