@@ -19,6 +19,9 @@ function(qtv_test name)
     set(A_TIMEOUT 300)
   endif()
   set(run_dir ${CMAKE_BINARY_DIR}/test-run/${name})
+  file(MAKE_DIRECTORY ${run_dir}/xdg-config)
+  file(MAKE_DIRECTORY ${run_dir}/xdg-runtime)
+  file(CHMOD ${run_dir}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   add_test(NAME ${name}
            COMMAND ${CMAKE_COMMAND} -E env
              QT_QPA_PLATFORM=offscreen

@@ -279,7 +279,12 @@ void TGeradorCentro::MontarPedidos(TCarga& c) {
             // first batch of many loads, so the balances per customer merge.
             const bool juntos = k == 0 && j < 2 && (c.indiceHistorico < 0 || c.indiceHistorico % 5 == 0);
             TPedido p = NovoPedido(c, lote, juntos ? j + 1 : ClienteQualquer());
-            if (juntos) p.tipoNoLote = QStringLiteral("VENDA");
+            if (juntos) {
+                // Paid on delivery, so every recent load has cash orders.
+                p.tipoNoLote = QStringLiteral("VENDA");
+                p.pgto = PgtoPalm(QStringLiteral("1"));
+                for (TItem& i : p.itens) i.tipoPagamento = QStringLiteral("1");
+            }
             // A second order of the same visit shares the first 18 digits
             // of the document code.
             if (j > 0 && s_.Chance(20) && lote.pedidos.last().coddh.size() >= 18) {
@@ -384,6 +389,7 @@ TLanc TGeradorCentro::NovoLanc(const TCarga& c, int lote, int pedido, const QStr
 void TGeradorCentro::MontarLancamentosPedidos(TCarga& c) {
     const int cobertura = c.perfil == TPerfil::AbertoIncompleto || c.perfil == TPerfil::AbertoAntigo ? 55 : 100;
     const QVector<TContaDemo>& contas = ContasDemo();
+    int pedidosVista = 0;
     for (const TLote& lote : c.lotes)
         for (const TPedido& p : lote.pedidos) {
             if (!p.EhVenda() && p.tipoNoLote != QLatin1String("ANTERIOR")) continue;
@@ -411,11 +417,19 @@ void TGeradorCentro::MontarLancamentosPedidos(TCarga& c) {
                 continue;
             }
             if (prazo == QLatin1String("1")) {
-                const int r = s_.Inteiro(1, 100);
-                if (r <= 68 || (p_.principal && c.perfil == TPerfil::AbertoOk && r <= 75)) {
-                    const bool norte = p_.principal && c.perfil == TPerfil::AbertoOk && r > 68;
-                    c.lancamentos.append(NovoLanc(c, lote.numero, p.numero, norte ? "DINHEIRO NORTE" : "DINHEIRO",
-                                                  valor, "PAGAMENTO EM DINHEIRO"));
+                int r = s_.Inteiro(1, 100);
+                // The load with the balance near zero shows every way of
+                // paying cash: its first cash orders take them in turn, the
+                // first one for the northern branch's cash book.
+                if (c.perfil == TPerfil::AbertoOk && pedidosVista < 4) {
+                    static const int vez[] = {0, 90, 75, 99};
+                    r = vez[pedidosVista++];
+                }
+                if (r == 0 && p_.principal) {
+                    c.lancamentos.append(
+                        NovoLanc(c, lote.numero, p.numero, "DINHEIRO NORTE", valor, "PAGAMENTO EM DINHEIRO - CD NORTE"));
+                } else if (r <= 68) {
+                    c.lancamentos.append(NovoLanc(c, lote.numero, p.numero, "DINHEIRO", valor, "PAGAMENTO EM DINHEIRO"));
                 } else if (r <= 83) {
                     TLanc l = NovoLanc(c, lote.numero, p.numero, "CHEQUE", valor, "CHEQUE À VISTA");
                     l.documento = QString::number(s_.Inteiro(100000, 999999));

@@ -63,6 +63,16 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FormPrincipal"));
     // It lives inside the host's window: no frame of its own.
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // The connections and tables are members, and children too, so that code
+    // outside the module (the tests through the exports) finds them by name.
+    // A member leaves its parent's child list when it is destroyed, before
+    // the widget deletes its children, so nothing is deleted twice.
+    for (QObject* o : std::initializer_list<QObject*>{&AIBQTV, &DBSuporte, &Tr_Geral, &Qry_Geral, &CS_Carregamentos,
+                                                      &CS_Saldos, &CS_Distribuicao, &CS_Lancamentos, &CS_Comissoes,
+                                                      &CS_Prazos, &CS_Prazos2, &Tr_Devolucoes, &Qry_Devolucoes,
+                                                      &Tr_Mercadorias, &Qry_Mercadorias, &Tr_ComissoesGerais,
+                                                      &Qry_ComissoesGerais})
+        o->setParent(this);
     AIBQTV.setObjectName(QStringLiteral("AIBQTV"));
     DBSuporte.setObjectName(QStringLiteral("DBSuporte"));
     for (TVexoIBDatabase* db : {&AIBQTV, &DBSuporte}) {

@@ -452,18 +452,8 @@ struct TQTVAppDataSet::Impl {
         for (int i = 0; i < int(linhas.size()); ++i)
             if (PassaFiltro(linhas[i]))
                 visao.push_back(i);
-        if (!ordem.empty()) {
-            std::stable_sort(visao.begin(), visao.end(), [this](int a, int b) {
-                const QVector<QVariant>& la = linhas[a];
-                const QVector<QVariant>& lb = linhas[b];
-                for (const ChaveOrdem& k : ordem) {
-                    const int c = CompararValores(la.at(k.campo), lb.at(k.campo), k.caixa);
-                    if (c != 0)
-                        return k.descendente ? c > 0 : c < 0;
-                }
-                return false;
-            });
-        }
+        if (!ordem.empty())
+            std::stable_sort(visao.begin(), visao.end(), [this](int a, int b) { return CompararChaves(a, b) < 0; });
         visaoSuja = false;
 
         // The cursor keeps its record; when the record left the view it goes
@@ -489,6 +479,54 @@ struct TQTVAppDataSet::Impl {
     }
 
     void Sujar() { visaoSuja = true; }
+
+    // Order of two stored rows by the current index keys (0 when tied).
+    int CompararChaves(int a, int b) const
+    {
+        const QVector<QVariant>& la = linhas[a];
+        const QVector<QVariant>& lb = linhas[b];
+        for (const ChaveOrdem& k : ordem) {
+            const int c = CompararValores(la.at(k.campo), lb.at(k.campo), k.caixa);
+            if (c != 0)
+                return k.descendente ? -c : c;
+        }
+        return 0;
+    }
+
+    // One row was posted: put it in its place in a clean view, with a binary
+    // search and one move, instead of sorting everything again; an edit loop
+    // over a sorted table stays linear per record. The view of a stable sort
+    // is ordered by the keys and then by storage index, so that is the place.
+    // posicaoAntiga: where the row was in the view, -1 for a new row.
+    void Reposicionar(int indice, int posicaoAntiga)
+    {
+        linhaAtual = indice;
+        eof = bof = false;
+        visaoSuja = true;
+        if (visaoSuja)
+            return;
+        if (posicaoAntiga >= 0)
+            visao.erase(visao.begin() + posicaoAntiga);
+        if (!PassaFiltro(linhas[indice])) {
+            // The record left the view: the cursor goes to the first row.
+            if (visao.empty()) {
+                linhaAtual = -1;
+                posicao = -1;
+                eof = bof = true;
+            } else {
+                posicao = 0;
+                linhaAtual = visao[0];
+                bof = true;
+            }
+            return;
+        }
+        const auto lugar = std::lower_bound(visao.begin(), visao.end(), indice, [this](int a, int b) {
+            const int c = CompararChaves(a, b);
+            return c != 0 ? c < 0 : a < b;
+        });
+        posicao = int(lugar - visao.begin());
+        visao.insert(lugar, indice);
+    }
 
     void MoverPara(int novaPosicao)
     {
@@ -1135,18 +1173,22 @@ void TQTVAppDataSet::Post()
     QVector<QVariant> linha = d->buffer;
     d->Calcular(linha);  // may throw: the record stays in edit
     const bool inclusao = d->estado == TDataSetState::dsInsert;
+    const int anterior = d->linhaAtual;
+    int indice = d->linhaAtual;
+    int posicaoAntiga = -1;
     if (inclusao) {
         d->linhas.push_back(std::move(linha));
-        d->linhaAtual = int(d->linhas.size()) - 1;
+        indice = int(d->linhas.size()) - 1;
     } else {
-        d->linhas[d->linhaAtual] = std::move(linha);
+        d->linhas[indice] = std::move(linha);
+        posicaoAntiga = d->posicao;
     }
     d->estado = TDataSetState::dsBrowse;
     d->buffer.clear();
-    d->Sujar();  // the record may have moved in the order or left the filter
-    d->eof = d->bof = false;
+    // The record may have moved in the order or left the filter.
+    d->Reposicionar(indice, posicaoAntiga);
     emit Alterado();
-    if (inclusao)
+    if (d->linhaAtual != anterior)
         emit CursorMovido();
 }
 

@@ -18,6 +18,10 @@ namespace Firebird { class IAttachment; class ITransaction; }
 
 class TVexoIBDatabase : public QObject {
     Q_OBJECT
+    // Seen through the meta-object system by code that cannot name the class
+    // (the host, tests that load the plug-in).
+    Q_PROPERTY(QString DatabaseName MEMBER DatabaseName)
+    Q_PROPERTY(bool Connected READ Connected WRITE SetConnected)
 public:
     explicit TVexoIBDatabase(QObject* parent = nullptr);
     ~TVexoIBDatabase() override;  // disconnects

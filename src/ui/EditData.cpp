@@ -6,7 +6,7 @@ TEditData::TEditData(const QDate& data, QWidget* parent) : QDateEdit(parent)
 {
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     setCalendarPopup(true);
-    setMinimumDate(QDate(1899, 12, 30));
+    setMinimumDate(QDate(1752, 9, 14));
     setMaximumDate(QDate(9999, 12, 31));
     setDate(data);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The date edit of the windows: dd/mm/yyyy with a calendar to drop down. The
-// range starts at the zero date (30/12/1899) because that is what the server
-// date reads as when the host left no cache file, and a window must still
-// show it.
+// range reaches well before the zero date (30/12/1899): that is what the
+// server date reads as when the host left no cache file, and a window must
+// still show it and the date 30 days before it.
 
 #include <QDateEdit>
 

@@ -594,6 +594,52 @@ TEST(DataSetIndices, CemMilRegistrosSemReconstruirAVisaoPorLinha)
     }
 }
 
+TEST(DataSetIndices, EdicoesEmLacoMantemAOrdemSemReordenarTudo)
+{
+    // An edit loop over a sorted table, changing the sort key of each record:
+    // the view kept up to date row by row must equal a view sorted afresh,
+    // and must not cost a full sort per record.
+    TQTVAppDataSet t;
+    t.AddField(QStringLiteral("ID"), TFieldType::ftInteger);
+    t.AddField(QStringLiteral("GRUPO"), TFieldType::ftInteger);
+    t.AddField(QStringLiteral("NOME"), TFieldType::ftString, 10);
+    t.CreateDataSet();
+    const int total = 20000;
+    for (int i = 0; i < total; ++i)
+        t.AppendRecord({i, i % 13, QStringLiteral("N%1").arg(i % 5)});
+    t.AddIndexDef(QStringLiteral("IDX"), QStringLiteral("GRUPO;NOME"), ixDescending);
+    t.SetIndexName(QStringLiteral("IDX"));
+    t.SetFilter(QStringLiteral("GRUPO <> 3"));
+    t.SetFiltered(true);
+
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int linha = 1; linha <= t.RecordCount(); linha += 3) {
+        t.SetRecNo(linha);
+        const int id = t.FieldByName(QStringLiteral("ID")).AsInteger();
+        const int grupo = (id * 7) % 13;
+        t.Edit();
+        t.FieldByName(QStringLiteral("GRUPO")).SetValue(grupo);
+        t.Post();
+        if (grupo != 3) {
+            ASSERT_EQ(t.FieldByName(QStringLiteral("ID")).AsInteger(), id) << "the cursor follows the record";
+        } else {
+            ASSERT_EQ(t.RecNo(), 1) << "a record that leaves the filter takes the cursor to the top";
+        }
+    }
+    EXPECT_LT(relogio.elapsed(), 5000);
+
+    TQTVAppDataSet novo;
+    novo.CopyFrom(t);
+    novo.AddIndexDef(QStringLiteral("IDX"), QStringLiteral("GRUPO;NOME"), ixDescending);
+    novo.SetIndexName(QStringLiteral("IDX"));
+    novo.SetFilter(QStringLiteral("GRUPO <> 3"));
+    novo.SetFiltered(true);
+    ASSERT_EQ(t.RecordCount(), novo.RecordCount());
+    for (int linha = 0; linha < t.RecordCount(); ++linha)
+        ASSERT_EQ(t.ValorNaLinha(linha, 0), novo.ValorNaLinha(linha, 0)) << "row " << linha;
+}
+
 // ---- calculated fields ------------------------------------------------------
 
 namespace {

@@ -613,8 +613,9 @@ protected:
               " join pedidos_mestre on pedido = cod_pedido",
               "select count(*), sum(valor) from contas_receber", "select count(*), sum(valor) from comissao",
               "select count(*), max(cpf_cnpj) from clientes"}) {
+            const TLinhas linhas = Consultar(db, sql);
             QStringList partes;
-            for (const QVariant& v : Consultar(db, sql).first()) partes << v.toString();
+            for (const QVariant& v : linhas.first()) partes << v.toString();
             r.insert(sql, partes.join('|'));
         }
         return r;
