@@ -127,6 +127,12 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     CriarMenus();
 
     PAguarde = Nomear(new TPainelAguarde(this), "PAguarde");
+    connect(CCDs, &TVexoCDDBComboBox::Clicado, this, Protegido([this] { CCDsClick(); }));
+}
+
+void TFormPrincipal::CCDsClick() {
+    CarregarVendedores();
+    CS_Carregamentos.EmptyDataSet();
 }
 
 TFormPrincipal::~TFormPrincipal() {

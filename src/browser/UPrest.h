@@ -135,6 +135,10 @@ public:
     // The representative codes behind the items of CVendedores, "TODOS" = -1.
     int VendedorEscolhido() const;
 
+    // After the CD selector switched AIBQTV to another centre: that centre's
+    // representatives, and an empty load list until the next search.
+    void CCDsClick();
+
     // The tab pager's change handler: binds the search box to the page shown.
     void PageControl1Change();
 
