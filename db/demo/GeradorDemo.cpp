@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace Demo {
 
 namespace {
@@ -192,7 +194,9 @@ TResultadoDemo GerarDemo(const TOpcoesDemo& op, const TProgressoDemo& progresso)
     Esquema::CriarBancoSuporte(suporte, r.bancoSuporte, op.usuario, op.senha);
     GravarSuporte(suporte, {{NOME_MATRIZ, bancos.at(0)}, {NOME_NORTE, bancos.at(1)}});
 
-    const int cargasNorte = std::max(3, op.carregamentos / 5);
+    // The second centre only has to be there to switch to; it stays small
+    // even when the first one is built for benchmarks.
+    const int cargasNorte = std::clamp(op.carregamentos / 5, 3, 500);
     const QVector<TParametrosCentro> parametros = [&] {
         TParametrosCentro matriz;
         matriz.nome = NOME_MATRIZ;

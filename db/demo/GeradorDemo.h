@@ -19,7 +19,7 @@ namespace Demo {
 
 struct TOpcoesDemo {
     QString diretorio;         // host directory that receives everything
-    int carregamentos = 24;    // loads of the first centre; the second gets a fifth (at least 3)
+    int carregamentos = 30;    // loads of the first centre; the second gets a fifth (3 to 500)
     quint32 semente = 1;
     bool forcar = false;       // recreate databases that already exist
     QString usuario = QStringLiteral("SYSDBA");

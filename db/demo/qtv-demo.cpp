@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("Diretório que recebe os bancos e arquivos."));
     const QCommandLineOption cargas(QStringLiteral("loads"),
-                                    QStringLiteral("Carregamentos do primeiro CD (o segundo recebe um quinto)."),
+                                    QStringLiteral("Carregamentos do primeiro CD (o segundo recebe um quinto, de 3 a 500)."),
                                     QStringLiteral("N"), QStringLiteral("30"));
     const QCommandLineOption semente(QStringLiteral("seed"), QStringLiteral("Semente dos dados sorteados."),
                                      QStringLiteral("S"), QStringLiteral("1"));

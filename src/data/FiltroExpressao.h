@@ -16,7 +16,8 @@
 // so dates are written 'dd/mm/yyyy' or 'yyyy-mm-dd' and a value that does not
 // fit the field is an error at once, not a silent mismatch per row.
 // Nulls: "campo = NULL" and "campo IS NULL" test for null. A null value
-// compared with a value that is not null satisfies only "<>".
+// compared with a value that is not null satisfies only "<>", except that a
+// null text and an empty text are equal (the database hands texts either way).
 
 #include "QTVAppDataSet.h"
 

@@ -32,6 +32,8 @@
 //       ftDate             int64 Julian day
 //       ftTime             int32 milliseconds since midnight
 //       ftDateTime         int64 Julian day, then int32 milliseconds since midnight
+//                          (the wall-clock date and time, no time zone, as
+//                          Firebird's TIMESTAMP holds them)
 //       ftBoolean          uint8 0 or 1
 //       ftBlob             uint32 byte count, then the bytes
 //   nothing after the last row.
@@ -502,9 +504,11 @@ struct TQTVAppDataSet::Impl {
     {
         linhaAtual = indice;
         eof = bof = false;
-        visaoSuja = true;
+        if (!visaoSuja && posicaoAntiga >= 0
+            && (posicaoAntiga >= int(visao.size()) || visao[posicaoAntiga] != indice))
+            Sujar();  // not where the cursor said: rebuild rather than guess
         if (visaoSuja)
-            return;
+            return;  // the rebuild finds the record by linhaAtual
         if (posicaoAntiga >= 0)
             visao.erase(visao.begin() + posicaoAntiga);
         if (!PassaFiltro(linhas[indice])) {
@@ -941,7 +945,7 @@ void TQTVAppDataSet::CreateDataSet()
     if (d->ativo)
         Close();
     d->linhas.clear();
-    Open();
+    TQTVAppDataSet::Open();  // not a query's fetch
 }
 
 void TQTVAppDataSet::Open()
@@ -1018,7 +1022,7 @@ void TQTVAppDataSet::CopyFrom(const TQTVAppDataSet& origem)
     d->DefinirEstrutura(defs);
     d->linhas = std::move(linhas);
     d->ReaplicarOrdem();
-    Open();
+    TQTVAppDataSet::Open();
 }
 
 // ===========================================================================
@@ -1697,7 +1701,7 @@ void TQTVAppDataSet::LoadFromBytes(const QByteArray& dados)
         emit Alterado();
         throw;
     }
-    Open();
+    TQTVAppDataSet::Open();
 }
 
 void TQTVAppDataSet::SaveToFile(const QString& caminho) const

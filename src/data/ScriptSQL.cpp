@@ -100,7 +100,7 @@ QStringList DividirScriptSQL(const QString& script) {
             }
             continue;
         }
-        if (script.mid(i, terminador.size()).compare(terminador, Qt::CaseInsensitive) == 0) {
+        if (QStringView(script).mid(i, terminador.size()).compare(terminador, Qt::CaseInsensitive) == 0) {
             i += terminador.size();
             fecharComando();
             continue;

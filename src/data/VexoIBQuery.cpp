@@ -513,11 +513,6 @@ void PrepararExecucao(TVexoIBQuery& q) {
 }  // namespace
 
 void TVexoIBQuery::Open() {
-    if (abrindoTabela_) {
-        // The in-memory table opening itself (CreateDataSet and the like).
-        TQTVAppDataSet::Open();
-        return;
-    }
     Close();
     PrepararExecucao(*this);
     IAttachment* anexo = Database->Anexo();
@@ -532,15 +527,16 @@ void TVexoIBQuery::Open() {
     if (colunas.empty()) throw EDatabaseError(QStringLiteral("O comando não devolve linhas; use ExecSQL"));
     std::vector<unsigned char> buffer(metaSaida->getMessageLength(&st), 0);
 
-    // Build the structure first so rows can be appended as they arrive.
-    abrindoTabela_ = true;
-    struct Restaurar {
-        bool& f;
-        ~Restaurar() { f = false; }
-    } restaurar{abrindoTabela_};
+    // The structure is the result's columns, plus the calculated fields the
+    // window defined on this query. Rows are fetched into the closed table and
+    // the table opens once at the end, so a grid showing it rereads once.
+    QVector<TFieldDef> calculados;
+    for (const TFieldDef& def : FieldDefs())
+        if (def.Calculated) calculados.append(def);
     ClearFields();
     for (const ColunaSaida& c : colunas) AddField(c.def);
-    CreateDataSet();
+    for (const TFieldDef& def : calculados)
+        if (!FindField(def.Name)) AddField(def);
 
     try {
         if (DevolveLinhas(comando->getType(&st))) {
@@ -556,12 +552,13 @@ void TVexoIBQuery::Open() {
             AppendRecord(LerLinha(st, anexo, tra, colunas, buffer.data()));
         }
     } catch (...) {
-        Close();
+        EmptyDataSet();
         throw;
     }
     // The rows are ours now: the transaction is committed and left inactive,
     // which also commits whatever the window did in it before.
     Transaction->Commit();
+    TQTVAppDataSet::Open();
     First();
 }
 

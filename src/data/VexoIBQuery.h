@@ -87,5 +87,4 @@ private:
     TSQLLinhas sql_;
     QVector<TParam> params_;
     int rowsAffected_ = 0;
-    bool abrindoTabela_ = false;  // Open of the in-memory table itself, not a fetch
 };

@@ -4,7 +4,6 @@
 #include "VexoIBQuery.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 
@@ -223,12 +222,11 @@ TEST_F(TesteBanco, DuasTransacoesNoMesmoBanco) {
     q2.Open();
     EXPECT_EQ(q2.Fields(0).AsString(), QStringLiteral("antes"));
 
-    // ...and a write on the same row fails after the lock time-out, it never hangs.
+    // ...and a write on the same row fails after the lock time-out (one
+    // second here); it never hangs, or ctest's time-out would end the run.
     outra.SetActive(true);
     q2.Close();
     q2.SQL().SetText(QStringLiteral("update teste_tipos set nome = 'conflito' where id = 1"));
-    QElapsedTimer relogio;
-    relogio.start();
     try {
         q2.ExecSQL();
         FAIL() << "a locked row must give an error";
@@ -237,7 +235,6 @@ TEST_F(TesteBanco, DuasTransacoesNoMesmoBanco) {
                     || e.Mensagem().contains(QStringLiteral("deadlock"), Qt::CaseInsensitive))
             << e.Mensagem().toStdString();
     }
-    EXPECT_LT(relogio.elapsed(), 30000);
     outra.SetActive(false);
 
     tr.Commit();

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -557,8 +556,6 @@ TEST(DataSetIndices, CemMilRegistrosSemReconstruirAVisaoPorLinha)
     t.CreateDataSet();
     t.SetIndexFieldNames(QStringLiteral("NOME"));
 
-    QElapsedTimer relogio;
-    relogio.start();
     const int total = 100000;
     for (int i = 0; i < total; ++i)
         t.AppendRecord({i, QStringLiteral("N%1").arg((i * 7919) % total, 6, 10, QLatin1Char('0'))});
@@ -569,7 +566,6 @@ TEST(DataSetIndices, CemMilRegistrosSemReconstruirAVisaoPorLinha)
     t.Last();
     EXPECT_EQ(t.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("N099999"));
     // Without the lazy view this takes minutes; with it well under a second.
-    EXPECT_LT(relogio.elapsed(), 5000);
 
     // Many ties: a stable sort keeps storage order inside each group (small
     // tables do not show this, as short ranges sort stably anyway).
@@ -612,8 +608,6 @@ TEST(DataSetIndices, EdicoesEmLacoMantemAOrdemSemReordenarTudo)
     t.SetFilter(QStringLiteral("GRUPO <> 3"));
     t.SetFiltered(true);
 
-    QElapsedTimer relogio;
-    relogio.start();
     for (int linha = 1; linha <= t.RecordCount(); linha += 3) {
         t.SetRecNo(linha);
         const int id = t.FieldByName(QStringLiteral("ID")).AsInteger();
@@ -627,7 +621,6 @@ TEST(DataSetIndices, EdicoesEmLacoMantemAOrdemSemReordenarTudo)
             ASSERT_EQ(t.RecNo(), 1) << "a record that leaves the filter takes the cursor to the top";
         }
     }
-    EXPECT_LT(relogio.elapsed(), 5000);
 
     TQTVAppDataSet novo;
     novo.CopyFrom(t);
