@@ -1,6 +1,10 @@
 #include "UPrest.h"
 
 #include "Aguarde.h"
+#include "Carregamentos.h"
+#include "Dialogos.h"
+#include "ProgressoBarra.h"
+#include "UMotoristas.h"
 #include "Cache.h"
 #include "EditData.h"
 #include "Eventos.h"
@@ -127,7 +131,129 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     CriarMenus();
 
     PAguarde = Nomear(new TPainelAguarde(this), "PAguarde");
+    progresso_ = std::make_unique<TProgressoBarra>(P1);
+    LigarEventos();
+}
+
+void TFormPrincipal::LigarEventos() {
     connect(CCDs, &TVexoCDDBComboBox::Clicado, this, Protegido([this] { CCDsClick(); }));
+    connect(BtConsultar, &QPushButton::clicked, this, Protegido([this] { BtConsultarClick(); }));
+    connect(ECarregamento, &QLineEdit::returnPressed, this, Protegido([this] { BtConsultarClick(); }));
+    connect(ECarregamento, &QLineEdit::textEdited, this, [this](const QString& texto) {
+        // The edit keeps its text in upper case, as it is typed.
+        if (texto != texto.toUpper()) {
+            const int cursor = ECarregamento->cursorPosition();
+            ECarregamento->setText(texto.toUpper());
+            ECarregamento->setCursorPosition(cursor);
+        }
+    });
+    connect(CCarregamento, &QCheckBox::clicked, this, Protegido([this] { CCarregamentoClick(); }));
+    connect(BtMotoristas, &QPushButton::clicked, this, Protegido([this] { BtMotoristasClick(); }));
+    connect(BtCampos, &QPushButton::clicked, this, Protegido([this] { BtCamposClick(); }));
+    connect(PopupMenu3, &QMenu::aboutToShow, this, Protegido([this] { PopupMenu3Popup(); }));
+    connect(PopupMenu4, &QMenu::aboutToShow, this, Protegido([this] { PopupMenu4Popup(); }));
+    connect(CStatus, &QComboBox::currentIndexChanged, this, Protegido([this](int) { AtualizarBotoes(); }));
+    connect(&CS_Carregamentos, &TQTVAppDataSet::CursorMovido, this, Protegido([this] { AtualizarBotoes(); }));
+    connect(&CS_Carregamentos, &TQTVAppDataSet::Alterado, this, Protegido([this] { AtualizarBotoes(); }));
+    // A short load (negative balance) is written in red.
+    const int saldo = CS_Carregamentos.FieldByName(QStringLiteral("SALDO")).Index();
+    Grade1->SetCorDoTexto([saldo](const TQTVAppDataSet& t, int linha) {
+        return t.ValorNaLinha(linha, saldo).toDouble() < 0 ? QColor(Qt::red) : QColor();
+    });
+}
+
+int TFormPrincipal::CarregamentoAtual() const {
+    if (CS_Carregamentos.IsEmpty()) return 0;
+    return CS_Carregamentos.FieldByName(QStringLiteral("CARREGAMENTO")).AsInteger();
+}
+
+void TFormPrincipal::BtConsultarClick() {
+    TAguardeEscopo aguarde(*PAguarde, QStringLiteral("Aguarde..."));
+    TFiltroCarregamentos filtro;
+    filtro.status = CStatus->currentText();
+    filtro.motoristas = BtMotoristas->toolTip();
+    if (CCarregamento->isChecked()) {
+        bool ok = false;
+        const QString texto = ECarregamento->text().trimmed();
+        filtro.carregamento = texto.toInt(&ok);
+        if (!ok) throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(ECarregamento->text()));
+        const QDate hoje = DataServidor();
+        filtro.de = hoje.addDays(-kDiasBuscaPorNumero);
+        filtro.ate = hoje;
+    } else {
+        filtro.de = Data1->Data();
+        filtro.ate = Data2->Data();
+    }
+
+    for (QPushButton* b : {BtLancamentos, BtRestaurar, BtFinalizar}) b->setEnabled(false);
+    struct Reativar {
+        TFormPrincipal* f;
+        ~Reativar() {
+            for (QPushButton* b : {f->BtLancamentos, f->BtRestaurar, f->BtFinalizar}) b->setEnabled(true);
+            f->AtualizarBotoes();
+        }
+    } reativar{this};
+    LTotalPedidos->setText(TextoTotais(ConsultarCarregamentos(Qry_Geral, filtro, CS_Carregamentos, progresso_.get())));
+    if (CCarregamento->isChecked()) CarregarDevolucoes(CarregamentoAtual());
+}
+
+void TFormPrincipal::CCarregamentoClick() {
+    const bool porNumero = CCarregamento->isChecked();
+    ECarregamento->setEnabled(porNumero);
+    Data1->setEnabled(!porNumero);
+    Data2->setEnabled(!porNumero);
+    if (porNumero) {
+        ECarregamento->setFocus();
+        ECarregamento->selectAll();
+        BtMotoristas->setText(QStringLiteral("TODOS"));
+        BtMotoristas->setToolTip(QStringLiteral("TODOS"));
+    }
+}
+
+void TFormPrincipal::BtMotoristasClick() {
+    TFormMotoristas janela(MotoristasAtivos(Qry_Geral), this);
+    if (MostrarModal(janela) != QDialog::Accepted) return;
+    const TEscolhaMotoristas escolha = janela.Escolha();
+    CMotoristasSelecionados->clear();
+    BtMotoristas->setText(escolha.Legenda());
+    BtMotoristas->setToolTip(escolha.Dica());
+    if (!escolha.todos)
+        for (const QString& nome : escolha.nomes) new QTreeWidgetItem(CMotoristasSelecionados, QStringList{nome});
+}
+
+void TFormPrincipal::AtualizarBotoes() {
+    const bool baixado = CStatus->currentText() == QLatin1String("BAIXADO");
+    QString legenda = QStringLiteral("Finalizar");
+    if (baixado)
+        legenda = QStringLiteral("Visualizar");
+    else if (!CS_Carregamentos.IsEmpty() && CS_Carregamentos.FieldByName(QStringLiteral("SALDO")).AsFloat() < 0)
+        legenda = QStringLiteral("Negativo");
+    BtFinalizar->setText(legenda);
+    BtRestaurar->setEnabled(baixado && !CS_Carregamentos.IsEmpty());
+}
+
+void TFormPrincipal::PopupMenu3Popup() {
+    const bool aberto = !CS_Carregamentos.IsEmpty() &&
+                        CS_Carregamentos.FieldByName(QStringLiteral("FECHADO")).AsString() != QLatin1String("SIM");
+    for (const char* nome : {"Gerais1", "Pedidos1", "LitrosdeCombustveis1", "AnteciparReceitas1",
+                             "CancelarAntecipaodeReceitas1"})
+        if (QAction* a = PopupMenu3->findChild<QAction*>(QLatin1String(nome))) a->setEnabled(aberto);
+}
+
+void TFormPrincipal::PopupMenu4Popup() {
+    const bool comLinhas = !CS_Carregamentos.IsEmpty();
+    for (const char* nome : {"Tipos1", "Espelho1"})
+        if (QAction* a = PopupMenu4->findChild<QAction*>(QLatin1String(nome))) a->setEnabled(comLinhas);
+    if (QAction* a = PopupMenu4->findChild<QAction*>(QStringLiteral("RelanarComisses1")))
+        a->setEnabled(AIBQTV.Param(QStringLiteral("user_name")).toUpper() == QLatin1String("SYSDBA"));
+}
+
+void TFormPrincipal::CarregarDevolucoes(int carregamento) {
+    (void)carregamento;
+}
+
+void TFormPrincipal::BtCamposClick() {
+    EscolherColunasGrade(*Grade1, false);
 }
 
 void TFormPrincipal::CCDsClick() {
@@ -141,31 +267,8 @@ TFormPrincipal::~TFormPrincipal() {
 
 void TFormPrincipal::CriarTabelas() {
     CS_Carregamentos.setObjectName(QStringLiteral("CS_Carregamentos"));
-    auto& c = CS_Carregamentos;
-    c.AddField(QStringLiteral("CARREGAMENTO"), TFieldType::ftInteger, 0, QStringLiteral("N. Carreg."));
-    c.AddField(QStringLiteral("DATA_SAIDA"), TFieldType::ftDate, 0, QStringLiteral("Data Saída"));
-    c.AddField(QStringLiteral("DATA_CHEGADA"), TFieldType::ftDate, 0, QStringLiteral("Data Chegada"));
-    c.AddField(QStringLiteral("DATA_FECHAMENTO"), TFieldType::ftDate, 0, QStringLiteral("Data Fechamento"));
-    c.AddField(QStringLiteral("VEICULO"), TFieldType::ftString, 8, QStringLiteral("Veículo"));
-    Moeda(c, "TOTAL_PEDIDOS", QStringLiteral("Total Ped."));
-    Moeda(c, "VALE_VIAGEM", QStringLiteral("Vale Viagem"));
-    Moeda(c, "MOVIMENTO", QStringLiteral("Movimento"));
-    c.AddCalculatedField(QStringLiteral("SALDO"), TFieldType::ftFloat, 0, QStringLiteral("Saldo"),
-                         QString::fromLatin1(MASCARA_MOEDA));
-    c.AddField(QStringLiteral("MOTORISTA"), TFieldType::ftString, 50, QStringLiteral("Motorista"));
-    c.AddField(QStringLiteral("VENDEDORES"), TFieldType::ftString, 250, QStringLiteral("Representantes"));
-    c.AddField(QStringLiteral("QTD_PEDIDOS"), TFieldType::ftInteger, 0, QStringLiteral("Qtd. Ped."));
-    c.AddField(QStringLiteral("MOTIVO_ERRO"), TFieldType::ftMemo);
-    c.AddField(QStringLiteral("FECHADO"), TFieldType::ftString, 3);
-    Moeda(c, "LITROS_COMBUSTIVEIS", QStringLiteral("Lt. Comb."));
-    Moeda(c, "DEV_MERC", QStringLiteral("Dev/Merc"));
-    Moeda(c, "FATURAMENTO", QStringLiteral("Faturamento"));
-    c.SetOnCalcFields([](TQTVAppDataSet& t) {
-        auto v = [&t](const char* n) { return t.FieldByName(QLatin1String(n)).AsFloat(); };
-        t.FieldByName(QStringLiteral("SALDO"))
-            .SetAsFloat(v("MOVIMENTO") + v("DEV_MERC") - (v("TOTAL_PEDIDOS") + v("VALE_VIAGEM")));
-    });
-    c.CreateDataSet();
+    DefinirCamposCarregamentos(CS_Carregamentos);
+    CS_Carregamentos.CreateDataSet();
 
     const std::pair<TQTVAppDataSet*, const char*> outras[] = {
         {&CS_Saldos, "CS_Saldos"},     {&CS_Distribuicao, "CS_Distribuicao"}, {&CS_Lancamentos, "CS_Lancamentos"},
@@ -192,6 +295,7 @@ void TFormPrincipal::CriarFiltros(QWidget* barra) {
     CStatus->addItems({QStringLiteral("PREST"), QStringLiteral("BAIXADO")});
     l->addWidget(CStatus);
     BtMotoristas = Botao(barra, "BtMotoristas", QStringLiteral("TODOS"));
+    BtMotoristas->setToolTip(QString());
     l->addWidget(BtMotoristas);
     CCarregamento = Nomear(new QCheckBox(QStringLiteral("Carreg:"), barra), "CCarregamento");
     l->addWidget(CCarregamento);

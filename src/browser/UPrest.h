@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -135,6 +137,22 @@ public:
     // The representative codes behind the items of CVendedores, "TODOS" = -1.
     int VendedorEscolhido() const;
 
+    // ---- the load list ----------------------------------------------------
+    // The search of the filter bar (also Enter in ECarregamento).
+    void BtConsultarClick();
+    // Search by load number instead of the period.
+    void CCarregamentoClick();
+    void BtMotoristasClick();
+    // The caption of BtFinalizar and the enabling of BtRestaurar.
+    void AtualizarBotoes();
+    void PopupMenu3Popup();
+    void PopupMenu4Popup();
+    void BtCamposClick();
+    // Refreshes the returns/goods page for the load.
+    void CarregarDevolucoes(int carregamento);
+    // The current row's load number; 0 when the list is empty.
+    int CarregamentoAtual() const;
+
     // After the CD selector switched AIBQTV to another centre: that centre's
     // representatives, and an empty load list until the next search.
     void CCDsClick();
@@ -156,5 +174,7 @@ private:
     void CriarAbas();
     void CriarBarraInferior(QWidget* barra);
     void CriarMenus();
+    void LigarEventos();
     bool fechado_ = false;
+    std::unique_ptr<class TProgressoBarra> progresso_;
 };

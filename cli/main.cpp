@@ -1,0 +1,193 @@
+// prestacao: the settlement module's lists without windows.
+//
+//   prestacao [--db LOCAL] [--user NOME] [--cd CENTRO] COMANDO ...
+//
+//   carregamentos --status PREST|BAIXADO (--de dd/mm/yyyy --ate dd/mm/yyyy | --carregamento N)
+//                 [--motoristas "A;B"] [--csv]
+//
+// Without --db the database is that of the centre named by --cd, or of the
+// default centre of the host's QTV.ini, as listed in TempData/seg07.data of
+// the host directory (QTV_HOST_DIR). The password comes from QTV_PASSWORD.
+// Bad input ends with one line on standard error and exit code 2; a database
+// error with its message and exit code 1.
+
+#include "Cache.h"
+#include "Carregamentos.h"
+#include "Erros.h"
+#include "Formatacao.h"
+#include "Saida.h"
+#include "VexoIBQuery.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+// Wrong use of the command line: exit code 2.
+struct EUso {
+    QString mensagem;
+};
+
+class Argumentos {
+public:
+    explicit Argumentos(QStringList args) : args_(std::move(args)) {}
+
+    // "--nome valor"; empty when absent.
+    QString Valor(const QString& nome) {
+        const int i = args_.indexOf(nome);
+        if (i < 0) return QString();
+        if (i + 1 >= args_.size()) throw EUso{QStringLiteral("falta o valor de %1").arg(nome)};
+        const QString v = args_[i + 1];
+        args_.remove(i, 2);
+        return v;
+    }
+    bool Marca(const QString& nome) {
+        const int i = args_.indexOf(nome);
+        if (i < 0) return false;
+        args_.removeAt(i);
+        return true;
+    }
+    QString Posicional() {
+        for (int i = 0; i < args_.size(); ++i)
+            if (!args_[i].startsWith(QLatin1String("--"))) return args_.takeAt(i);
+        return QString();
+    }
+    void ExigirFim() const {
+        if (!args_.isEmpty()) throw EUso{QStringLiteral("argumento desconhecido: %1").arg(args_.first())};
+    }
+
+private:
+    QStringList args_;
+};
+
+QDate Data(const QString& texto, const char* opcao) {
+    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid()) throw EUso{QStringLiteral("%1: data inválida \"%2\" (use dd/mm/aaaa)").arg(QLatin1String(opcao), texto)};
+    return d;
+}
+
+int Numero(const QString& texto, const char* oque) {
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    if (!ok || n < 0) throw EUso{QStringLiteral("%1 inválido: \"%2\"").arg(QLatin1String(oque), texto)};
+    return n;
+}
+
+struct Conexao {
+    TVexoIBDatabase db;
+    TVexoIBTransaction tr;
+    TVexoIBQuery qry;
+    Conexao() {
+        tr.SetDefaultDatabase(&db);
+        qry.Database = &db;
+        qry.Transaction = &tr;
+    }
+};
+
+// Where the centre's database is, as the host keeps it.
+QString BancoDoCentro(const QString& centro) {
+    auto centros = CarregarTabelaCache(QStringLiteral("seg07.data"));
+    if (!centros->Active()) throw EUso{QStringLiteral("sem a lista de centros (TempData/seg07.data); use --db")};
+    if (!centros->Locate(QStringLiteral("NOME"), centro, loCaseInsensitive))
+        throw EUso{QStringLiteral("centro de distribuição desconhecido: %1").arg(centro)};
+    return centros->FieldByName(QStringLiteral("DB")).AsString();
+}
+
+int Carregamentos(Argumentos& a, Conexao& c) {
+    TFiltroCarregamentos f;
+    f.status = a.Valor(QStringLiteral("--status"));
+    if (f.status.isEmpty()) f.status = QStringLiteral("PREST");
+    if (f.status != QLatin1String("PREST") && f.status != QLatin1String("BAIXADO"))
+        throw EUso{QStringLiteral("status desconhecido: %1 (PREST ou BAIXADO)").arg(f.status)};
+    f.motoristas = a.Valor(QStringLiteral("--motoristas"));
+    const QString numero = a.Valor(QStringLiteral("--carregamento"));
+    const QString de = a.Valor(QStringLiteral("--de"));
+    const QString ate = a.Valor(QStringLiteral("--ate"));
+    const bool csv = a.Marca(QStringLiteral("--csv"));
+    a.ExigirFim();
+    if (!numero.isEmpty()) {
+        if (!de.isEmpty() || !ate.isEmpty()) throw EUso{QStringLiteral("use --carregamento ou --de/--ate, não ambos")};
+        f.carregamento = Numero(numero, "número de carregamento");
+        // As the window does: the server date and the days before it.
+        f.ate = DataServidor();
+        f.de = f.ate.addDays(-kDiasBuscaPorNumero);
+    } else {
+        if (de.isEmpty() || ate.isEmpty()) throw EUso{QStringLiteral("informe --de e --ate, ou --carregamento")};
+        f.de = Data(de, "--de");
+        f.ate = Data(ate, "--ate");
+    }
+
+    TQTVAppDataSet lista;
+    DefinirCamposCarregamentos(lista);
+    lista.CreateDataSet();
+    TProgressoTerminal progresso;
+    const TTotaisCarregamentos totais = ConsultarCarregamentos(c.qry, f, lista, &progresso);
+    // The columns of the window's list, in its order.
+    const QStringList colunas = {
+        QStringLiteral("CARREGAMENTO"), QStringLiteral("DATA_SAIDA"),   QStringLiteral("DATA_CHEGADA"),
+        QStringLiteral("MOTORISTA"),    QStringLiteral("VEICULO"),      QStringLiteral("QTD_PEDIDOS"),
+        QStringLiteral("TOTAL_PEDIDOS"), QStringLiteral("VALE_VIAGEM"), QStringLiteral("DEV_MERC"),
+        QStringLiteral("MOVIMENTO"),    QStringLiteral("SALDO"),        QStringLiteral("FATURAMENTO"),
+        QStringLiteral("LITROS_COMBUSTIVEIS"), QStringLiteral("DATA_FECHAMENTO"), QStringLiteral("VENDEDORES")};
+    EscreverTabela(stdout, lista, colunas, csv);
+    std::printf("%s\n", TextoTotais(totais).toUtf8().constData());
+    return 0;
+}
+
+void Uso() {
+    std::fprintf(stderr,
+                 "uso: prestacao [--db LOCAL] [--user NOME] [--cd CENTRO] COMANDO ...\n"
+                 "  carregamentos --status PREST|BAIXADO (--de dd/mm/aaaa --ate dd/mm/aaaa | --carregamento N)\n"
+                 "                [--motoristas \"A;B\"] [--csv]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty() || args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        Uso();
+        return args.isEmpty() ? 2 : 0;
+    }
+    const std::map<QString, std::function<int(Argumentos&, Conexao&)>> comandos = {
+        {QStringLiteral("carregamentos"), Carregamentos},
+    };
+    try {
+        Argumentos a(args);
+        QString banco = a.Valor(QStringLiteral("--db"));
+        QString usuario = a.Valor(QStringLiteral("--user"));
+        const QString centro = a.Valor(QStringLiteral("--cd"));
+        if (usuario.isEmpty()) usuario = QStringLiteral("SYSDBA");
+        const QString comando = a.Posicional();
+        const auto achado = comandos.find(comando);
+        if (achado == comandos.end())
+            throw EUso{comando.isEmpty() ? QStringLiteral("falta o comando")
+                                         : QStringLiteral("comando desconhecido: %1").arg(comando)};
+        if (banco.isEmpty()) banco = BancoDoCentro(centro.isEmpty() ? LerLojaPadrao() : centro);
+
+        Conexao c;
+        c.db.DatabaseName = banco;
+        c.db.Params = QStringList{QStringLiteral("user_name=") + usuario,
+                                  QStringLiteral("password=") + qEnvironmentVariable("QTV_PASSWORD")};
+        c.db.Open();
+        return achado->second(a, c);
+    } catch (const EUso& e) {
+        std::fprintf(stderr, "prestacao: %s\n", e.mensagem.toUtf8().constData());
+        return 2;
+    } catch (const EQTVErro& e) {
+        std::fprintf(stderr, "prestacao: %s\n", e.Mensagem().toUtf8().constData());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "prestacao: %s\n", e.what());
+        return 1;
+    }
+}
