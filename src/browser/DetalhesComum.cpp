@@ -1,0 +1,84 @@
+#include "DetalhesComum.h"
+
+#include "Formatacao.h"
+#include "Progresso.h"
+#include "VexoIBQuery.h"
+
+namespace detalhes {
+
+void CriarEstrutura(TQTVAppDataSet& tabela, std::initializer_list<TCampo> campos,
+                    TQTVAppDataSet::TCalcFields calcular) {
+    tabela.Close();
+    tabela.ClearFields();
+    const QString moeda = QString::fromLatin1(MASCARA_MOEDA);
+    for (const TCampo& c : campos) {
+        const QString nome = QLatin1String(c.nome);
+        const QString rotulo = QString::fromUtf8(c.rotulo);
+        const QString mascara = c.moeda ? moeda : QString();
+        if (c.calculado)
+            tabela.AddCalculatedField(nome, c.tipo, c.tamanho, rotulo, mascara);
+        else
+            tabela.AddField(nome, c.tipo, c.tamanho, rotulo, mascara);
+    }
+    tabela.SetOnCalcFields(std::move(calcular));
+    tabela.CreateDataSet();
+}
+
+void AplicarRotulos(TQTVAppDataSet& tabela, std::initializer_list<TRotulo> rotulos) {
+    const QString moeda = QString::fromLatin1(MASCARA_MOEDA);
+    for (int i = 0; i < tabela.FieldCount(); ++i) tabela.Fields(i).SetVisible(false);
+    for (const TRotulo& r : rotulos) {
+        TField* campo = tabela.FindField(QLatin1String(r.nome));
+        if (!campo) continue;
+        campo->SetDisplayLabel(QString::fromUtf8(r.rotulo));
+        campo->SetDisplayFormat(r.moeda ? moeda : QString());
+        campo->SetVisible(true);
+    }
+}
+
+void PrepararDestino(TQTVAppDataSet& tabela, void (*definir)(TQTVAppDataSet&)) {
+    if (tabela.FieldCount() == 0) definir(tabela);
+    if (!tabela.Active()) tabela.CreateDataSet();
+    tabela.EmptyDataSet();
+}
+
+void PrepararConsulta(TVexoIBQuery& qry) {
+    qry.Close();
+    if (!qry.Database) throw EDatabaseError(QStringLiteral("Consulta sem banco de dados"));
+    if (!qry.Transaction) throw EDatabaseError(QStringLiteral("Consulta sem transação"));
+    if (qry.Transaction->DefaultDatabase() != qry.Database) qry.Transaction->SetDefaultDatabase(qry.Database);
+    qry.Transaction->SetActive(false);
+    qry.Transaction->SetActive(true);
+    qry.SQL().Clear();
+}
+
+void GravarTexto(TField& campo, const QString& texto) {
+    campo.SetAsString(campo.Size() > 0 ? texto.left(campo.Size()) : texto);
+}
+
+void Somar(TField& campo, double valor) {
+    campo.SetAsFloat(campo.AsFloat() + valor);
+}
+
+double SomaDaColuna(TQTVAppDataSet& tabela, const QString& campo) {
+    double soma = 0;
+    TField& f = tabela.FieldByName(campo);
+    for (tabela.First(); !tabela.Eof(); tabela.Next()) soma += f.AsFloat();
+    tabela.First();
+    return soma;
+}
+
+TBarra::~TBarra() {
+    if (p_ && iniciada_) p_->Terminar();
+}
+
+void TBarra::Iniciar(int total) {
+    iniciada_ = true;
+    if (p_) p_->Iniciar(total);
+}
+
+void TBarra::Avancar() {
+    if (p_) p_->Avancar();
+}
+
+}  // namespace detalhes

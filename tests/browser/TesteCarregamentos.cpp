@@ -1,0 +1,262 @@
+// The load list: the real main window on the offscreen platform, on small
+// databases made for each case.
+
+#include "Carregamentos.h"
+#include "DialogosRoteiro.h"
+#include "Eventos.h"
+#include "FixtureBanco.h"
+#include "GradeDados.h"
+#include "EditData.h"
+#include "UPrest.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <numeric>
+
+namespace {
+
+class TesteCarregamentos : public BancoDeTeste {
+protected:
+    void SetUp() override {
+        BancoDeTeste::SetUp();
+        hostDir_ = Diretorio() + QStringLiteral("/host");
+        QDir().mkpath(hostDir_ + QStringLiteral("/TempData"));
+        qputenv("QTV_HOST_DIR", hostDir_.toUtf8());
+        EscreverDataServidor(hoje_);
+        janela_ = std::make_unique<TFormPrincipal>();
+        Configurar(janela_->AIBQTV, CaminhoHost());
+        janela_->AIBQTV.Open();
+        janela_->Data1->SetData(hoje_.addDays(-30));
+        janela_->Data2->SetData(hoje_);
+    }
+
+    void TearDown() override {
+        janela_.reset();
+        qunsetenv("QTV_HOST_DIR");
+    }
+
+    void EscreverDataServidor(const QDate& data) {
+        TQTVAppDataSet t;
+        t.AddField(QStringLiteral("CURRENT_DATE"), TFieldType::ftDate);
+        t.CreateDataSet();
+        t.AppendRecord({data});
+        t.SaveToFile(hostDir_ + QStringLiteral("/TempData/seg00.data"));
+    }
+
+    void Sql(const QString& sql) { janela_->AIBQTV.ExecutarDireto(sql); }
+
+    // A batch of a load, arrived `diasAtras` days before the server date,
+    // with one order per value in `pedidos` (one item each).
+    void Lote(int numero, int carga, const QString& motorista, int diasAtras, const QList<double>& pedidos,
+              const QString& status = QStringLiteral("PREST")) {
+        Sql(QStringLiteral("insert into lotes_mestre (numero, carregamento, cod_vendedor, status, fechado, data_saida,"
+                           " data_chegada, data_fechamento, veiculo, motorista, total_pedidos, vale_viagem,"
+                           " litros_combustiveis) values (%1, %2, 1, '%3', '%4', '%5', '%5', %6, 'ABC1234', '%7', %8,"
+                           " 0, 10)")
+                .arg(numero)
+                .arg(carga)
+                .arg(status, status == QLatin1String("BAIXADO") ? QStringLiteral("SIM") : QStringLiteral("NÃO"),
+                     hoje_.addDays(-diasAtras).toString(QStringLiteral("yyyy-MM-dd")),
+                     status == QLatin1String("BAIXADO") ? QStringLiteral("'%1'").arg(hoje_.toString(Qt::ISODate))
+                                                        : QStringLiteral("null"),
+                     QString(motorista).replace(QLatin1Char('\''), QLatin1String("''")))
+                .arg(std::accumulate(pedidos.begin(), pedidos.end(), 0.0)));
+        for (double valor : pedidos) {
+            const int pedido = ++ultimoPedido_;
+            Sql(QStringLiteral("insert into lotes_pedidos (num_lote, pedido, tipo) values (%1, %2, 'VENDA')")
+                    .arg(numero)
+                    .arg(pedido));
+            Sql(QStringLiteral("insert into pedidos_produtos (cod_pedido, codigo, sequencia, quantidade,"
+                               " valor_unitario) values (%1, 1, 1, 1, %2)")
+                    .arg(pedido)
+                    .arg(valor));
+        }
+    }
+
+    void Lancamento(int lote, double valor) {
+        Sql(QStringLiteral("insert into lotes_prest (lote, tipo, valor, escopo, status) values (%1, 'DINHEIRO', %2,"
+                           " 'P', 'PREST')")
+                .arg(lote)
+                .arg(valor));
+    }
+
+    void Consultar(const QString& status = QStringLiteral("PREST"), const QString& numero = QString()) {
+        janela_->CStatus->setCurrentText(status);
+        if (janela_->CCarregamento->isChecked() != !numero.isNull()) janela_->CCarregamento->click();
+        if (!numero.isNull()) janela_->ECarregamento->setText(numero);
+        janela_->BtConsultar->click();
+    }
+
+    QList<int> Cargas() {
+        QList<int> cargas;
+        TQTVAppDataSet& t = janela_->CS_Carregamentos;
+        for (t.First(); !t.Eof(); t.Next()) cargas << t.FieldByName(QStringLiteral("CARREGAMENTO")).AsInteger();
+        return cargas;
+    }
+
+    QDate hoje_ = QDate(2026, 12, 23);
+    QString hostDir_;
+    std::unique_ptr<TFormPrincipal> janela_;
+    int ultimoPedido_ = 1000;
+};
+
+TEST_F(TesteCarregamentos, BuscaPorNumeroOlhaDoisMilDiasParaTras) {
+    Lote(1, 500, QStringLiteral("ANA"), 1500, {10});
+    Lote(2, 600, QStringLiteral("ANA"), kDiasBuscaPorNumero + 5, {10});
+    Consultar(QStringLiteral("PREST"), QStringLiteral("500"));
+    EXPECT_EQ(Cargas(), QList<int>{500});
+    Consultar(QStringLiteral("PREST"), QStringLiteral("600"));
+    EXPECT_TRUE(Cargas().isEmpty()) << "older than the 2000 days";
+    Consultar(QStringLiteral("BAIXADO"), QStringLiteral("500"));
+    EXPECT_TRUE(Cargas().isEmpty()) << "not closed yet";
+
+    Sql(QStringLiteral("update lotes_mestre set status = 'BAIXADO', fechado = 'SIM', data_fechamento = '%1'"
+                       " where carregamento = 500")
+            .arg(hoje_.toString(Qt::ISODate)));
+    Consultar(QStringLiteral("BAIXADO"), QStringLiteral("500"));
+    EXPECT_EQ(Cargas(), QList<int>{500});
+    EXPECT_EQ(janela_->BtFinalizar->text(), QStringLiteral("Visualizar"));
+    EXPECT_TRUE(janela_->BtRestaurar->isEnabled());
+    // The period search ignores the load: its arrival is long before Data1.
+    Consultar(QStringLiteral("PREST"));
+    EXPECT_TRUE(Cargas().isEmpty());
+}
+
+TEST_F(TesteCarregamentos, FiltroDeMotoristas) {
+    Lote(1, 10, QStringLiteral("ANA"), 1, {10});
+    Lote(2, 20, QStringLiteral("O'BRIEN"), 1, {10});
+    Lote(3, 30, QStringLiteral("CARLOS"), 1, {10});
+    struct Caso {
+        QString dica;
+        QList<int> esperado;
+    };
+    const Caso casos[] = {
+        {QString(), {10, 20, 30}},
+        {QStringLiteral("TODOS"), {10, 20, 30}},
+        {QStringLiteral("ANA"), {10}},
+        {QStringLiteral("ANA;O'BRIEN"), {10, 20}},
+        {QStringLiteral("NINGUEM"), {}},
+    };
+    for (const Caso& c : casos) {
+        janela_->BtMotoristas->setToolTip(c.dica);
+        Consultar();
+        EXPECT_EQ(Cargas(), c.esperado) << c.dica.toStdString();
+    }
+}
+
+TEST_F(TesteCarregamentos, ResultadoVazioZeraOsTotaisEOsBotoes) {
+    for (const char* status : {"PREST", "BAIXADO"}) {
+        Consultar(QLatin1String(status));
+        EXPECT_TRUE(Cargas().isEmpty());
+        EXPECT_EQ(janela_->LTotalPedidos->text(), QStringLiteral("Bruto: 0,00 | Dev: 0,00 | Líq: 0,00 | Fat: 0,00"));
+        EXPECT_FALSE(janela_->BtRestaurar->isEnabled()) << status;
+        EXPECT_TRUE(janela_->BtFinalizar->isEnabled());
+        EXPECT_EQ(janela_->BtFinalizar->text(),
+                  QLatin1String(status) == QLatin1String("PREST") ? QStringLiteral("Finalizar")
+                                                                  : QStringLiteral("Visualizar"));
+    }
+    janela_->PopupMenu3Popup();
+    EXPECT_FALSE(janela_->PopupMenu3->findChild<QAction*>(QStringLiteral("Gerais1"))->isEnabled());
+    EXPECT_TRUE(janela_->PopupMenu3->findChild<QAction*>(QStringLiteral("LocalizarPedido1"))->isEnabled());
+    janela_->PopupMenu4Popup();
+    EXPECT_FALSE(janela_->PopupMenu4->findChild<QAction*>(QStringLiteral("Espelho1"))->isEnabled());
+    EXPECT_TRUE(janela_->PopupMenu4->findChild<QAction*>(QStringLiteral("RelanarComisses1"))->isEnabled());
+}
+
+TEST_F(TesteCarregamentos, SaldoNegativoPintaDeVermelhoELegendaNegativo) {
+    Lote(1, 10, QStringLiteral("ANA"), 1, {100});
+    Lancamento(1, 50);  // short by 50
+    Lote(2, 20, QStringLiteral("ANA"), 1, {100});
+    Lancamento(2, 130);  // 30 over
+    Consultar();
+    ASSERT_EQ(Cargas(), (QList<int>{10, 20}));
+    TQTVAppDataSet& t = janela_->CS_Carregamentos;
+    t.First();
+    EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("SALDO")).AsFloat(), -50);
+    EXPECT_EQ(janela_->BtFinalizar->text(), QStringLiteral("Negativo"));
+    const QModelIndex celula = janela_->Grade1->model()->index(0, 0);
+    EXPECT_EQ(celula.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    t.Next();
+    EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("SALDO")).AsFloat(), 30);
+    EXPECT_EQ(janela_->BtFinalizar->text(), QStringLiteral("Finalizar"));
+    EXPECT_NE(janela_->Grade1->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    janela_->PopupMenu3Popup();
+    EXPECT_TRUE(janela_->PopupMenu3->findChild<QAction*>(QStringLiteral("Gerais1"))->isEnabled());
+}
+
+TEST_F(TesteCarregamentos, LinhasDeUmaCargaSeJuntamSemContarDuasVezes) {
+    // Two batches of one load with different drivers: the select gives two
+    // rows for the load, the list shows one.
+    Lote(1, 10, QStringLiteral("ANA"), 1, {100, 50});
+    Lote(2, 10, QStringLiteral("BETO"), 1, {25});
+    Lancamento(1, 60);
+    Lancamento(2, 40);
+    Sql(QStringLiteral("insert into lotes_devolucoes (num_lote, pedido, codigo, sequencia, quantidade,"
+                       " valor_unitario, tipo) values (1, 1001, 1, 1, 1, 5, 'NORMAL')"));
+    Lote(3, 20, QStringLiteral("ANA"), 1, {10});
+    Consultar();
+    ASSERT_EQ(Cargas(), (QList<int>{10, 20}));
+    TQTVAppDataSet& t = janela_->CS_Carregamentos;
+    t.First();
+    auto v = [&t](const char* campo) { return t.FieldByName(QLatin1String(campo)).AsFloat(); };
+    EXPECT_EQ(t.FieldByName(QStringLiteral("QTD_PEDIDOS")).AsInteger(), 3);
+    EXPECT_DOUBLE_EQ(v("TOTAL_PEDIDOS"), 175);
+    EXPECT_DOUBLE_EQ(v("MOVIMENTO"), 100);
+    EXPECT_DOUBLE_EQ(v("DEV_MERC"), 5);
+    EXPECT_DOUBLE_EQ(v("LITROS_COMBUSTIVEIS"), 20);
+    EXPECT_DOUBLE_EQ(v("SALDO"), 100 + 5 - 175);
+    EXPECT_EQ(janela_->LTotalPedidos->text(), QStringLiteral("Bruto: 185,00 | Dev: 5,00 | Líq: 180,00 | Fat: 0,00"));
+}
+
+TEST_F(TesteCarregamentos, FaturamentoSoDeCargasBaixadasNoPeriodo) {
+    Lote(1, 10, QStringLiteral("ANA"), 3, {100}, QStringLiteral("BAIXADO"));
+    Sql(QStringLiteral("insert into custo (referencia, prest, pedido, quant, valor_bruto) values ('%1', 10, 1, 2, 30)")
+            .arg(hoje_.toString(Qt::ISODate)));
+    Sql(QStringLiteral("insert into custo (referencia, prest, pedido, quant, valor_bruto) values ('%1', 10, 1, 1, 99)")
+            .arg(hoje_.addDays(-90).toString(Qt::ISODate)));
+    Consultar(QStringLiteral("BAIXADO"));
+    ASSERT_EQ(Cargas(), QList<int>{10});
+    EXPECT_DOUBLE_EQ(janela_->CS_Carregamentos.FieldByName(QStringLiteral("FATURAMENTO")).AsFloat(), 60);
+    EXPECT_TRUE(janela_->LTotalPedidos->text().endsWith(QStringLiteral("Fat: 60,00")));
+
+    Sql(QStringLiteral("update lotes_mestre set status = 'PREST', fechado = 'NÃO' where carregamento = 10"));
+    Consultar(QStringLiteral("PREST"));
+    ASSERT_EQ(Cargas(), QList<int>{10});
+    EXPECT_DOUBLE_EQ(janela_->CS_Carregamentos.FieldByName(QStringLiteral("FATURAMENTO")).AsFloat(), 0);
+}
+
+TEST_F(TesteCarregamentos, NumeroQueNaoEhNumeroMantemALista) {
+    Lote(1, 10, QStringLiteral("ANA"), 1, {10});
+    Consultar();
+    ASSERT_EQ(Cargas(), QList<int>{10});
+    std::vector<QString> erros;
+    TSubstituirTratadorErro tratador([&erros](std::exception_ptr e) { erros.push_back(MensagemDoErro(e)); });
+    Consultar(QStringLiteral("PREST"), QStringLiteral("12A"));
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("12A")));
+    EXPECT_EQ(Cargas(), QList<int>{10});
+    EXPECT_TRUE(janela_->BtFinalizar->isEnabled());
+}
+
+TEST_F(TesteCarregamentos, ModoDeBuscaPorNumeroTrocaOsCampos) {
+    janela_->BtMotoristas->setText(QStringLiteral("SELEÇÃO"));
+    janela_->BtMotoristas->setToolTip(QStringLiteral("ANA"));
+    janela_->CCarregamento->click();
+    EXPECT_TRUE(janela_->ECarregamento->isEnabled());
+    EXPECT_FALSE(janela_->Data1->isEnabled());
+    EXPECT_FALSE(janela_->Data2->isEnabled());
+    EXPECT_EQ(janela_->BtMotoristas->text(), QStringLiteral("TODOS"));
+    EXPECT_EQ(janela_->BtMotoristas->toolTip(), QStringLiteral("TODOS"));
+    janela_->CCarregamento->click();
+    EXPECT_FALSE(janela_->ECarregamento->isEnabled());
+    EXPECT_TRUE(janela_->Data1->isEnabled());
+}
+
+}  // namespace
