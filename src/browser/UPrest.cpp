@@ -51,10 +51,6 @@ TGradeDados* Grade(QWidget* pai, const char* nome, TQTVAppDataSet* tabela) {
     return g;
 }
 
-void Moeda(TQTVAppDataSet& t, const char* nome, const QString& rotulo) {
-    t.AddField(QLatin1String(nome), TFieldType::ftFloat, 0, rotulo, QString::fromLatin1(MASCARA_MOEDA));
-}
-
 QAction* Item(QMenu* menu, const char* nome, const QString& texto) {
     QAction* a = menu->addAction(texto);
     a->setObjectName(QLatin1String(nome));
@@ -110,13 +106,19 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
 
     Splitter1 = Nomear(new QSplitter(Qt::Vertical, this), "Splitter1");
     Grade1 = Grade(Splitter1, "Grade1", &CS_Carregamentos);
-    const QVector<TColunaGrade> colunas = {
-        {QStringLiteral("CARREGAMENTO"), 56}, {QStringLiteral("DATA_SAIDA")}, {QStringLiteral("DATA_CHEGADA")},
-        {QStringLiteral("MOTORISTA"), 234}, {QStringLiteral("VEICULO")}, {QStringLiteral("QTD_PEDIDOS"), 53},
-        {QStringLiteral("TOTAL_PEDIDOS")}, {QStringLiteral("VALE_VIAGEM")}, {QStringLiteral("DEV_MERC")},
-        {QStringLiteral("MOVIMENTO")}, {QStringLiteral("SALDO")}, {QStringLiteral("FATURAMENTO")},
-        {QStringLiteral("LITROS_COMBUSTIVEIS")}, {QStringLiteral("DATA_FECHAMENTO"), 70},
-        {QStringLiteral("VENDEDORES"), 328}};
+    // The list's columns, in order, with the widths that are not the field's.
+    const std::pair<const char*, int> colunasLista[] = {
+        {"CARREGAMENTO", 56}, {"DATA_SAIDA", 0},  {"DATA_CHEGADA", 0},        {"MOTORISTA", 234},
+        {"VEICULO", 0},       {"QTD_PEDIDOS", 53}, {"TOTAL_PEDIDOS", 0},      {"VALE_VIAGEM", 0},
+        {"DEV_MERC", 0},      {"MOVIMENTO", 0},   {"SALDO", 0},               {"FATURAMENTO", 0},
+        {"LITROS_COMBUSTIVEIS", 0}, {"DATA_FECHAMENTO", 70}, {"VENDEDORES", 328}};
+    QVector<TColunaGrade> colunas;
+    for (const auto& [campo, largura] : colunasLista) {
+        TColunaGrade c;
+        c.FieldName = QLatin1String(campo);
+        c.Largura = largura;
+        colunas.append(c);
+    }
     Grade1->DefinirColunas(colunas);
     Splitter1->addWidget(Grade1);
     CriarAbas();

@@ -1,7 +1,9 @@
 #include "VexoIBDatabase.h"
 
 #include "Ambiente.h"
+#include "ClienteHttp.h"
 #include "FirebirdApi.h"
+#include "ServidorWeb.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,6 +13,8 @@ using namespace Firebird;
 struct TVexoIBDatabase::Impl {
     IAttachment* anexo = nullptr;
     bool conectadoRemoto = false;  // multi-tier mode: the gateway accepted us
+    std::unique_ptr<TClienteHttp> http;  // the login request's client, made on first use
+    quint64 geracao = 0;
     std::vector<TVexoIBTransaction*> transacoes;
 };
 
@@ -62,6 +66,7 @@ void TVexoIBDatabase::SetConnected(bool conectar) {
         d->conectadoRemoto = false;
         // Work not committed is rolled back, as closing a window does.
         for (TVexoIBTransaction* t : d->transacoes) t->Descartar();
+        if (d->anexo) emit AntesDeDesconectar();
         if (d->anexo) {
             IAttachment* anexo = d->anexo;
             d->anexo = nullptr;
@@ -78,11 +83,7 @@ void TVexoIBDatabase::SetConnected(bool conectar) {
 
     if (UseRegProps) VexoMultiTierProps.LerConfiguracao(ArquivoConfiguracao());
     if (VexoMultiTierProps.Active) {
-        // Without validation at connect time the gateway is trusted until the
-        // first statement; with it, the login request decides.
-        if (AlwaysConnected)
-            throw EDatabaseError(QStringLiteral("Validação de login no servidor web não disponível nesta versão."));
-        d->conectadoRemoto = true;
+        ConectarRemoto();
         return;
     }
 
@@ -93,6 +94,42 @@ void TVexoIBDatabase::SetConnected(bool conectar) {
     fb::Ref<IProvider> provedor(fb::Mestre()->getDispatcher());
     d->anexo = provedor->attachDatabase(&st, DatabaseName.toUtf8().constData(), dpb->getBufferLength(&st),
                                         dpb->getBuffer(&st));
+    ++d->geracao;
+}
+
+void TVexoIBDatabase::ConectarRemoto() {
+    // Without validation at connect time the gateway is trusted until the
+    // first statement; with it, the login request decides.
+    QString resposta = QStringLiteral("true");
+    if (AlwaysConnected) {
+        const TVexoMultiTierProps& p = VexoMultiTierProps;
+        if (p.URLBase.trimmed().isEmpty())
+            throw EDatabaseError(QStringLiteral("Endereço do servidor web (URLBase) não configurado em QTV.ini"));
+        if (!d->http) d->http = std::make_unique<TClienteHttp>();
+        d->http->DefinirProxy(p.UseProxy, p.ProxyHost, p.ProxyPort, p.ProxyUser, p.ProxyPass);
+        TRespostaHttp r;
+        {
+            TEsperaServidorWeb espera(p.ShowWait);
+            r = d->http->Postar(p.URLBase + QLatin1Char('/') + p.WebServer + QStringLiteral("/login"),
+                                {{QStringLiteral("db"), DatabaseName},
+                                 {QStringLiteral("u"), Param(QStringLiteral("user_name"))},
+                                 {QStringLiteral("p"), Param(QStringLiteral("password"))}});
+        }
+        resposta = QString::fromUtf8(r.Corpo);
+        // Not an answer to the question: the gateway failed before deciding,
+        // and that is an error of its own, not a refused password.
+        if (EhPaginaDeErro(resposta)) throw EDatabaseError(MensagemDaPaginaDeErro(resposta));
+        if (r.Status < 200 || r.Status > 299)
+            throw EDatabaseError(QStringLiteral("O servidor web respondeu ao login com o código %1").arg(r.Status));
+    }
+    const QString decisao = resposta.trimmed().toLower();
+    d->conectadoRemoto = decisao == QLatin1String("true");
+    if (decisao == QLatin1String("false")) {
+        const QString texto = QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos") + QLatin1Char('\r') +
+                              resposta;
+        if (!AvisosServidorWeb().MostrarErro) throw EDatabaseError(texto);
+        AvisosServidorWeb().MostrarErro(texto);
+    }
 }
 
 void TVexoIBDatabase::CreateDatabase() {
@@ -106,6 +143,11 @@ void TVexoIBDatabase::CreateDatabase() {
     fb::Ref<IProvider> provedor(fb::Mestre()->getDispatcher());
     d->anexo = provedor->createDatabase(&st, DatabaseName.toUtf8().constData(), dpb->getBufferLength(&st),
                                         dpb->getBuffer(&st));
+    ++d->geracao;
+}
+
+quint64 TVexoIBDatabase::Geracao() const {
+    return d->geracao;
 }
 
 bool TVexoIBDatabase::Connected() const {

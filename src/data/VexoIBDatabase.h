@@ -59,9 +59,18 @@ public:
 
     // Direct mode only; for the data layer's own classes.
     Firebird::IAttachment* Anexo() const;
+    // Counts the attachments made: a statement prepared on an earlier one is
+    // not used again.
+    quint64 Geracao() const;
+
+signals:
+    // Right before the attachment goes: what depends on it lets go first.
+    void AntesDeDesconectar();
 
 private:
     friend class TVexoIBTransaction;
+    // Multi-tier mode: the login of the gateway, or none without AlwaysConnected.
+    void ConectarRemoto();
     void Registrar(TVexoIBTransaction* t);
     void Desregistrar(TVexoIBTransaction* t);
     struct Impl;

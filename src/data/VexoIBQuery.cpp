@@ -148,7 +148,6 @@ TVexoIBQuery::TVexoIBQuery(QObject* parent) : TQTVAppDataSet(parent) {
     sql_.alterado_ = [this] { RefazerParametros(); };
 }
 
-TVexoIBQuery::~TVexoIBQuery() = default;
 
 void TVexoIBQuery::RefazerParametros() {
     QStringList nomes;
@@ -512,6 +511,47 @@ void PrepararExecucao(TVexoIBQuery& q) {
 
 }  // namespace
 
+// The statement last prepared, kept while the SQL text and the attachment
+// stay the same: a window or a bulk load that runs one statement again and
+// again with new parameter values pays for the prepare once.
+struct TComandoPreparado {
+    QString texto;
+    const TVexoIBDatabase* banco = nullptr;
+    quint64 geracao = 0;  // the connection it was prepared on
+    fb::Ref<IStatement> comando;
+    fb::Ref<IMessageMetadata> metaSaida;
+    std::vector<ColunaSaida> colunas;
+    unsigned tipo = 0;
+};
+
+TComandoPreparado& TVexoIBQuery::Preparar(fb::Status& st, IAttachment* anexo, ITransaction* tra) {
+    const QString texto = TextoPreparado();
+    if (preparado_ && preparado_->texto == texto && preparado_->banco == Database &&
+        preparado_->geracao == Database->Geracao())
+        return *preparado_;
+    DescartarPreparado();
+    auto p = std::make_unique<TComandoPreparado>();
+    p->comando.reset(anexo->prepare(&st, tra, 0, texto.toUtf8().constData(), unsigned(Database->SQLDialect),
+                                    IStatement::PREPARE_PREFETCH_METADATA));
+    p->metaSaida.reset(p->comando->getOutputMetadata(&st));
+    p->colunas = DescreverSaida(st, p->metaSaida.get());
+    p->tipo = p->comando->getType(&st);
+    p->texto = texto;
+    p->banco = Database;
+    p->geracao = Database->Geracao();
+    // A statement must go before its attachment does.
+    connect(Database, &TVexoIBDatabase::AntesDeDesconectar, this, &TVexoIBQuery::DescartarPreparado,
+            Qt::UniqueConnection);
+    preparado_ = std::move(p);
+    return *preparado_;
+}
+
+TVexoIBQuery::~TVexoIBQuery() = default;
+
+void TVexoIBQuery::DescartarPreparado() {
+    preparado_.reset();
+}
+
 void TVexoIBQuery::Open() {
     Close();
     PrepararExecucao(*this);
@@ -519,12 +559,12 @@ void TVexoIBQuery::Open() {
     ITransaction* tra = Transaction->Handle();
 
     fb::Status st;
-    fb::Ref<IStatement> comando(anexo->prepare(&st, tra, 0, TextoPreparado().toUtf8().constData(),
-                                               unsigned(Database->SQLDialect), IStatement::PREPARE_PREFETCH_METADATA));
-    MensagemEntrada entrada(st, anexo, tra, params_);
-    fb::Ref<IMessageMetadata> metaSaida(comando->getOutputMetadata(&st));
-    const std::vector<ColunaSaida> colunas = DescreverSaida(st, metaSaida.get());
+    TComandoPreparado& prep = Preparar(st, anexo, tra);
+    IStatement* comando = prep.comando.get();
+    IMessageMetadata* metaSaida = prep.metaSaida.get();
+    const std::vector<ColunaSaida>& colunas = prep.colunas;
     if (colunas.empty()) throw EDatabaseError(QStringLiteral("O comando não devolve linhas; use ExecSQL"));
+    MensagemEntrada entrada(st, anexo, tra, params_);
     std::vector<unsigned char> buffer(metaSaida->getMessageLength(&st), 0);
 
     // The structure is the result's columns, plus the calculated fields the
@@ -539,16 +579,16 @@ void TVexoIBQuery::Open() {
         if (!FindField(def.Name)) AddField(def);
 
     try {
-        if (DevolveLinhas(comando->getType(&st))) {
+        if (DevolveLinhas(prep.tipo)) {
             fb::Ref<IResultSet> cursor(comando->openCursor(&st, tra, entrada.Metadados(), entrada.Buffer(),
-                                                           metaSaida.get(), 0));
+                                                           metaSaida, 0));
             while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK)
                 AppendRecord(LerLinha(st, anexo, tra, colunas, buffer.data()));
             cursor->close(&st);
             cursor.release();
         } else {
             // execute procedure / returning: one row of output values.
-            comando->execute(&st, tra, entrada.Metadados(), entrada.Buffer(), metaSaida.get(), buffer.data());
+            comando->execute(&st, tra, entrada.Metadados(), entrada.Buffer(), metaSaida, buffer.data());
             AppendRecord(LerLinha(st, anexo, tra, colunas, buffer.data()));
         }
     } catch (...) {
@@ -567,17 +607,17 @@ void TVexoIBQuery::ExecSQL() {
     IAttachment* anexo = Database->Anexo();
     ITransaction* tra = Transaction->Handle();
     fb::Status st;
-    fb::Ref<IStatement> comando(anexo->prepare(&st, tra, 0, TextoPreparado().toUtf8().constData(),
-                                               unsigned(Database->SQLDialect), IStatement::PREPARE_PREFETCH_METADATA));
+    TComandoPreparado& prep = Preparar(st, anexo, tra);
+    IStatement* comando = prep.comando.get();
+    IMessageMetadata* metaSaida = prep.metaSaida.get();
     MensagemEntrada entrada(st, anexo, tra, params_);
-    fb::Ref<IMessageMetadata> metaSaida(comando->getOutputMetadata(&st));
     std::vector<unsigned char> buffer(metaSaida->getMessageLength(&st), 0);
-    const bool temSaida = metaSaida->getCount(&st) > 0;
-    if (DevolveLinhas(comando->getType(&st))) {
+    const bool temSaida = !prep.colunas.empty();
+    if (DevolveLinhas(prep.tipo)) {
         // A select run for its side effects (a selectable procedure): read
         // it through so the work happens, keep nothing.
         fb::Ref<IResultSet> cursor(comando->openCursor(&st, tra, entrada.Metadados(), entrada.Buffer(),
-                                                       metaSaida.get(), 0));
+                                                       metaSaida, 0));
         while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
         }
         cursor->close(&st);
@@ -585,7 +625,7 @@ void TVexoIBQuery::ExecSQL() {
         rowsAffected_ = 0;
         return;
     }
-    comando->execute(&st, tra, entrada.Metadados(), entrada.Buffer(), temSaida ? metaSaida.get() : nullptr,
+    comando->execute(&st, tra, entrada.Metadados(), entrada.Buffer(), temSaida ? metaSaida : nullptr,
                      temSaida ? buffer.data() : nullptr);
     rowsAffected_ = int(comando->getAffectedRecords(&st));
 }

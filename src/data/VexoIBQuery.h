@@ -7,11 +7,16 @@
 // order of appearance, and "::" stands for a plain colon. Changing the SQL text
 // rebuilds the parameter list (values are lost).
 
+#include "PacoteDados.h"
 #include "QTVAppDataSet.h"
 #include "VexoIBDatabase.h"
 
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+class TClienteHttp;
+#include <memory>
 
 class TParam {
 public:
@@ -49,6 +54,10 @@ private:
     std::function<void()> alterado_;
 };
 
+struct TComandoPreparado;
+namespace fb { class Status; }
+namespace Firebird { class IAttachment; class ITransaction; }
+
 class TVexoIBQuery : public TQTVAppDataSet {
     Q_OBJECT
 public:
@@ -57,6 +66,25 @@ public:
 
     TVexoIBDatabase* Database = nullptr;
     TVexoIBTransaction* Transaction = nullptr;
+
+    // Multi-tier mode. Before every remote statement these are copied from
+    // the connection (its settings, its database name and credentials); a
+    // query without a connection uses them as they were set.
+    QString URLBase;
+    QString WebServer = QStringLiteral("iqtvwebserver.dll");
+    QString AltWebServer = QStringLiteral("qtvwebserver.exe");
+    QString DataBaseName;
+    QString User;
+    QString Password;
+    bool Compressed = false;
+    QString ProxyHost;
+    int ProxyPort = 0;
+    QString ProxyUser;
+    QString ProxyPass;
+    bool UseProxy = false;
+    // The most an answer of the gateway may take, as received and once
+    // inflated; a larger one fails the statement instead of exhausting memory.
+    qint64 LimitePacote = LIMITE_PADRAO_PACOTE;
 
     TSQLLinhas& SQL() { return sql_; }
     const TSQLLinhas& SQL() const { return sql_; }
@@ -82,8 +110,29 @@ public:
     // order of appearance. Exposed for the multi-tier mode and the tests.
     static QString ExtrairParametros(const QString& sql, QStringList* nomes);
 
+    // The statement the gateway receives: line breaks become spaces, "=:"
+    // becomes "= :", and every whole-word marker of each parameter, in order
+    // and without regard to case, becomes the parameter's value as an SQL
+    // literal (LiteralDoParametro).
+    static QString SubstituirParametros(const QString& sql, const QVector<TParam>& params);
+    // Texts quoted with inner quotes doubled, integers as digits, floats with
+    // four decimals and a point, dates and date-times as 'mm/dd/yyyy', times
+    // as 'hh:mm:ss', anything else as a quoted text; null as null.
+    static QString LiteralDoParametro(const TParam& p);
+
+    // The query's own HTTP client (multi-tier mode).
+    TClienteHttp& ClienteHttp();
+
 private:
     void RefazerParametros();
+    // Runs the statement through the gateway; with `abrir` a select's answer
+    // becomes this table.
+    void ExecutarRemoto(bool abrir);
+    std::unique_ptr<TClienteHttp> http_;
+    bool jaCompactou_ = false;
+    TComandoPreparado& Preparar(fb::Status& st, Firebird::IAttachment* anexo, Firebird::ITransaction* tra);
+    void DescartarPreparado();
+    std::unique_ptr<TComandoPreparado> preparado_;
     TSQLLinhas sql_;
     QVector<TParam> params_;
     int rowsAffected_ = 0;
