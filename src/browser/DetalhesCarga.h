@@ -25,7 +25,7 @@ class TVexoIBQuery;
 // Each replaces the table's fields with those of its tab (names, types, sizes,
 // captions, money masks, calculated fields with their calculation) and opens
 // it empty. The window runs them once; a loader runs its own on a table that
-// has no fields yet.
+// does not have exactly these fields yet.
 void DefinirCamposSaldos(TQTVAppDataSet& tabela);        // SALDO calculated
 void DefinirCamposDistribuicao(TQTVAppDataSet& tabela);
 void DefinirCamposLancamentos(TQTVAppDataSet& tabela);

@@ -36,8 +36,24 @@ void AplicarRotulos(TQTVAppDataSet& tabela, std::initializer_list<TRotulo> rotul
     }
 }
 
+namespace {
+
+QStringList NomesDosCampos(const TQTVAppDataSet& tabela) {
+    QStringList nomes;
+    for (int i = 0; i < tabela.FieldCount(); ++i) nomes << tabela.Fields(i).FieldName();
+    return nomes;
+}
+
+}  // namespace
+
 void PrepararDestino(TQTVAppDataSet& tabela, void (*definir)(TQTVAppDataSet&)) {
-    if (tabela.FieldCount() == 0) definir(tabela);
+    // A table that already has the tab's fields keeps them with whatever the
+    // window changed (visible columns, sorting); any other structure is
+    // replaced, so one table can serve several tabs in turn (the
+    // command-line tool).
+    TQTVAppDataSet modelo;
+    definir(modelo);
+    if (NomesDosCampos(tabela) != NomesDosCampos(modelo)) definir(tabela);
     if (!tabela.Active()) tabela.CreateDataSet();
     tabela.EmptyDataSet();
 }

@@ -40,8 +40,8 @@ struct TRotulo {
 };
 void AplicarRotulos(TQTVAppDataSet& tabela, std::initializer_list<TRotulo> rotulos);
 
-// The table ready for a new fill: its structure (made by `definir` when it has
-// none yet), open and without rows.
+// The table ready for a new fill: its structure (made by `definir` unless the
+// table already has exactly those fields), open and without rows.
 void PrepararDestino(TQTVAppDataSet& tabela, void (*definir)(TQTVAppDataSet&));
 
 // The shared start of every statement of a tab: the query closed, its

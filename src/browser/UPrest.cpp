@@ -2,6 +2,7 @@
 
 #include "Aguarde.h"
 #include "Carregamentos.h"
+#include "Detalhes.h"
 #include "Dialogos.h"
 #include "ProgressoBarra.h"
 #include "UMotoristas.h"
@@ -122,7 +123,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     Grade1->DefinirColunas(colunas);
     Splitter1->addWidget(Grade1);
     CriarAbas();
-    Splitter1->addWidget(PageControl1);
+    Splitter1->addWidget(PaginasDetalhe);
     Splitter1->setStretchFactor(0, 3);
     Splitter1->setStretchFactor(1, 2);
     raiz->addWidget(Splitter1, 1);
@@ -135,6 +136,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     PAguarde = Nomear(new TPainelAguarde(this), "PAguarde");
     progresso_ = std::make_unique<TProgressoBarra>(P1);
     LigarEventos();
+    LigarAbas();
 }
 
 void TFormPrincipal::LigarEventos() {
@@ -250,10 +252,6 @@ void TFormPrincipal::PopupMenu4Popup() {
         a->setEnabled(AIBQTV.Param(QStringLiteral("user_name")).toUpper() == QLatin1String("SYSDBA"));
 }
 
-void TFormPrincipal::CarregarDevolucoes(int carregamento) {
-    (void)carregamento;
-}
-
 void TFormPrincipal::BtCamposClick() {
     EscolherColunasGrade(*Grade1, false);
 }
@@ -276,6 +274,13 @@ void TFormPrincipal::CriarTabelas() {
         {&CS_Saldos, "CS_Saldos"},     {&CS_Distribuicao, "CS_Distribuicao"}, {&CS_Lancamentos, "CS_Lancamentos"},
         {&CS_Comissoes, "CS_Comissoes"}, {&CS_Prazos, "CS_Prazos"},           {&CS_Prazos2, "CS_Prazos2"}};
     for (const auto& [tabela, nome] : outras) tabela->setObjectName(QLatin1String(nome));
+    DefinirCamposSaldos(CS_Saldos);
+    DefinirCamposDistribuicao(CS_Distribuicao);
+    DefinirCamposLancamentos(CS_Lancamentos);
+    DefinirCamposComissoes(CS_Comissoes);
+    DefinirCamposPrazos(CS_Prazos);
+    DefinirCamposPrazos2(CS_Prazos2);
+    for (const auto& [tabela, nome] : outras) tabela->CreateDataSet();
 }
 
 void TFormPrincipal::CriarFiltros(QWidget* barra) {
@@ -312,7 +317,22 @@ void TFormPrincipal::CriarFiltros(QWidget* barra) {
 }
 
 void TFormPrincipal::CriarAbas() {
-    PageControl1 = Nomear(new QTabWidget(Splitter1), "PageControl1");
+    // The detail pane: the search box of the tab pages above the pager.
+    PaginasDetalhe = Nomear(new QWidget(Splitter1), "PDetalhes");
+    auto* detalhe = new QVBoxLayout(PaginasDetalhe);
+    detalhe->setContentsMargins(0, 0, 0, 0);
+    auto* busca = new QHBoxLayout;
+    busca->addWidget(new QLabel(QStringLiteral("Localizar:"), PaginasDetalhe));
+    CCampos = Nomear(new QComboBox(PaginasDetalhe), "CCampos");
+    CCampos->setMinimumWidth(160);
+    busca->addWidget(CCampos);
+    EValor = Nomear(new QLineEdit(PaginasDetalhe), "EValor");
+    EValor->setMinimumWidth(200);
+    busca->addWidget(EValor);
+    busca->addStretch(1);
+    detalhe->addLayout(busca);
+    PageControl1 = Nomear(new QTabWidget(PaginasDetalhe), "PageControl1");
+    detalhe->addWidget(PageControl1, 1);
     auto pagina = [this](const QString& titulo) {
         auto* p = new QWidget(PageControl1);
         auto* l = new QVBoxLayout(p);
@@ -334,12 +354,7 @@ void TFormPrincipal::CriarAbas() {
     QWidget* b = barra(p);
     BtSaldos = Botao(b, "BtSaldos", QStringLiteral("Visualizar Saldos"));
     adicionar(b, BtSaldos);
-    adicionar(b, new QLabel(QStringLiteral("Localizar:"), b));
-    CCampos = Nomear(new QComboBox(b), "CCampos");
-    adicionar(b, CCampos);
-    EValor = Nomear(new QLineEdit(b), "EValor");
-    adicionar(b, EValor);
-    LSaldo = Rotulo(b, "LSaldo", QStringLiteral("0,00"));
+    LSaldo = Rotulo(b, "LSaldo", QStringLiteral("Saldo: 0,00"));
     adicionar(b, LSaldo);
     static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
     GradeSaldos = Grade(p, "GradeSaldos", &CS_Saldos);
@@ -531,21 +546,8 @@ void TFormPrincipal::CarregarVendedores() {
     CachearVendedores(AIBQTV);
     auto vendedores = CarregarTabelaCache(QStringLiteral("seg04.data"));
     CVendedores->clear();
-    CVendedores->addItem(QStringLiteral("TODOS"), -1);
-    if (vendedores->Active()) {
-        for (vendedores->First(); !vendedores->Eof(); vendedores->Next()) {
-            const int codigo = vendedores->FieldByName(QStringLiteral("CODIGO")).AsInteger();
-            CVendedores->addItem(CompletarTexto(QLatin1Char('0'), QStringLiteral("A"), QString::number(codigo), 4) +
-                                     QStringLiteral(" - ") +
-                                     vendedores->FieldByName(QStringLiteral("NOME")).AsString(),
-                                 codigo);
-        }
-    }
+    CVendedores->addItems(vendedores->Active() ? ItensVendedores(*vendedores) : QStringList{QStringLiteral("TODOS")});
     CVendedores->setCurrentIndex(0);
-}
-
-int TFormPrincipal::VendedorEscolhido() const {
-    return CVendedores->currentData().isValid() ? CVendedores->currentData().toInt() : -1;
 }
 
 void TFormPrincipal::MostrarAguarde(const QString& texto) {
@@ -553,12 +555,83 @@ void TFormPrincipal::MostrarAguarde(const QString& texto) {
 }
 
 void TFormPrincipal::PageControl1Change() {
-    // The search box lists the fields of the table on the page shown.
-    TQTVAppDataSet* tabelas[] = {&CS_Saldos, nullptr,     &CS_Distribuicao, &CS_Lancamentos,
-                                 &CS_Comissoes, &Qry_ComissoesGerais, &CS_Prazos, &CS_Prazos2};
-    const int pagina = PageControl1->currentIndex();
+    // The search box follows the page shown; the returns/goods page has its
+    // own box and the drivers' page none, so there it keeps its table.
+    const QString nome = TabelaDaBusca(PageControl1->currentIndex());
+    if (nome.isEmpty()) return;
+    tabelaBusca_ = findChild<TQTVAppDataSet*>(nome);
     CCampos->clear();
-    if (pagina >= 0 && pagina < 8 && tabelas[pagina]) ListarCampos(*tabelas[pagina], *CCampos, false);
+    if (tabelaBusca_) ListarCampos(*tabelaBusca_, *CCampos, false);
+    if (CCampos->count() > 0) CCampos->setCurrentIndex(0);
+}
+
+void TFormPrincipal::PageControl2Change() {
+    tabelaBuscaDevolucoes_ = findChild<TQTVAppDataSet*>(TabelaDaBuscaDevolucoes(PageControl2->currentIndex()));
+    AdvComboBox1->clear();
+    if (tabelaBuscaDevolucoes_) ListarCampos(*tabelaBuscaDevolucoes_, *AdvComboBox1, false);
+    if (AdvComboBox1->count() > 0) AdvComboBox1->setCurrentIndex(0);
+}
+
+void TFormPrincipal::CarregarDevolucoes(int carregamento) {
+    ::CarregarDevolucoes(Qry_Devolucoes, Qry_Mercadorias, carregamento);
+    // Open rebuilt the queries' fields: the returns page's box lists them anew.
+    PageControl2Change();
+}
+
+void TFormPrincipal::LigarAbas() {
+    auto carregar = [this](QPushButton* botao, std::function<void()> acao) {
+        connect(botao, &QPushButton::clicked, this, Protegido([this, acao] {
+                    TAguardeEscopo aguarde(*PAguarde, QStringLiteral("Aguarde..."));
+                    acao();
+                }));
+    };
+    carregar(BtSaldos, [this] {
+        LSaldo->setText(::CarregarSaldos(Qry_Geral, CarregamentoAtual(), CS_Saldos, progresso_.get()).LSaldo);
+    });
+    carregar(BtVisualizarDevolucoes, [this] { CarregarDevolucoes(CarregamentoAtual()); });
+    carregar(BtDistribuicao,
+             [this] { ::CarregarDistribuicao(Qry_Geral, CarregamentoAtual(), CS_Distribuicao, progresso_.get()); });
+    carregar(BtLancamentos2,
+             [this] { ::CarregarLancamentos(Qry_Geral, CarregamentoAtual(), CS_Lancamentos, progresso_.get()); });
+    carregar(BtComissoes, [this] {
+        LComissoes->setText(::CarregarComissoes(Qry_Geral, CarregamentoAtual(), CStatus->currentText(), CS_Comissoes,
+                                                progresso_.get())
+                                .LComissoes);
+    });
+    carregar(BtComGerais, [this] {
+        LTotalComissoesGerais->setText(
+            ::CarregarComissoesGerais(Qry_ComissoesGerais, DCom1->Data(), DCom2->Data(), CVendedores->currentText())
+                .LTotalComissoesGerais);
+        if (PageControl1->currentIndex() == 5) PageControl1Change();
+    });
+    carregar(BtPrazos, [this] {
+        const TTotaisPrazos t = ::CarregarPrazosPedidos(Qry_Geral, CarregamentoAtual(), CS_Prazos, progresso_.get());
+        LPrazosQtd->setText(t.LPrazosQtd);
+        QLabel* rotulos[] = {LPrazos1, LPrazos2, LPrazos3, LPrazos4};
+        for (int i = 0; i < 4; ++i) rotulos[i]->setText(t.LPrazos[size_t(i)]);
+        LTotalPrazos->setText(t.LTotalPrazos);
+    });
+    carregar(BtVisualizarPrazos2, [this] {
+        const TTotaisPrazosDocs t =
+            ::CarregarPrazosDocs(Qry_Geral, CarregamentoAtual(), DataServidor(), CS_Prazos2, progresso_.get());
+        QLabel* rotulos[] = {LDoc1, LDoc2, LDoc3, LDoc4};
+        for (int i = 0; i < 4; ++i) rotulos[i]->setText(t.LDoc[size_t(i)]);
+        LTotalDoc->setText(t.LTotalDoc);
+    });
+
+    connect(EValor, &QLineEdit::textChanged, this, Protegido([this](const QString& texto) {
+                if (tabelaBusca_) LocalizarPorCampo(*tabelaBusca_, texto, *CCampos, OPCOES_BUSCA, CCampos->currentIndex());
+            }));
+    connect(Edit1, &QLineEdit::textChanged, this, Protegido([this](const QString& texto) {
+                if (tabelaBuscaDevolucoes_)
+                    LocalizarPorCampo(*tabelaBuscaDevolucoes_, texto, *AdvComboBox1, OPCOES_BUSCA,
+                                      AdvComboBox1->currentIndex());
+            }));
+    connect(PageControl2, &QTabWidget::currentChanged, this, Protegido([this](int) { PageControl2Change(); }));
+
+    GradeSaldos->SetCorDoTexto(CorSaldos);
+    GradeMercadoria->SetZebrado(false);
+    GradeMercadoria->SetOrdenarPeloTitulo(false);
 }
 
 void TFormPrincipal::closeEvent(QCloseEvent* evento) {

@@ -70,6 +70,7 @@ public:
     // ---- list and tabs ----------------------------------------------------
     TGradeDados* Grade1;
     QSplitter* Splitter1;
+    QWidget* PaginasDetalhe;
     QTabWidget* PageControl1;
     QComboBox* CCampos;  // search box of the tab pages
     QLineEdit* EValor;
@@ -134,8 +135,6 @@ public:
     void CarregarVendedores();
     // Shows the wait panel centred over the window.
     void MostrarAguarde(const QString& texto);
-    // The representative codes behind the items of CVendedores, "TODOS" = -1.
-    int VendedorEscolhido() const;
 
     // ---- the load list ----------------------------------------------------
     // The search of the filter bar (also Enter in ECarregamento).
@@ -159,6 +158,8 @@ public:
 
     // The tab pager's change handler: binds the search box to the page shown.
     void PageControl1Change();
+    // The returns/goods sub-tabs: binds their own search box to the one shown.
+    void PageControl2Change();
 
 signals:
     // The window is closing (however it is closed); the shell disconnects
@@ -175,6 +176,9 @@ private:
     void CriarBarraInferior(QWidget* barra);
     void CriarMenus();
     void LigarEventos();
+    void LigarAbas();
+    TQTVAppDataSet* tabelaBusca_ = nullptr;
+    TQTVAppDataSet* tabelaBuscaDevolucoes_ = nullptr;
     bool fechado_ = false;
     std::unique_ptr<class TProgressoBarra> progresso_;
 };

@@ -1,6 +1,9 @@
 #include "VexoIBQuery.h"
 
+#include "ClienteHttp.h"
 #include "FirebirdApi.h"
+#include "ServidorWeb.h"
+#include "SqlComum.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -496,20 +499,161 @@ bool DevolveLinhas(unsigned tipoComando) {
 
 namespace {
 
-// Connects and starts what a statement needs in direct mode; multi-tier
-// execution goes through the gateway instead.
+// Whether the statement goes to the gateway. A connection that is not yet
+// connected connects first: connecting reads QTV.ini, which decides the mode.
+bool ModoRemoto(TVexoIBQuery& q) {
+    if (!q.Database) return true;
+    if (!q.Database->VexoMultiTierProps.Active && !q.Database->Connected()) q.Database->Open();
+    return q.Database->VexoMultiTierProps.Active;
+}
+
+// Connects and starts what a statement needs in direct mode.
 void PrepararExecucao(TVexoIBQuery& q) {
-    if (!q.Database || q.Database->VexoMultiTierProps.Active)
-        throw EDatabaseError(QStringLiteral("Execução pelo servidor web não disponível nesta versão."));
     if (!q.Database->Connected()) q.Database->Open();
-    if (q.Database->VexoMultiTierProps.Active)
-        throw EDatabaseError(QStringLiteral("Execução pelo servidor web não disponível nesta versão."));
     if (!q.Transaction) throw EDatabaseError(QStringLiteral("Consulta sem transação"));
     if (!q.Transaction->DefaultDatabase()) q.Transaction->SetDefaultDatabase(q.Database);
     if (!q.Transaction->Active()) q.Transaction->SetActive(true);
 }
 
+// The word boundaries of a marker in the text sent to the gateway.
+bool LimiteDePalavra(QChar c) {
+    switch (c.unicode()) {
+    case '\t': case '\n': case '\r': case ' ': case '!': case '(': case ')': case ',': case '.': case '?':
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Multi-tier mode: the statement goes to the gateway as a form post.
+
+QString TVexoIBQuery::LiteralDoParametro(const TParam& p) {
+    if (p.IsNull()) return QStringLiteral("null");
+    switch (p.DataType) {
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+        return p.Value.toString();
+    case TFieldType::ftFloat:
+        return ValorParaSQL(p.Value.toDouble());
+    case TFieldType::ftDate:
+        return DataSQL(p.Value.toDate());
+    case TFieldType::ftDateTime:
+        return DataSQL(p.Value.toDateTime().date());  // the gateway gets the day only
+    case TFieldType::ftTime:
+        return TextoSQL(p.Value.toTime().toString(QStringLiteral("HH:mm:ss")));
+    default:
+        return TextoSQL(p.Value.toString());
+    }
+}
+
+QString TVexoIBQuery::SubstituirParametros(const QString& sql, const QVector<TParam>& params) {
+    QString s = sql;
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // "=" is no word boundary: "a=:x" would keep its marker.
+    s.replace(QLatin1String("=:"), QLatin1String("= :"));
+    for (const TParam& p : params) {
+        const QString marcador = QLatin1Char(':') + p.Name;
+        const QString literal = LiteralDoParametro(p);
+        int i = 0;
+        while ((i = s.indexOf(marcador, i, Qt::CaseInsensitive)) >= 0) {
+            const int fim = i + marcador.size();
+            const bool inicioOk = i == 0 || LimiteDePalavra(s[i - 1]);
+            const bool fimOk = fim == s.size() || LimiteDePalavra(s[fim]);
+            if (inicioOk && fimOk) {
+                s.replace(i, marcador.size(), literal);
+                i += literal.size();  // a value is never searched for markers of its own parameter
+            } else {
+                ++i;
+            }
+        }
+    }
+    return s;
+}
+
+TClienteHttp& TVexoIBQuery::ClienteHttp() {
+    if (!http_) http_ = std::make_unique<TClienteHttp>();
+    return *http_;
+}
+
+void TVexoIBQuery::ExecutarRemoto(bool abrir) {
+    bool mostrarEspera = false;
+    if (Database) {
+        if (!Database->Connected()) Database->Open();
+        if (!Database->Connected()) throw EDatabaseError(QStringLiteral("Banco de dados não conectado"));
+        const TVexoMultiTierProps& p = Database->VexoMultiTierProps;
+        URLBase = p.URLBase;
+        WebServer = p.WebServer;
+        AltWebServer = p.AltWebServer;
+        ProxyHost = p.ProxyHost;
+        ProxyPort = p.ProxyPort;
+        ProxyUser = p.ProxyUser;
+        ProxyPass = p.ProxyPass;
+        UseProxy = p.UseProxy;
+        Compressed = p.Compressed;
+        DataBaseName = Database->DatabaseName;
+        User = Database->Param(QStringLiteral("user_name"));
+        Password = Database->Param(QStringLiteral("password"));
+        mostrarEspera = p.ShowWait;
+    }
+    if (URLBase.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("Endereço do servidor web (URLBase) não configurado em QTV.ini"));
+
+    TClienteHttp& http = ClienteHttp();
+    http.DefinirProxy(UseProxy, ProxyHost, ProxyPort, ProxyUser, ProxyPass);
+    http.DefinirLimiteResposta(LimitePacote);
+
+    const QString comando = SubstituirParametros(sql_.Text(), params_);
+    const bool select = EhSelect(comando);
+    const bool compactado = Compressed && select;
+    TRespostaHttp r;
+    {
+        TEsperaServidorWeb espera(mostrarEspera);
+        r = http.Postar(URLBase + QLatin1Char('/') + WebServer + QStringLiteral("/sql"),
+                        {{QStringLiteral("z"), compactado ? QStringLiteral("true") : QStringLiteral("false")},
+                         {QStringLiteral("db"), DataBaseName},
+                         {QStringLiteral("u"), User},
+                         {QStringLiteral("p"), Password},
+                         {QStringLiteral("q"), comando}});
+    }
+    if (compactado && !jaCompactou_) {
+        // Compressed answers are the big ones: from now on wait for them.
+        jaCompactou_ = true;
+        http.DefinirTempoLeitura(600000);
+    }
+
+    // A failure comes as the error page even when a compressed table was
+    // asked for; a zlib stream never starts with "<".
+    const bool pagina =
+        (!compactado || r.Corpo.startsWith('<')) && r.Corpo.contains(TITULO_PAGINA_ERRO.toUtf8());
+    if (pagina) throw EDatabaseError(MensagemDaPaginaDeErro(QString::fromUtf8(r.Corpo)));
+    if (r.Status < 200 || r.Status > 299)
+        throw EDatabaseError(QStringLiteral("O servidor web respondeu com o código %1").arg(r.Status));
+
+    rowsAffected_ = 0;
+    if (!select) {
+        // The gateway tells how many rows the statement touched.
+        bool ok = false;
+        const int n = QString::fromUtf8(r.Corpo).trimmed().toInt(&ok);
+        rowsAffected_ = ok ? n : -1;
+        if (abrir) throw EDatabaseError(QStringLiteral("O comando não devolve linhas; use ExecSQL"));
+        return;
+    }
+    if (!abrir) return;
+    if (compactado) {
+        CarregarPacoteCompactado(*this, r.Corpo, LimitePacote);
+        return;
+    }
+    try {
+        CarregarPacoteTexto(*this, r.Corpo);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(e.Mensagem() + QStringLiteral("\r\r") +
+                             MensagemDaPaginaDeErro(QString::fromUtf8(r.Corpo)));
+    }
+}
 
 // The statement last prepared, kept while the SQL text and the attachment
 // stay the same: a window or a bulk load that runs one statement again and
@@ -554,6 +698,10 @@ void TVexoIBQuery::DescartarPreparado() {
 
 void TVexoIBQuery::Open() {
     Close();
+    if (ModoRemoto(*this)) {
+        ExecutarRemoto(true);
+        return;
+    }
     PrepararExecucao(*this);
     IAttachment* anexo = Database->Anexo();
     ITransaction* tra = Transaction->Handle();
@@ -603,6 +751,10 @@ void TVexoIBQuery::Open() {
 }
 
 void TVexoIBQuery::ExecSQL() {
+    if (ModoRemoto(*this)) {
+        ExecutarRemoto(false);
+        return;
+    }
     PrepararExecucao(*this);
     IAttachment* anexo = Database->Anexo();
     ITransaction* tra = Transaction->Handle();

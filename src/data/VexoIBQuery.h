@@ -16,7 +16,6 @@
 #include <memory>
 
 class TClienteHttp;
-#include <memory>
 
 class TParam {
 public:

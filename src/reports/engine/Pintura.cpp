@@ -1,0 +1,177 @@
+#include "Pintura.h"
+
+#include "ErroRelatorio.h"
+#include "Preparacao.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+
+TPintor::TPintor(const TRelatorioPreparado& relatorio, QPainter& painter, double escala)
+    : relatorio_(relatorio), p_(painter), escala_(escala)
+{
+    fontes_.resize(relatorio.Fontes.size());
+    metricas_.resize(relatorio.Fontes.size());
+}
+
+QRectF TPintor::Escalar(const QRectF& r) const
+{
+    return QRectF(r.x() * escala_, r.y() * escala_, r.width() * escala_, r.height() * escala_);
+}
+
+const QFont& TPintor::Fonte(int indice)
+{
+    auto& f = fontes_[size_t(indice)];
+    if (!f) {
+        // Point sizes are relative to the device's resolution; the report's
+        // scale may be another (a zoomed preview), so the size is adjusted
+        // to give the font its size in report pixels times the scale.
+        const TFonteRelatorio& fonte = relatorio_.Fontes[size_t(indice)];
+        QFont q = fonte.ParaQFont();
+        const double dpi = p_.device() ? p_.device()->logicalDpiY() : 96;
+        q.setPointSizeF(qMax(0.5, fonte.Tamanho * escala_ * 96.0 / dpi));
+        f = q;
+    }
+    return *f;
+}
+
+const QFontMetricsF& TPintor::Metricas(int indice)
+{
+    auto& m = metricas_[size_t(indice)];
+    if (!m)
+        m.emplace(Fonte(indice), p_.device());
+    return *m;
+}
+
+void TPintor::Pintar(int pagina)
+{
+    if (pagina < 0 || pagina >= relatorio_.NumeroDePaginas())
+        return;
+    for (const TItemPreparado& item : relatorio_.Paginas[size_t(pagina)].Itens) {
+        if (item.Tipo == TItemPreparado::Linha)
+            Linha(item);
+        else
+            Texto(item);
+    }
+}
+
+void TPintor::Linha(const TItemPreparado& item)
+{
+    QPen caneta(item.Cor, qMax(0.0, double(item.Espessura)) * escala_);
+    caneta.setCapStyle(Qt::FlatCap);
+    p_.setPen(caneta);
+    p_.drawLine(QPointF(item.Area.left() * escala_, item.Area.top() * escala_),
+                QPointF(item.Area.right() * escala_, item.Area.bottom() * escala_));
+}
+
+void TPintor::Texto(const TItemPreparado& item)
+{
+    const QRectF r = Escalar(item.Area);
+    if (item.Fundo.isValid() && item.Fundo.alpha() > 0)
+        p_.fillRect(r, item.Fundo);
+
+    if (!item.Texto.isEmpty() && item.Fonte >= 0 && size_t(item.Fonte) < relatorio_.Fontes.size()) {
+        const QRectF dentro = r.adjusted(FOLGA_X * escala_, FOLGA_Y * escala_, -FOLGA_X * escala_, -FOLGA_Y * escala_);
+        p_.setFont(Fonte(item.Fonte));
+        p_.setPen(relatorio_.Fontes[size_t(item.Fonte)].Cor);
+        const QFontMetricsF& m = Metricas(item.Fonte);
+        const Qt::Alignment a = Qt::Alignment(item.Alinhamento);
+        const bool umaLinha = !item.Texto.contains(QLatin1Char('\n'));
+        const double largura = umaLinha ? m.horizontalAdvance(item.Texto) : 0;
+        if (umaLinha && largura <= dentro.width() + 0.5) {
+            // The common case (a cell of a table): one line that fits, drawn
+            // at its baseline without the layout machinery.
+            double x = dentro.left();
+            if (a & Qt::AlignRight)
+                x = dentro.right() - largura;
+            else if (a & Qt::AlignHCenter)
+                x = dentro.left() + (dentro.width() - largura) / 2;
+            double y = dentro.top() + m.ascent();
+            if (a & Qt::AlignBottom)
+                y = dentro.bottom() - m.descent();
+            else if (a & Qt::AlignVCenter)
+                y = dentro.top() + (dentro.height() - m.height()) / 2 + m.ascent();
+            p_.drawText(QPointF(x, y), item.Texto);
+        } else {
+            int flags = int(a & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
+            if (flags & Qt::AlignJustify)
+                flags = (flags & ~Qt::AlignJustify) | Qt::AlignLeft;
+            if (item.Quebra)
+                flags |= Qt::TextWordWrap;
+            // What does not fit is cut at the object's edges, as on paper.
+            p_.save();
+            p_.setClipRect(r, Qt::IntersectClip);
+            p_.drawText(dentro, flags, item.Texto);
+            p_.restore();
+        }
+    }
+
+    if (item.Lados) {
+        QPen caneta(item.Cor, qMax(0.0, double(item.Espessura)) * escala_);
+        caneta.setCapStyle(Qt::SquareCap);
+        p_.setPen(caneta);
+        if (item.Lados & MolduraEsquerda) p_.drawLine(r.topLeft(), r.bottomLeft());
+        if (item.Lados & MolduraTopo) p_.drawLine(r.topLeft(), r.topRight());
+        if (item.Lados & MolduraDireita) p_.drawLine(r.topRight(), r.bottomRight());
+        if (item.Lados & MolduraBase) p_.drawLine(r.bottomLeft(), r.bottomRight());
+    }
+}
+
+namespace {
+
+QPageLayout LayoutDaPagina(const TPaginaPreparada& pagina)
+{
+    const bool paisagem = pagina.LarguraMm > pagina.AlturaMm;
+    const QSizeF retrato = paisagem ? QSizeF(pagina.AlturaMm, pagina.LarguraMm) : QSizeF(pagina.LarguraMm, pagina.AlturaMm);
+    // A standard sheet keeps its name (A4, Letter) so that a printer takes
+    // it from the right tray.
+    const QPageSize tamanho(retrato, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(tamanho, paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+void ImprimirPaginas(QPagedPaintDevice& dispositivo, const TRelatorioPreparado& relatorio, int primeira, int ultima)
+{
+    primeira = qMax(0, primeira);
+    ultima = qMin(ultima, relatorio.NumeroDePaginas() - 1);
+    if (primeira > ultima)
+        return;
+    if (auto* impressora = dynamic_cast<QPrinter*>(&dispositivo))
+        impressora->setFullPage(true);  // the sheet's corner is the origin, as in the layout
+    dispositivo.setPageLayout(LayoutDaPagina(relatorio.Paginas[size_t(primeira)]));
+    QPainter p;
+    if (!p.begin(&dispositivo))
+        throw ERelatorio(QStringLiteral("Não foi possível iniciar a impressão"));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (int i = primeira; i <= ultima; ++i) {
+        if (i > primeira) {
+            dispositivo.setPageLayout(LayoutDaPagina(relatorio.Paginas[size_t(i)]));
+            dispositivo.newPage();
+        }
+        TPintor pintor(relatorio, p, dispositivo.logicalDpiX() / 96.0);
+        pintor.Pintar(i);
+    }
+    p.end();
+}
+
+QImage ImagemDaPagina(const TRelatorioPreparado& relatorio, int pagina, double dpi, QImage::Format formato)
+{
+    if (pagina < 0 || pagina >= relatorio.NumeroDePaginas())
+        return QImage();
+    const TPaginaPreparada& pg = relatorio.Paginas[size_t(pagina)];
+    const double escala = dpi / 96.0;
+    QImage imagem(qMax(1, qRound(pg.LarguraPx() * escala)), qMax(1, qRound(pg.AlturaPx() * escala)), formato);
+    imagem.setDotsPerMeterX(qRound(dpi / 0.0254));
+    imagem.setDotsPerMeterY(qRound(dpi / 0.0254));
+    imagem.fill(Qt::white);
+    QPainter p(&imagem);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    TPintor(relatorio, p, escala).Pintar(pagina);
+    p.end();
+    return imagem;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// A prepared report: the pages exactly as they print, as a list of drawn
+// items per page. The preview, the printer, the PDF and every other export
+// read this one structure, so what the preview shows is what prints.
+//
+// Coordinates are pixels at 96 dpi from the top-left corner of the sheet
+// (margins included); a page knows its sheet size in millimetres.
+//
+// Saved prepared reports (".fp3") are a QDataStream: the magic "QTVRP", the
+// format version (quint16), then the fonts and the pages; see
+// FORMATO_MODELO.md beside this file.
+
+#include "ModeloRelatorio.h"
+
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+struct TItemPreparado {
+    enum TTipo : quint8 { Texto, Linha };
+
+    TTipo Tipo = Texto;
+    QRectF Area;           // a line: from topLeft to bottomRight
+    QString Texto;
+    int Fonte = 0;         // index into TRelatorioPreparado::Fontes
+    int Alinhamento = Qt::AlignLeft | Qt::AlignTop;
+    bool Quebra = false;   // word wrap
+    quint8 Lados = 0;      // TLadoMoldura flags
+    float Espessura = 1;   // frame or line width, pixels
+    QColor Cor = Qt::black;  // frame or line colour
+    QColor Fundo;          // invalid: transparent
+    // The value behind a text that is exactly one number or date, and its
+    // spreadsheet number format: the spreadsheet exports write the value,
+    // not its text. Null for any other text.
+    QVariant Valor;
+    QString FormatoPlanilha;
+};
+
+struct TPaginaPreparada {
+    double LarguraMm = 210;
+    double AlturaMm = 297;
+    std::vector<TItemPreparado> Itens;
+
+    double LarguraPx() const { return LarguraMm * PIXELS_POR_MM; }
+    double AlturaPx() const { return AlturaMm * PIXELS_POR_MM; }
+};
+
+class TRelatorioPreparado {
+public:
+    std::vector<TFonteRelatorio> Fontes;
+    std::vector<TPaginaPreparada> Paginas;
+
+    int NumeroDePaginas() const { return int(Paginas.size()); }
+    // The font's index, adding it the first time it is seen.
+    int IndiceFonte(const TFonteRelatorio& fonte);
+
+    // Every text of a page, top to bottom and left to right, one per line:
+    // what a reader of the page sees, for searching and for checks.
+    QString TextoDaPagina(int pagina) const;
+
+    // Raise ERelatorio when the file cannot be written or read, or is not a
+    // prepared report of a version this program knows.
+    void SalvarArquivo(const QString& arquivo) const;
+    void CarregarArquivo(const QString& arquivo);
+};
