@@ -79,14 +79,19 @@ int main(int argc, char** argv) {
             TVexoIBQuery q;
             q.Database = &db;
             q.Transaction = &tr;
-            TQTVAppDataSet lista;
-            DefinirCamposCarregamentos(lista);
-            lista.CreateDataSet();
-            ConsultarCarregamentos(q, filtro, lista);
-            linhas = lista.RecordCount();
+            linhas = 0;
             cargas.clear();
-            for (lista.First(); !lista.Eof(); lista.Next())
-                cargas << lista.FieldByName(QStringLiteral("CARREGAMENTO")).AsInteger();
+            // Open and closed loads: the two lists a clerk asks for.
+            for (const char* status : {"PREST", "BAIXADO"}) {
+                TQTVAppDataSet lista;
+                DefinirCamposCarregamentos(lista);
+                lista.CreateDataSet();
+                filtro.status = QLatin1String(status);
+                ConsultarCarregamentos(q, filtro, lista);
+                linhas += lista.RecordCount();
+                for (lista.First(); !lista.Eof(); lista.Next())
+                    cargas << lista.FieldByName(QStringLiteral("CARREGAMENTO")).AsInteger();
+            }
         });
 
         // The same statements from one isql script: the list, then the
@@ -96,9 +101,12 @@ int main(int argc, char** argv) {
             QFile f(script);
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
             QTextStream s(&f);
-            QString lista = SqlCarregamentos(filtro);
-            lista.replace(QStringLiteral(":xstatus"), QStringLiteral("'PREST'"));
-            s << lista << ";\n";
+            for (const char* status : {"PREST", "BAIXADO"}) {
+                filtro.status = QLatin1String(status);
+                QString lista = SqlCarregamentos(filtro);
+                lista.replace(QStringLiteral(":xstatus"), QLatin1Char('\'') + filtro.status + QLatin1Char('\''));
+                s << lista << ";\n";
+            }
             for (int c : cargas)
                 s << "select distinct v.nome from vendedores v join lotes_mestre lm on lm.cod_vendedor = v.codigo"
                      " where lm.carregamento = "

@@ -1,0 +1,182 @@
+#include "ApoioMultiCamadas.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+TServidorHttpTeste::TServidorHttpTeste(TResponder responder) : servidor_(std::make_unique<httplib::Server>()) {
+    servidor_->set_tcp_nodelay(true);
+    servidor_->Post(R"(.*)", [this, responder](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard<std::mutex> guarda(trava_);
+            pedidos_.push_back({req.path, req.body, req.get_header_value("Proxy-Authorization")});
+        }
+        responder(req, res);
+    });
+    porta_ = servidor_->bind_to_any_port("127.0.0.1");
+    httplib::Server* s = servidor_.get();
+    linha_ = std::thread([s] { s->listen_after_bind(); });
+}
+
+TServidorHttpTeste::~TServidorHttpTeste() {
+    servidor_->stop();
+    if (linha_.joinable()) linha_.join();
+}
+
+QString TServidorHttpTeste::Url() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(porta_);
+}
+
+std::vector<TServidorHttpTeste::Pedido> TServidorHttpTeste::Pedidos() const {
+    std::lock_guard<std::mutex> guarda(trava_);
+    return pedidos_;
+}
+
+int PortaLivre() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    int porta = 0;
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        socklen_t n = sizeof a;
+        if (getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0) porta = ntohs(a.sin_port);
+    }
+    close(s);
+    return porta;
+}
+
+namespace {
+
+bool Escutando(int porta) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(quint16(porta));
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
+const char* const SERVIDOR = "/usr/sbin/firebird";
+const char* const ISQL = "/usr/bin/isql-fb";
+const char* const RAIZ_SISTEMA = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
+
+}  // namespace
+
+struct TServidorFirebirdTeste::Impl {
+    QString raiz;
+    QProcess servidor;
+};
+
+TServidorFirebirdTeste::TServidorFirebirdTeste(const QString& diretorio, const QStringList& usuarios)
+    : d(std::make_unique<Impl>()) {
+    if (!QFile::exists(QLatin1String(SERVIDOR)) || !QFile::exists(QLatin1String(ISQL))) {
+        erro_ = QStringLiteral("%1 ou %2 ausente: instale firebird3.0-server e firebird3.0-utils (scripts/setup)")
+                    .arg(QLatin1String(SERVIDOR), QLatin1String(ISQL));
+        return;
+    }
+    d->raiz = QDir(diretorio).absolutePath();
+    QDir(d->raiz).removeRecursively();
+    QDir().mkpath(d->raiz + QStringLiteral("/lock"));
+    porta_ = PortaLivre();
+
+    // Only this server reads this root: the system's configuration, its
+    // security database and its port stay untouched.
+    const QString seguranca = d->raiz + QStringLiteral("/security3.fdb");
+    {
+        QFile conf(d->raiz + QStringLiteral("/firebird.conf"));
+        conf.open(QIODevice::WriteOnly);
+        conf.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %2\n")
+                       .arg(porta_)
+                       .arg(seguranca)
+                       .toUtf8());
+    }
+    QFile::copy(QStringLiteral("/etc/firebird/3.0/plugins.conf"), d->raiz + QStringLiteral("/plugins.conf"));
+    QFile::link(QLatin1String(RAIZ_SISTEMA) + QStringLiteral("/intl"), d->raiz + QStringLiteral("/intl"));
+
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("FIREBIRD"), d->raiz);
+    ambiente.insert(QStringLiteral("FIREBIRD_LOCK"), d->raiz + QStringLiteral("/lock"));
+
+    // The users are made in embedded mode, straight in the new security
+    // database, before any server runs.
+    QString script = QStringLiteral("create database '%1';\n").arg(seguranca);
+    script += QStringLiteral("create or alter user SYSDBA password 'masterkey' using plugin Srp;\n");
+    for (const QString& u : usuarios) {
+        const int igual = u.indexOf(QLatin1Char('='));
+        script += QStringLiteral("create or alter user %1 password '%2' using plugin Srp;\n")
+                      .arg(u.left(igual), u.mid(igual + 1));
+    }
+    script += QStringLiteral("commit;\n");
+    QProcess isql;
+    isql.setProcessEnvironment(ambiente);
+    isql.setWorkingDirectory(d->raiz);
+    isql.start(QLatin1String(ISQL), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")});
+    if (!isql.waitForStarted(5000)) {
+        erro_ = QStringLiteral("isql-fb não iniciou");
+        return;
+    }
+    isql.write(script.toUtf8());
+    isql.closeWriteChannel();
+    if (!isql.waitForFinished(20000)) {
+        isql.kill();
+        isql.waitForFinished(2000);
+        erro_ = QStringLiteral("isql-fb não terminou ao criar os usuários");
+        return;
+    }
+    const QByteArray saidaIsql = isql.readAllStandardError() + isql.readAllStandardOutput();
+    if (isql.exitCode() != 0 || !QFile::exists(seguranca)) {
+        erro_ = QStringLiteral("isql-fb falhou: %1").arg(QString::fromLocal8Bit(saidaIsql));
+        return;
+    }
+
+    d->servidor.setProcessEnvironment(ambiente);
+    d->servidor.setWorkingDirectory(d->raiz);
+    d->servidor.setProcessChannelMode(QProcess::MergedChannels);
+    d->servidor.start(QLatin1String(SERVIDOR), {});
+    if (!d->servidor.waitForStarted(5000)) {
+        erro_ = QStringLiteral("%1 não iniciou").arg(QLatin1String(SERVIDOR));
+        return;
+    }
+    QElapsedTimer relogio;
+    relogio.start();
+    while (relogio.elapsed() < 10000) {
+        if (Escutando(porta_)) {
+            pronto_ = true;
+            return;
+        }
+        if (d->servidor.state() != QProcess::Running) break;
+        QThread::msleep(20);
+    }
+    erro_ = QStringLiteral("o servidor Firebird não escutou na porta %1: %2")
+                .arg(porta_)
+                .arg(QString::fromLocal8Bit(d->servidor.readAll()));
+}
+
+TServidorFirebirdTeste::~TServidorFirebirdTeste() {
+    if (d->servidor.state() == QProcess::NotRunning) return;
+    // SIGTERM to our own child, by its process id; it closes its databases
+    // and exits. Only if it hangs does it get SIGKILL.
+    d->servidor.terminate();
+    if (!d->servidor.waitForFinished(10000)) {
+        d->servidor.kill();
+        d->servidor.waitForFinished(3000);
+    }
+}
+
+QString TServidorFirebirdTeste::NomeBanco(const QString& caminho) const {
+    return QStringLiteral("127.0.0.1/%1:%2").arg(porta_).arg(QDir(caminho).absolutePath());
+}
