@@ -4,6 +4,8 @@
 //
 //   carregamentos --status PREST|BAIXADO (--de dd/mm/yyyy --ate dd/mm/yyyy | --carregamento N)
 //                 [--motoristas "A;B"] [--csv]
+//   saldos N | distribuicao N | lancamentos N | prazos N | prazos-docs N [--csv]
+//   comissoes N --status PREST|BAIXADO [--csv]
 //
 // Without --db the database is that of the centre named by --cd, or of the
 // default centre of the host's QTV.ini, as listed in TempData/seg07.data of
@@ -13,6 +15,7 @@
 
 #include "Cache.h"
 #include "Carregamentos.h"
+#include "Detalhes.h"
 #include "Erros.h"
 #include "Formatacao.h"
 #include "Saida.h"
@@ -140,11 +143,94 @@ int Carregamentos(Argumentos& a, Conexao& c) {
     return 0;
 }
 
+// The load number of a tab command: its one positional argument.
+int CargaDoComando(Argumentos& a) {
+    const QString n = a.Posicional();
+    if (n.isEmpty()) throw EUso{QStringLiteral("informe o número do carregamento")};
+    return Numero(n, "número de carregamento");
+}
+
+// A tab command: the table as the tab shows it, then its total labels.
+int Aba(Argumentos& a, const std::function<QStringList(int, TQTVAppDataSet&, TProgresso*)>& carregar) {
+    const bool csv = a.Marca(QStringLiteral("--csv"));
+    const int carga = CargaDoComando(a);
+    a.ExigirFim();
+    TQTVAppDataSet tabela;
+    TProgressoTerminal progresso;
+    const QStringList rotulos = carregar(carga, tabela, &progresso);
+    EscreverTabela(stdout, tabela, {}, csv);
+    for (const QString& r : rotulos) std::printf("%s\n", r.toUtf8().constData());
+    return 0;
+}
+
+int Saldos(Argumentos& a, Conexao& c) {
+    return Aba(a, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
+        DefinirCamposSaldos(t);
+        t.CreateDataSet();
+        return QStringList{CarregarSaldos(c.qry, carga, t, p).LSaldo};
+    });
+}
+
+int Distribuicao(Argumentos& a, Conexao& c) {
+    return Aba(a, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
+        DefinirCamposDistribuicao(t);
+        t.CreateDataSet();
+        CarregarDistribuicao(c.qry, carga, t, p);
+        return QStringList{};
+    });
+}
+
+int Lancamentos(Argumentos& a, Conexao& c) {
+    return Aba(a, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
+        DefinirCamposLancamentos(t);
+        t.CreateDataSet();
+        CarregarLancamentos(c.qry, carga, t, p);
+        return QStringList{};
+    });
+}
+
+int Comissoes(Argumentos& a, Conexao& c) {
+    QString status = a.Valor(QStringLiteral("--status"));
+    if (status.isEmpty()) status = QStringLiteral("PREST");
+    if (status != QLatin1String("PREST") && status != QLatin1String("BAIXADO"))
+        throw EUso{QStringLiteral("status desconhecido: %1 (PREST ou BAIXADO)").arg(status)};
+    return Aba(a, [&c, status](int carga, TQTVAppDataSet& t, TProgresso* p) {
+        DefinirCamposComissoes(t);
+        t.CreateDataSet();
+        return QStringList{CarregarComissoes(c.qry, carga, status, t, p).LComissoes};
+    });
+}
+
+int Prazos(Argumentos& a, Conexao& c) {
+    return Aba(a, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
+        DefinirCamposPrazos(t);
+        t.CreateDataSet();
+        const TTotaisPrazos r = CarregarPrazosPedidos(c.qry, carga, t, p);
+        return QStringList{QStringLiteral("Qtd. Ped.: ") + r.LPrazosQtd,
+                           QStringLiteral("A Vista: ") + r.LPrazos[0], QStringLiteral("30 Dias: ") + r.LPrazos[1],
+                           QStringLiteral("30/60 Dias: ") + r.LPrazos[2],
+                           QStringLiteral("30/60/90: ") + r.LPrazos[3], QStringLiteral("Total: ") + r.LTotalPrazos};
+    });
+}
+
+int PrazosDocs(Argumentos& a, Conexao& c) {
+    return Aba(a, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
+        DefinirCamposPrazos2(t);
+        t.CreateDataSet();
+        const TTotaisPrazosDocs r = CarregarPrazosDocs(c.qry, carga, DataServidor(), t, p);
+        return QStringList{QStringLiteral("A Vista: ") + r.LDoc[0], QStringLiteral("30 Dias: ") + r.LDoc[1],
+                           QStringLiteral("30/60 Dias: ") + r.LDoc[2], QStringLiteral("30/60/90: ") + r.LDoc[3],
+                           QStringLiteral("Total: ") + r.LTotalDoc};
+    });
+}
+
 void Uso() {
     std::fprintf(stderr,
                  "uso: prestacao [--db LOCAL] [--user NOME] [--cd CENTRO] COMANDO ...\n"
                  "  carregamentos --status PREST|BAIXADO (--de dd/mm/aaaa --ate dd/mm/aaaa | --carregamento N)\n"
-                 "                [--motoristas \"A;B\"] [--csv]\n");
+                 "                [--motoristas \"A;B\"] [--csv]\n"
+                 "  saldos N | distribuicao N | lancamentos N | prazos N | prazos-docs N [--csv]\n"
+                 "  comissoes N --status PREST|BAIXADO [--csv]\n");
 }
 
 }  // namespace
@@ -159,7 +245,10 @@ int main(int argc, char** argv) {
         return args.isEmpty() ? 2 : 0;
     }
     const std::map<QString, std::function<int(Argumentos&, Conexao&)>> comandos = {
-        {QStringLiteral("carregamentos"), Carregamentos},
+        {QStringLiteral("carregamentos"), Carregamentos}, {QStringLiteral("saldos"), Saldos},
+        {QStringLiteral("distribuicao"), Distribuicao},   {QStringLiteral("lancamentos"), Lancamentos},
+        {QStringLiteral("comissoes"), Comissoes},         {QStringLiteral("prazos"), Prazos},
+        {QStringLiteral("prazos-docs"), PrazosDocs},
     };
     try {
         Argumentos a(args);

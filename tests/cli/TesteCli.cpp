@@ -53,6 +53,9 @@ TEST_F(TesteCli, EntradaRuimSaiComCodigoDoisEUmaLinha) {
         {{"carregamentos", "--status", "PREST"}, "--de"},
         {{"carregamentos", "--status", "PREST", "--de", "01/12/2026", "--ate", "31/12/2026", "--extra"}, "--extra"},
         {{"voar"}, "comando desconhecido"},
+        {{"saldos", "X1"}, "X1"},
+        {{"saldos"}, "informe o número"},
+        {{"comissoes", "77", "--status", "FECHADO"}, "status desconhecido"},
     };
     for (const Caso& c : casos) {
         const Resultado r = Rodar(Base() + c.args);
@@ -100,6 +103,15 @@ TEST_F(TesteCli, MesmasLinhasETotaisDaJanela) {
     f.ate = QDate(2026, 12, 31);
     EXPECT_EQ(linhas[2], TextoTotais(ConsultarCarregamentos(q, f, lista)));
     EXPECT_EQ(linhas[2], QStringLiteral("Bruto: 1.234,50 | Dev: 0,00 | Líq: 1.234,50 | Fat: 0,00"));
+}
+
+TEST_F(TesteCli, AbaDeSaldosComSeuRotulo) {
+    const Resultado r = Rodar(Base() + QStringList{"saldos", "77", "--csv"});
+    ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
+    const QStringList linhas = r.saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(linhas.isEmpty());
+    EXPECT_TRUE(linhas.first().startsWith(QStringLiteral("Cód. Cliente;Nome/Razão Social;"))) << r.saida.toStdString();
+    EXPECT_TRUE(linhas.last().contains(QStringLiteral("Saldo: "))) << r.saida.toStdString();
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ public:
             const TPaginaPreparada& p = r.Paginas[size_t(i)];
             h += QStringLiteral("<div class=\"pagina\" style=\"width:%1;height:%2\">\n").arg(Px(p.LarguraPx()), Px(p.AlturaPx()));
             for (const TItemPreparado& item : p.Itens)
-                h += item.Tipo == TItemPreparado::Linha ? Linha(item) : Texto(r, item);
+                h += item.Tipo == TItemPreparado::ItemLinha ? Linha(item) : Texto(r, item);
             h += QStringLiteral("</div>\n");
         }
         h += QStringLiteral("</body>\n</html>\n");

@@ -50,7 +50,7 @@ void TPintor::Pintar(int pagina)
     if (pagina < 0 || pagina >= relatorio_.NumeroDePaginas())
         return;
     for (const TItemPreparado& item : relatorio_.Paginas[size_t(pagina)].Itens) {
-        if (item.Tipo == TItemPreparado::Linha)
+        if (item.Tipo == TItemPreparado::ItemLinha)
             Linha(item);
         else
             Texto(item);

@@ -473,12 +473,12 @@ private:
             const TObjetoRelatorio& o = *m.Obj->Objeto;
             TItemPreparado item;
             if (o.Tipo == TTipoObjeto::Linha) {
-                item.Tipo = TItemPreparado::Linha;
+                item.Tipo = TItemPreparado::ItemLinha;
                 item.Area = QRectF(QPointF(x0 + o.X, y0 + o.Y), QPointF(x0 + o.X + o.Largura, y0 + o.Y + o.Altura));
                 item.Espessura = float(o.Espessura);
                 item.Cor = o.Cor;
             } else {
-                item.Tipo = TItemPreparado::Texto;
+                item.Tipo = TItemPreparado::ItemTexto;
                 item.Area = QRectF(x0 + o.X, y0 + o.Y, o.Largura, m.Altura);
                 item.Texto = m.Texto;
                 item.Fonte = m.Obj->Fonte;

@@ -40,7 +40,7 @@ QString TRelatorioPreparado::TextoDaPagina(int pagina) const
         return QString();
     std::vector<const TItemPreparado*> textos;
     for (const TItemPreparado& item : Paginas[size_t(pagina)].Itens)
-        if (item.Tipo == TItemPreparado::Texto && !item.Texto.isEmpty())
+        if (item.Tipo == TItemPreparado::ItemTexto && !item.Texto.isEmpty())
             textos.push_back(&item);
     std::stable_sort(textos.begin(), textos.end(), [](const TItemPreparado* a, const TItemPreparado* b) {
         if (qAbs(a->Area.top() - b->Area.top()) > 2)
@@ -116,7 +116,7 @@ void TRelatorioPreparado::CarregarArquivo(const QString& arquivo)
             qint32 fonte = 0, alinhamento = 0;
             s >> tipo >> i.Area >> i.Texto >> fonte >> alinhamento >> i.Quebra >> i.Lados >> i.Espessura >> i.Cor >>
                 i.Fundo >> i.Valor >> i.FormatoPlanilha;
-            if (tipo > TItemPreparado::Linha || fonte < 0 || fonte >= qint32(lido.Fontes.size()))
+            if (tipo > TItemPreparado::ItemLinha || fonte < 0 || fonte >= qint32(lido.Fontes.size()))
                 throw invalido();
             i.Tipo = TItemPreparado::TTipo(tipo);
             i.Fonte = fonte;

@@ -19,9 +19,9 @@
 #include <vector>
 
 struct TItemPreparado {
-    enum TTipo : quint8 { Texto, Linha };
+    enum TTipo : quint8 { ItemTexto, ItemLinha };
 
-    TTipo Tipo = Texto;
+    TTipo Tipo = ItemTexto;
     QRectF Area;           // a line: from topLeft to bottomRight
     QString Texto;
     int Fonte = 0;         // index into TRelatorioPreparado::Fontes

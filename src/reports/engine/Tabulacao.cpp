@@ -17,7 +17,7 @@ TTabelaExportacao Tabular(const TRelatorioPreparado& relatorio)
     double direita = 0;
     for (const TPaginaPreparada& p : relatorio.Paginas)
         for (const TItemPreparado& i : p.Itens)
-            if (i.Tipo == TItemPreparado::Texto && !i.Texto.isEmpty()) {
+            if (i.Tipo == TItemPreparado::ItemTexto && !i.Texto.isEmpty()) {
                 bordas.push_back(i.Area.left());
                 direita = std::max(direita, i.Area.right());
             }
@@ -37,7 +37,7 @@ TTabelaExportacao Tabular(const TRelatorioPreparado& relatorio)
     for (int pg = 0; pg < relatorio.NumeroDePaginas(); ++pg) {
         std::vector<const TItemPreparado*> itens;
         for (const TItemPreparado& i : relatorio.Paginas[size_t(pg)].Itens)
-            if (i.Tipo == TItemPreparado::Texto && !i.Texto.isEmpty())
+            if (i.Tipo == TItemPreparado::ItemTexto && !i.Texto.isEmpty())
                 itens.push_back(&i);
         std::stable_sort(itens.begin(), itens.end(), [](const TItemPreparado* a, const TItemPreparado* b) {
             return a->Area.top() < b->Area.top();

@@ -1,0 +1,159 @@
+// The .xlsx export through libxlsxwriter: one row per printed line, one
+// column per distinct left edge of the texts. Numbers and dates are written
+// as values with their display format; libxlsxwriter would store a formula's
+// cached result as 0, so nothing is written as a formula.
+
+#include "ErroRelatorio.h"
+#include "Exportacoes.h"
+#include "FiltroExpressao.h"
+#include "Tabulacao.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTime>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+class TPastaDeTrabalho {
+public:
+    explicit TPastaDeTrabalho(const QString& arquivo) : arquivo_(arquivo)
+    {
+        const QByteArray nome = QFile::encodeName(arquivo);
+        lxw_workbook_options opcoes = {};
+        opcoes.constant_memory = LXW_TRUE;  // rows go to disk as they are written: a long list stays small
+        tmp_ = QFile::encodeName(QDir::tempPath());
+        opcoes.tmpdir = tmp_.data();
+        livro_ = workbook_new_opt(nome.constData(), &opcoes);
+        if (!livro_)
+            throw ERelatorio(QStringLiteral("Não foi possível criar a planilha %1").arg(arquivo));
+    }
+
+    ~TPastaDeTrabalho()
+    {
+        if (livro_)
+            workbook_close(livro_);  // only on an error path: Fechar has run otherwise
+    }
+
+    lxw_workbook* Livro() { return livro_; }
+
+    void Fechar()
+    {
+        const lxw_error erro = workbook_close(livro_);
+        livro_ = nullptr;
+        if (erro != LXW_NO_ERROR)
+            throw ERelatorio(QStringLiteral("Não foi possível gravar a planilha %1: %2")
+                                 .arg(arquivo_, QString::fromUtf8(lxw_strerror(erro))));
+    }
+
+private:
+    QString arquivo_;
+    QByteArray tmp_;
+    lxw_workbook* livro_ = nullptr;
+};
+
+class TFiltroPlanilha : public TFiltroExportacao {
+public:
+    QString Descricao() const override { return QStringLiteral("Planilha Excel"); }
+    QString Extensao() const override { return QStringLiteral("xlsx"); }
+
+    void Exportar(const TRelatorioPreparado& r, const QString& arquivo) const override
+    {
+        const TTabelaExportacao t = Tabular(r);
+        if (t.Linhas.size() > 1048576)
+            throw ERelatorio(QStringLiteral("O relatório tem linhas demais para uma planilha (%1)").arg(t.Linhas.size()));
+        TPastaDeTrabalho pasta(arquivo);
+        lxw_workbook* livro = pasta.Livro();
+        lxw_worksheet* folha = workbook_add_worksheet(livro, "Relatorio");
+        if (!folha)
+            throw ERelatorio(QStringLiteral("Não foi possível criar a planilha %1").arg(arquivo));
+
+        // One format per combination in use, made once.
+        using TChave = std::tuple<bool, bool, int, QString>;  // bold, italic, alignment, number format
+        QMap<TChave, lxw_format*> formatos;
+        std::vector<QByteArray> guardados;  // libxlsxwriter keeps pointers to the strings it is given
+        const auto formato = [&](const TItemPreparado& item, bool comValor) {
+            const TFonteRelatorio& f = r.Fontes[size_t(item.Fonte)];
+            const int alinhamento = item.Alinhamento & Qt::AlignHorizontal_Mask;
+            const TChave chave{f.Negrito, f.Italico, alinhamento, comValor ? item.FormatoPlanilha : QString()};
+            auto it = formatos.find(chave);
+            if (it != formatos.end())
+                return it.value();
+            lxw_format* fmt = workbook_add_format(livro);
+            if (f.Negrito) format_set_bold(fmt);
+            if (f.Italico) format_set_italic(fmt);
+            if (alinhamento & Qt::AlignRight) format_set_align(fmt, LXW_ALIGN_RIGHT);
+            else if (alinhamento & Qt::AlignHCenter) format_set_align(fmt, LXW_ALIGN_CENTER);
+            if (comValor && !item.FormatoPlanilha.isEmpty()) {
+                guardados.push_back(item.FormatoPlanilha.toUtf8());
+                format_set_num_format(fmt, guardados.back().constData());
+            }
+            formatos.insert(chave, fmt);
+            return fmt;
+        };
+
+        for (size_t c = 0; c < t.Larguras.size() && c < 16384; ++c)
+            worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), std::max(1.0, t.Larguras[c] / 7.0), nullptr);
+
+        lxw_row_t linha = 0;
+        for (const TLinhaTabela& l : t.Linhas) {
+            for (const TCelulaTabela& c : l.Celulas) {
+                if (c.Coluna >= 16384)
+                    continue;
+                const TItemPreparado& item = *c.Item;
+                const lxw_col_t coluna = lxw_col_t(c.Coluna);
+                const bool valor = !EhNulo(item.Valor) && c.Texto == item.Texto;
+                lxw_error erro = LXW_NO_ERROR;
+                if (valor && (item.Valor.typeId() == QMetaType::QDate || item.Valor.typeId() == QMetaType::QDateTime ||
+                              item.Valor.typeId() == QMetaType::QTime)) {
+                    lxw_datetime dt = DataHora(item.Valor);
+                    erro = worksheet_write_datetime(folha, linha, coluna, &dt, formato(item, true));
+                } else if (valor) {
+                    erro = worksheet_write_number(folha, linha, coluna, item.Valor.toDouble(), formato(item, true));
+                } else {
+                    const QByteArray texto = c.Texto.toUtf8();
+                    erro = worksheet_write_string(folha, linha, coluna, texto.constData(), formato(item, false));
+                }
+                if (erro != LXW_NO_ERROR)
+                    throw ERelatorio(QStringLiteral("Não foi possível gravar a planilha %1: %2")
+                                         .arg(arquivo, QString::fromUtf8(lxw_strerror(erro))));
+            }
+            ++linha;
+        }
+        pasta.Fechar();
+    }
+
+private:
+    static lxw_datetime DataHora(const QVariant& v)
+    {
+        QDate d(1899, 12, 31);
+        QTime h(0, 0);
+        if (v.typeId() == QMetaType::QDate) {
+            d = v.toDate();
+        } else if (v.typeId() == QMetaType::QDateTime) {
+            d = v.toDateTime().date();
+            h = v.toDateTime().time();
+        } else {
+            h = v.toTime();
+        }
+        // A time alone is the date 0 of the spreadsheet (libxlsxwriter: year 0).
+        const bool soHora = v.typeId() == QMetaType::QTime;
+        return lxw_datetime{soHora ? 0 : d.year(), soHora ? 0 : d.month(), soHora ? 0 : d.day(), h.hour(), h.minute(),
+                            h.second() + h.msec() / 1000.0};
+    }
+};
+
+}  // namespace
+
+TFiltro FiltroPlanilha()
+{
+    return std::make_shared<TFiltroPlanilha>();
+}
