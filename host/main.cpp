@@ -1,6 +1,6 @@
 // qtv-host: the host ERP program the settlement module plugs into.
 //
-//   qtv-host [--db LOCATION] [--user NAME] [--open] [--screenshot FILE]
+//   qtv-host [--db LOCATION] [--user NAME] [--open] [--screenshot FILE] [--clicar BOTAO ...]
 //
 // The password comes from the log-in dialog or from QTV_PASSWORD, never from
 // the command line, where other users of the machine could read it. With
@@ -10,6 +10,7 @@
 #include "Erros.h"
 #include "JanelaHost.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLibraryInfo>
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     args.addOption({QStringLiteral("open"), QStringLiteral("Abre o primeiro módulo logo após entrar.")});
     args.addOption({QStringLiteral("screenshot"), QStringLiteral("Salva uma imagem PNG da janela e sai."),
                     QStringLiteral("arquivo")});
+    args.addOption({QStringLiteral("clicar"),
+                    QStringLiteral("Clica o botão com esse nome no módulo aberto (pode repetir), antes da imagem."),
+                    QStringLiteral("nome")});
     args.process(app);
 
     TCredenciais c;
@@ -73,10 +77,18 @@ int main(int argc, char** argv) {
     if (args.isSet(QStringLiteral("open")) || args.isSet(QStringLiteral("screenshot"))) {
         if (!janela.Plugins().empty()) janela.AbrirModulo(janela.Plugins().front());
     }
+    // Buttons to press once the module is up, for pictures of a window at work.
+    const QStringList cliques = args.values(QStringLiteral("clicar"));
+    if (!cliques.isEmpty()) {
+        QTimer::singleShot(100, &janela, [&janela, cliques] {
+            for (const QString& nome : cliques)
+                if (auto* botao = janela.findChild<QAbstractButton*>(nome)) botao->click();
+        });
+    }
     if (args.isSet(QStringLiteral("screenshot"))) {
         const QString arquivo = args.value(QStringLiteral("screenshot"));
         // Let the window lay itself out and paint once before grabbing.
-        QTimer::singleShot(300, &janela, [&janela, arquivo] {
+        QTimer::singleShot(cliques.isEmpty() ? 300 : 1500, &janela, [&janela, arquivo] {
             const bool ok = janela.grab().save(arquivo, "PNG");
             std::fprintf(ok ? stdout : stderr, ok ? "imagem salva em %s\n" : "não foi possível salvar %s\n",
                          qPrintable(arquivo));

@@ -1,5 +1,7 @@
 #include "DetalhesCarga.h"
 
+#include "SqlComum.h"
+
 #include "DetalhesComum.h"
 #include "Formatacao.h"
 #include "Texto.h"
@@ -304,6 +306,6 @@ QColor CorSaldos(const TQTVAppDataSet& tabela, int linha) {
     const TField* saldo = tabela.FindField(Campo("SALDO"));
     if (!saldo) return QColor();
     const QVariant v = tabela.ValorNaLinha(linha, saldo->Index());
-    if (v.isValid() && !v.isNull() && v.toDouble() < 0) return QColor(Qt::red);
+    if (v.isValid() && !v.isNull() && ValorNegativo(v.toDouble())) return QColor(Qt::red);
     return QColor();
 }

@@ -12,6 +12,7 @@
 #include "Formatacao.h"
 #include "GradeDados.h"
 #include "Grades.h"
+#include "SqlComum.h"
 #include "Texto.h"
 #include "VexoCDDBComboBox.h"
 
@@ -162,7 +163,7 @@ void TFormPrincipal::LigarEventos() {
     // A short load (negative balance) is written in red.
     const int saldo = CS_Carregamentos.FieldByName(QStringLiteral("SALDO")).Index();
     Grade1->SetCorDoTexto([saldo](const TQTVAppDataSet& t, int linha) {
-        return t.ValorNaLinha(linha, saldo).toDouble() < 0 ? QColor(Qt::red) : QColor();
+        return ValorNegativo(t.ValorNaLinha(linha, saldo).toDouble()) ? QColor(Qt::red) : QColor();
     });
 }
 
@@ -230,7 +231,7 @@ void TFormPrincipal::AtualizarBotoes() {
     QString legenda = QStringLiteral("Finalizar");
     if (baixado)
         legenda = QStringLiteral("Visualizar");
-    else if (!CS_Carregamentos.IsEmpty() && CS_Carregamentos.FieldByName(QStringLiteral("SALDO")).AsFloat() < 0)
+    else if (!CS_Carregamentos.IsEmpty() && ValorNegativo(CS_Carregamentos.FieldByName(QStringLiteral("SALDO")).AsFloat()))
         legenda = QStringLiteral("Negativo");
     BtFinalizar->setText(legenda);
     BtRestaurar->setEnabled(baixado && !CS_Carregamentos.IsEmpty());

@@ -81,3 +81,7 @@ bool TipoDeVenda(const QString& tipo) {
 double SaldoCarregamento(double movimento, double devolucoesMercadorias, double totalPedidos, double valeViagem) {
     return movimento + devolucoesMercadorias - (totalPedidos + valeViagem);
 }
+
+bool ValorNegativo(double valor) {
+    return valor < -0.005;
+}

@@ -42,3 +42,6 @@ bool TipoDeVenda(const QString& tipo);
 // Balance of a load: entries plus returns and goods, minus orders and travel
 // voucher. Negative means the load is short.
 double SaldoCarregamento(double movimento, double devolucoesMercadorias, double totalPedidos, double valeViagem);
+// Below zero in cents: sums of doubles leave crumbs such as -1e-13 where the
+// amounts cancel out, and a balance that shows as 0,00 is not short.
+bool ValorNegativo(double valor);

@@ -191,6 +191,16 @@ TEST_F(TesteCarregamentos, SaldoNegativoPintaDeVermelhoELegendaNegativo) {
     EXPECT_TRUE(janela_->PopupMenu3->findChild<QAction*>(QStringLiteral("Gerais1"))->isEnabled());
 }
 
+TEST_F(TesteCarregamentos, SaldoQueZeraNaoEhNegativo) {
+    // 0,10 + 0,20 in doubles is a crumb above 0,30: the balance reads 0,00.
+    Lote(1, 10, QStringLiteral("ANA"), 1, {0.1, 0.2});
+    Lancamento(1, 0.3);
+    Consultar();
+    ASSERT_EQ(Cargas(), QList<int>{10});
+    EXPECT_EQ(janela_->BtFinalizar->text(), QStringLiteral("Finalizar"));
+    EXPECT_NE(janela_->Grade1->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+}
+
 TEST_F(TesteCarregamentos, LinhasDeUmaCargaSeJuntamSemContarDuasVezes) {
     // Two batches of one load with different drivers: the select gives two
     // rows for the load, the list shows one.

@@ -1,0 +1,435 @@
+// The module's side of the multi-tier protocol, against a small server of
+// the test that records what arrives and answers what the case needs: the
+// substitution of the parameters, the form fields and their order, when
+// "z=true" is sent, the login answers, the error page, bad packets, the read
+// time-out and the proxy.
+
+#include "ApoioMultiCamadas.h"
+
+#include "ClienteHttp.h"
+#include "PacoteDados.h"
+#include "ServidorWeb.h"
+#include "VexoIBQuery.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// ---- substitution -------------------------------------------------------------
+
+TParam Parametro(const char* nome, const QVariant& valor, TFieldType tipo) {
+    TParam p;
+    p.Name = QString::fromUtf8(nome);
+    p.DataType = tipo;
+    p.Value = valor;
+    return p;
+}
+
+TEST(Substituicao, MarcadoresPalavraInteiraSemCaixaComLiteraisPorTipo) {
+    const TParam x1 = Parametro("x1", 7, TFieldType::ftInteger);
+    const TParam x10 = Parametro("x10", 99, TFieldType::ftInteger);
+    struct {
+        const char* nome;
+        QString sql;
+        QVector<TParam> params;
+        QString esperado;
+    } const casos[] = {
+        {"x1_dentro_de_x10", QStringLiteral("select * from t where a = :x1 and b = :x10"), {x1, x10},
+         QStringLiteral("select * from t where a = 7 and b = 99")},
+        {"x10_antes_de_x1", QStringLiteral("where b = :x10 or a in (:x1,:x1)"), {x10, x1},
+         QStringLiteral("where b = 99 or a in (7,7)")},
+        {"aspas_dobradas", QStringLiteral("where nome = :xnome"),
+         {Parametro("xnome", QStringLiteral("D'Ávila ''x"), TFieldType::ftString)},
+         QStringLiteral("where nome = 'D''Ávila ''''x'")},
+        {"igual_colado", QStringLiteral("where a=:x1 and b >=:x1"), {x1}, QStringLiteral("where a= 7 and b >= 7")},
+        {"sem_caixa", QStringLiteral("where a = :X1 and b = :xNoMe"),
+         {x1, Parametro("xnome", QStringLiteral("z"), TFieldType::ftString)}, QStringLiteral("where a = 7 and b = 'z'")},
+        {"quebras_de_linha", QStringLiteral("select a\r\nfrom t\nwhere a = :x1\r"), {x1},
+         QStringLiteral("select a  from t where a = 7 ")},
+        {"limites_de_palavra", QStringLiteral(":x1\t(:x1),:x1.:x1?:x1!:x1"), {x1}, QStringLiteral("7\t(7),7.7?7!7")},
+        // Not boundaries: the marker stays as it is.
+        {"nao_limites", QStringLiteral("a<:x1 or b=:x1; c||:x1 d::x1 :x1_"), {x1},
+         QStringLiteral("a<:x1 or b= :x1; c||:x1 d::x1 :x1_")},
+        {"valor_com_marcador_nao_se_repete", QStringLiteral("where a = :xa"),
+         {Parametro("xa", QStringLiteral(":xa"), TFieldType::ftString)}, QStringLiteral("where a = ':xa'")},
+        {"real_quatro_casas", QStringLiteral("v = :xv"), {Parametro("xv", 1234.5, TFieldType::ftFloat)},
+         QStringLiteral("v = 1234.5000")},
+        {"real_negativo", QStringLiteral("v = :xv"), {Parametro("xv", -0.00004, TFieldType::ftFloat)},
+         QStringLiteral("v = 0.0000")},
+        {"data", QStringLiteral("d = :xd"), {Parametro("xd", QDate(2024, 2, 9), TFieldType::ftDate)},
+         QStringLiteral("d = '02/09/2024'")},
+        {"data_hora_perde_a_hora", QStringLiteral("d = :xd"),
+         {Parametro("xd", QDateTime(QDate(2024, 12, 31), QTime(23, 59)), TFieldType::ftDateTime)},
+         QStringLiteral("d = '12/31/2024'")},
+        {"hora", QStringLiteral("h = :xh"), {Parametro("xh", QTime(8, 5, 3), TFieldType::ftTime)},
+         QStringLiteral("h = '08:05:03'")},
+        {"inteiro_grande", QStringLiteral("g = :xg"), {Parametro("xg", qint64(9007199254740993LL), TFieldType::ftLargeint)},
+         QStringLiteral("g = 9007199254740993")},
+        {"memo", QStringLiteral("m = :xm"), {Parametro("xm", QStringLiteral("a'b"), TFieldType::ftMemo)},
+         QStringLiteral("m = 'a''b'")},
+        {"nulo", QStringLiteral("m = :xm"), {Parametro("xm", QVariant(), TFieldType::ftInteger)}, QStringLiteral("m = null")},
+        {"booleano_como_texto", QStringLiteral("b = :xb"), {Parametro("xb", true, TFieldType::ftBoolean)},
+         QStringLiteral("b = 'true'")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(TVexoIBQuery::SubstituirParametros(c.sql, c.params), c.esperado);
+    }
+}
+
+// ---- requests against a recording server ---------------------------------------
+
+const QByteArray PACOTE_UMA_LINHA = "QTVTX 1\ncampos 1\nX\t2\t0\nregistros 1\n42\n";
+
+QByteArray PacoteCompactadoUmaLinha() {
+    TQTVAppDataSet t;
+    CarregarPacoteTexto(t, PACOTE_UMA_LINHA);
+    return PacoteCompactado(t);
+}
+
+// Answers every request with the packet that fits "z".
+void ResponderComoGateway(const httplib::Request& req, httplib::Response& res) {
+    if (req.path.find("/login") != std::string::npos) {
+        res.set_content("true", "text/plain");
+        return;
+    }
+    if (req.body.rfind("z=true", 0) == 0)
+        res.set_content(PacoteCompactadoUmaLinha().toStdString(), "application/octet-stream");
+    else if (req.body.find("q=select%20") != std::string::npos || req.body.find("q=SELECT%20") != std::string::npos)
+        res.set_content(PACOTE_UMA_LINHA.toStdString(), "text/plain");
+    else
+        res.set_content("3", "text/plain");
+}
+
+class TesteProtocolo : public ::testing::Test {
+protected:
+    void Conectar(const QString& url) {
+        db.UseRegProps = false;
+        db.DatabaseName = QStringLiteral("C:\\QTV\\Dados\\CD.FDB");
+        db.Params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=a&b=c d+é")};
+        db.VexoMultiTierProps.Active = true;
+        db.VexoMultiTierProps.URLBase = url;
+        db.Open();
+        tr.SetDefaultDatabase(&db);
+        q.Database = &db;
+        q.Transaction = &tr;
+    }
+    void Preparar(const QString& sql) {
+        tr.SetActive(false);
+        tr.SetActive(true);
+        q.Close();
+        q.SQL().Clear();
+        q.SQL().Add(sql);
+    }
+
+    TVexoIBDatabase db;
+    TVexoIBTransaction tr;
+    TVexoIBQuery q;
+};
+
+TEST_F(TesteProtocolo, CamposNaOrdemCodificadosEZSoParaSelectCompactado) {
+    TServidorHttpTeste servidor(ResponderComoGateway);
+    Conectar(servidor.Url());
+    EXPECT_TRUE(tr.Active() == false) << "a transaction is never active in multi-tier mode";
+
+    Preparar(QStringLiteral("select * from t where a = 'x'"));
+    q.Open();
+    ASSERT_EQ(servidor.Pedidos().size(), 1u);
+    EXPECT_EQ(servidor.Pedidos()[0].Caminho, "/iqtvwebserver.dll/sql");
+    EXPECT_EQ(servidor.Pedidos()[0].Corpo,
+              "z=false&db=C%3A%5CQTV%5CDados%5CCD.FDB&u=SYSDBA&p=a%26b%3Dc%20d%2B%C3%A9"
+              "&q=select%20%2A%20from%20t%20where%20a%20%3D%20%27x%27");
+    EXPECT_EQ(q.FieldByName(QStringLiteral("X")).AsInteger(), 42);
+    // What the query copied from its connection before the request.
+    EXPECT_EQ(q.DataBaseName, db.DatabaseName);
+    EXPECT_EQ(q.User, QStringLiteral("SYSDBA"));
+    EXPECT_EQ(q.URLBase, servidor.Url());
+
+    db.VexoMultiTierProps.Compressed = true;
+    struct {
+        const char* nome;
+        QString sql;
+        bool abrir;
+        const char* inicio;
+    } const casos[] = {
+        {"select_compactado", QStringLiteral("select x from t"), true, "z=true&db="},
+        {"espacos_e_maiusculas", QStringLiteral("   SELECT x from t"), true, "z=true&db="},
+        {"quebra_depois_do_select", QStringLiteral("select\nx from t"), true, "z=true&db="},
+        {"update_nunca_compacta", QStringLiteral("update t set x = 1"), false, "z=false&db="},
+        {"nao_eh_select", QStringLiteral("selectx from t"), false, "z=false&db="},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const size_t antes = servidor.Pedidos().size();
+        Preparar(c.sql);
+        if (c.abrir) {
+            q.Open();
+            EXPECT_EQ(q.FieldByName(QStringLiteral("X")).AsInteger(), 42);
+        } else {
+            q.ExecSQL();
+            EXPECT_EQ(q.RowsAffected(), 3) << "the gateway's row count";
+        }
+        ASSERT_EQ(servidor.Pedidos().size(), antes + 1);
+        EXPECT_EQ(servidor.Pedidos().back().Corpo.rfind(c.inicio, 0), 0u) << servidor.Pedidos().back().Corpo;
+    }
+}
+
+TEST_F(TesteProtocolo, TempoDeLeituraSobeDepoisDoPrimeiroPedidoCompactado) {
+    TServidorHttpTeste servidor(ResponderComoGateway);
+    Conectar(servidor.Url());
+    const int inicial = q.ClienteHttp().TempoLeitura();
+    EXPECT_LT(inicial, 600000);
+    Preparar(QStringLiteral("select x from t"));
+    q.Open();
+    EXPECT_EQ(q.ClienteHttp().TempoLeitura(), inicial) << "uncompressed requests keep the time-out";
+    db.VexoMultiTierProps.Compressed = true;
+    Preparar(QStringLiteral("update t set x = 1"));
+    q.ExecSQL();
+    EXPECT_EQ(q.ClienteHttp().TempoLeitura(), inicial) << "a compressed connection's update is not compressed";
+    Preparar(QStringLiteral("select x from t"));
+    q.Open();
+    EXPECT_EQ(q.ClienteHttp().TempoLeitura(), 600000);
+}
+
+TEST_F(TesteProtocolo, RespostasRuinsDoServidorSaoErrosEAConsultaFicaFechada) {
+    QByteArray resposta;
+    int status = 200;
+    TServidorHttpTeste servidor([&](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.find("/login") != std::string::npos) return res.set_content("true", "text/plain");
+        res.status = status;
+        res.set_content(resposta.toStdString(), "application/octet-stream");
+    });
+    Conectar(servidor.Url());
+    q.LimitePacote = 1024 * 1024;
+    const QByteArray bomba = Compactar(QByteArray(2 * 1024 * 1024, 'a'));
+    const QByteArray compactado = PacoteCompactadoUmaLinha();
+    struct {
+        const char* nome;
+        bool compactar;
+        QByteArray resposta;
+        int status;
+        QString esperado;  // the start of the message, or all of it
+        bool inteira;
+    } const casos[] = {
+        {"pagina_de_erro", false, PaginaDeErro(QStringLiteral("Table unknown <T> & co")).toUtf8(), 200,
+         QStringLiteral("Table unknown <T> & co"), true},
+        {"pagina_de_erro_quando_pediu_compactado", true, PaginaDeErro(QStringLiteral("falhou")).toUtf8(), 200,
+         QStringLiteral("falhou"), true},
+        {"pagina_com_status_500", false, PaginaDeErro(QStringLiteral("sem banco")).toUtf8(), 500,
+         QStringLiteral("sem banco"), true},
+        {"status_sem_pagina", false, "oops", 502, QStringLiteral("O servidor web respondeu com o código 502"), true},
+        {"texto_truncado", false, PACOTE_UMA_LINHA.left(PACOTE_UMA_LINHA.size() - 2), 200,
+         QStringLiteral("Pacote de dados inválido: o texto termina no meio de uma linha\r\rQTVTX 1"), false},
+        {"texto_nao_eh_pacote", false, "<html>Proxy diz não</html>\n", 200,
+         QStringLiteral("Pacote de dados inválido: assinatura não reconhecida\r\r<html>Proxy diz não</html>"), true},
+        {"compactado_truncado", true, compactado.left(compactado.size() - 6), 200,
+         QStringLiteral("Pacote de dados inválido: o fluxo compactado termina antes do fim"), true},
+        {"compactado_grande_demais", true, bomba, 200,
+         QStringLiteral("Pacote de dados inválido: descompactado passa do limite de 1048576 bytes"), true},
+        {"resposta_grande_demais", false, QByteArray(1024 * 1024 + 1, 'x'), 200,
+         QStringLiteral("A resposta do servidor web passa do limite de 1048576 bytes"), true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.VexoMultiTierProps.Compressed = c.compactar;
+        resposta = c.resposta;
+        status = c.status;
+        Preparar(QStringLiteral("select x from t"));
+        try {
+            q.Open();
+            ADD_FAILURE() << "abriu com uma resposta ruim";
+        } catch (const EDatabaseError& e) {
+            if (c.inteira)
+                EXPECT_EQ(e.Mensagem(), c.esperado);
+            else
+                EXPECT_TRUE(e.Mensagem().startsWith(c.esperado)) << e.what();
+        }
+        EXPECT_FALSE(q.Active());
+    }
+    // Still usable afterwards, over the same client.
+    resposta = PACOTE_UMA_LINHA;
+    status = 200;
+    db.VexoMultiTierProps.Compressed = false;
+    Preparar(QStringLiteral("select x from t"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+}
+
+TEST_F(TesteProtocolo, LoginRespondeTrueFalseOuOutraCoisa) {
+    QByteArray resposta;
+    TServidorHttpTeste servidor([&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(resposta.toStdString(), "text/plain");
+    });
+    QStringList caixas;
+    TSubstituirAvisosServidorWeb avisos({{}, {}, [&](const QString& t) { caixas << t; }});
+    db.AlwaysConnected = true;
+    struct {
+        const char* nome;
+        QByteArray resposta;
+        bool conectado;
+        QStringList caixas;
+    } const casos[] = {
+        {"true", "true", true, {}},
+        {"TRUE_com_quebra", "TRUE\n", true, {}},
+        {"false", "false", false, {QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\rfalse")}},
+        {"False", "False", false, {QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\rFalse")}},
+        {"outra_coisa", "talvez", false, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        caixas.clear();
+        resposta = c.resposta;
+        db.Close();
+        Conectar(servidor.Url());
+        EXPECT_EQ(db.Connected(), c.conectado);
+        EXPECT_EQ(caixas, c.caixas);
+        ASSERT_FALSE(servidor.Pedidos().empty());
+        EXPECT_EQ(servidor.Pedidos().back().Caminho, "/iqtvwebserver.dll/login");
+        EXPECT_EQ(servidor.Pedidos().back().Corpo, "db=C%3A%5CQTV%5CDados%5CCD.FDB&u=SYSDBA&p=a%26b%3Dc%20d%2B%C3%A9");
+    }
+    // Refused: a statement does not go out on a connection that is not connected.
+    const size_t pedidos = servidor.Pedidos().size();
+    resposta = "false";
+    db.Close();
+    Conectar(servidor.Url());
+    Preparar(QStringLiteral("select x from t"));
+    EXPECT_THROW(q.Open(), EDatabaseError);
+    EXPECT_EQ(servidor.Pedidos().size(), pedidos + 2) << "one login at connect, one more before the statement";
+}
+
+TEST_F(TesteProtocolo, LoginRecusadoSemCaixaInstaladaViraErro) {
+    TServidorHttpTeste servidor([](const httplib::Request&, httplib::Response& res) {
+        res.set_content("false", "text/plain");
+    });
+    TSubstituirAvisosServidorWeb nenhum({});
+    db.AlwaysConnected = true;
+    try {
+        Conectar(servidor.Url());
+        ADD_FAILURE() << "conectou";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Mensagem(), QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\rfalse"));
+    }
+    EXPECT_FALSE(db.Connected());
+}
+
+TEST_F(TesteProtocolo, SemAlwaysConnectedConectarNaoFazRequisicao) {
+    TServidorHttpTeste servidor(ResponderComoGateway);
+    Conectar(servidor.Url());
+    EXPECT_TRUE(db.Connected());
+    tr.StartTransaction();
+    tr.Commit();
+    EXPECT_FALSE(tr.Active());
+    db.Close();
+    EXPECT_FALSE(db.Connected());
+    db.Open();
+    EXPECT_TRUE(db.Connected());
+    EXPECT_TRUE(servidor.Pedidos().empty());
+
+    // Nothing listens on this port: connecting still needs no network.
+    TVexoIBDatabase outro;
+    outro.UseRegProps = false;
+    outro.VexoMultiTierProps.Active = true;
+    outro.VexoMultiTierProps.URLBase = QStringLiteral("http://127.0.0.1:%1").arg(PortaLivre());
+    outro.Open();
+    EXPECT_TRUE(outro.Connected());
+    // ... and the first statement finds out.
+    TVexoIBQuery c;
+    c.Database = &outro;
+    c.SQL().Add(QStringLiteral("select 1 from rdb$database"));
+    try {
+        c.Open();
+        ADD_FAILURE() << "abriu sem servidor";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("não foi possível conectar"))) << e.what();
+    }
+}
+
+TEST_F(TesteProtocolo, JanelaDeEsperaEmVoltaDeCadaRequisicaoComShowWait) {
+    TServidorHttpTeste servidor(ResponderComoGateway);
+    std::vector<std::string> eventos;
+    TSubstituirAvisosServidorWeb avisos(
+        {[&] { eventos.push_back("antes:" + std::to_string(servidor.Pedidos().size())); },
+         [&] { eventos.push_back("depois:" + std::to_string(servidor.Pedidos().size())); }, {}});
+    db.VexoMultiTierProps.ShowWait = true;
+    db.AlwaysConnected = true;
+    Conectar(servidor.Url());
+    db.VexoMultiTierProps.ShowWait = true;
+    Preparar(QStringLiteral("select x from t"));
+    q.Open();
+    EXPECT_EQ(eventos, (std::vector<std::string>{"antes:0", "depois:1", "antes:1", "depois:2"}));
+
+    eventos.clear();
+    db.VexoMultiTierProps.ShowWait = false;
+    Preparar(QStringLiteral("select x from t"));
+    q.Open();
+    EXPECT_TRUE(eventos.empty());
+
+    // The window closes when the request fails too.
+    db.VexoMultiTierProps.ShowWait = true;
+    db.VexoMultiTierProps.URLBase = QStringLiteral("http://127.0.0.1:%1").arg(PortaLivre());
+    Preparar(QStringLiteral("select x from t"));
+    EXPECT_THROW(q.Open(), EDatabaseError);
+    ASSERT_EQ(eventos.size(), 2u);
+    EXPECT_EQ(eventos[1].rfind("depois", 0), 0u);
+}
+
+TEST_F(TesteProtocolo, ProxyComAutenticacaoBasica) {
+    TServidorHttpTeste destino(ResponderComoGateway);
+    // The proxy answers itself, as if it had forwarded: what matters is what
+    // the module sent it.
+    TServidorHttpTeste proxy([](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value("Proxy-Authorization") != "Basic " + QByteArray("caixa:s3nh@").toBase64().toStdString()) {
+            res.status = 407;
+            res.set_header("Proxy-Authenticate", "Basic realm=\"teste\"");
+            return;
+        }
+        ResponderComoGateway(req, res);
+    });
+    Conectar(destino.Url());
+    TVexoMultiTierProps& p = db.VexoMultiTierProps;
+    p.UseProxy = true;
+    p.ProxyHost = QStringLiteral("127.0.0.1");
+    p.ProxyPort = proxy.Porta();
+    p.ProxyUser = QStringLiteral("caixa");
+    p.ProxyPass = QStringLiteral("s3nh@");
+    Preparar(QStringLiteral("select x from t"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("X")).AsInteger(), 42);
+    ASSERT_EQ(proxy.Pedidos().size(), 1u);
+    // A proxy gets the whole address of the gateway.
+    EXPECT_EQ(proxy.Pedidos()[0].Caminho, destino.Url().toStdString() + "/iqtvwebserver.dll/sql");
+    EXPECT_TRUE(destino.Pedidos().empty());
+    EXPECT_TRUE(q.ClienteHttp().AutenticandoNoProxy());
+
+    p.ProxyPass = QStringLiteral("errada");
+    Preparar(QStringLiteral("select x from t"));
+    try {
+        q.Open();
+        ADD_FAILURE() << "o proxy recusou e a consulta abriu";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("407"))) << e.what();
+    }
+
+    // Without a user no authentication header goes out.
+    p.ProxyUser.clear();
+    Preparar(QStringLiteral("select x from t"));
+    EXPECT_THROW(q.Open(), EDatabaseError);
+    EXPECT_EQ(proxy.Pedidos().back().AutorizacaoProxy, "");
+
+    // Switched off: straight to the gateway, settings cleared.
+    p.UseProxy = false;
+    const size_t noProxy = proxy.Pedidos().size();
+    Preparar(QStringLiteral("select x from t"));
+    q.Open();
+    EXPECT_EQ(proxy.Pedidos().size(), noProxy);
+    EXPECT_EQ(destino.Pedidos().size(), 1u);
+    EXPECT_FALSE(q.ClienteHttp().UsandoProxy());
+}
+
+}  // namespace
