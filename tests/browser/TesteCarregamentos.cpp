@@ -7,7 +7,11 @@
 #include "FixtureBanco.h"
 #include "GradeDados.h"
 #include "EditData.h"
+#include "UMotoristas.h"
 #include "UPrest.h"
+
+#include <QListWidget>
+#include <QTreeWidget>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -267,6 +271,49 @@ TEST_F(TesteCarregamentos, ModoDeBuscaPorNumeroTrocaOsCampos) {
     janela_->CCarregamento->click();
     EXPECT_FALSE(janela_->ECarregamento->isEnabled());
     EXPECT_TRUE(janela_->Data1->isEnabled());
+}
+
+TEST_F(TesteCarregamentos, EscolhaDeMotoristas) {
+    Sql(QStringLiteral("insert into motorista (nome, ativo) values ('BETO', 'SIM')"));
+    Sql(QStringLiteral("insert into motorista (nome, ativo) values ('ANA', 'SIM')"));
+    Sql(QStringLiteral("insert into motorista (nome, ativo) values ('ZECA', 'NÃO')"));
+    TDialogosRoteiro usuario;
+    QStringList vistos;
+    {
+        TSubstituirModal modal([&](QDialog& d) {
+            auto& janela = static_cast<TFormMotoristas&>(d);
+            for (int i = 0; i < janela.CMotoristas->count(); ++i) vistos << janela.CMotoristas->item(i)->text();
+            janela.BtOK->click();  // nothing checked: refused, the window stays
+            EXPECT_EQ(janela.result(), 0);
+            janela.CMotoristas->item(0)->setCheckState(Qt::Checked);  // "TODOS" checks everyone
+            EXPECT_EQ(janela.CMotoristas->item(2)->checkState(), Qt::Checked);
+            janela.CMotoristas->item(0)->setCheckState(Qt::Unchecked);
+            EXPECT_EQ(janela.CMotoristas->item(1)->checkState(), Qt::Unchecked);
+            janela.CMotoristas->item(2)->setCheckState(Qt::Checked);
+            janela.BtOK->click();
+            return janela.result();
+        });
+        janela_->BtMotoristas->click();
+    }
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("TODOS"), QStringLiteral("ANA"), QStringLiteral("BETO")}));
+    EXPECT_EQ(usuario.Textos(), QStringList{QStringLiteral("Selecione pelo menos uma opção")});
+    EXPECT_EQ(janela_->BtMotoristas->text(), QStringLiteral("SELEÇÃO"));
+    EXPECT_EQ(janela_->BtMotoristas->toolTip(), QStringLiteral("BETO"));
+    ASSERT_EQ(janela_->CMotoristasSelecionados->topLevelItemCount(), 1);
+    EXPECT_EQ(janela_->CMotoristasSelecionados->topLevelItem(0)->text(0), QStringLiteral("BETO"));
+
+    {
+        TSubstituirModal modal([](QDialog& d) {
+            auto& janela = static_cast<TFormMotoristas&>(d);
+            janela.CMotoristas->item(0)->setCheckState(Qt::Checked);
+            janela.BtOK->click();
+            return janela.result();
+        });
+        janela_->BtMotoristas->click();
+    }
+    EXPECT_EQ(janela_->BtMotoristas->text(), QStringLiteral("TODOS"));
+    EXPECT_EQ(janela_->BtMotoristas->toolTip(), QStringLiteral("TODOS"));
+    EXPECT_EQ(janela_->CMotoristasSelecionados->topLevelItemCount(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,301 @@
+#include "UVisualizar.h"
+
+#include "Dialogos.h"
+#include "ErroRelatorio.h"
+#include "PaginaWidget.h"
+#include "Pintura.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kZoomLargura = "Largura da página";
+const char* const kZoomInteira = "Página inteira";
+
+template <class T>
+T* Nomear(T* w, const char* nome)
+{
+    w->setObjectName(QLatin1String(nome));
+    return w;
+}
+
+QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* b = Nomear(new QPushButton(texto, pai), nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+QString FiltroPreparados()
+{
+    return QStringLiteral("Relatório preparado (*.fp3);;Todos os arquivos (*)");
+}
+
+TFormVisualizar::TFormVisualizar(TRelatorioPreparado relatorio, std::vector<TFiltro> filtros, QWidget* parent)
+    : QDialog(parent), relatorio_(std::move(relatorio)), filtros_(std::move(filtros))
+{
+    setObjectName(QStringLiteral("TFormVisualizar"));
+    setWindowTitle(QStringLiteral("Visualizar Impressão"));
+    resize(1000, 760);
+
+    auto* barra = new QHBoxLayout;
+    BtPrimeira = Botao(this, "BtPrimeira", QStringLiteral("|<"));
+    BtAnterior = Botao(this, "BtAnterior", QStringLiteral("<"));
+    EPagina = Nomear(new QSpinBox(this), "EPagina");
+    LPaginas = Nomear(new QLabel(this), "LPaginas");
+    BtProxima = Botao(this, "BtProxima", QStringLiteral(">"));
+    BtUltima = Botao(this, "BtUltima", QStringLiteral(">|"));
+    CZoom = Nomear(new QComboBox(this), "CZoom");
+    CZoom->addItems({QString::fromUtf8(kZoomLargura), QString::fromUtf8(kZoomInteira), QStringLiteral("50%"),
+                     QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
+    CZoom->setCurrentIndex(4);
+    ELocalizar = Nomear(new QLineEdit(this), "ELocalizar");
+    ELocalizar->setPlaceholderText(QStringLiteral("Localizar"));
+    BtLocalizar = Botao(this, "BtLocalizar", QStringLiteral("Localizar"));
+    BtImprimir = Botao(this, "BtImprimir", QStringLiteral("Imprimir"));
+    BtExportar = Nomear(new QToolButton(this), "BtExportar");
+    BtExportar->setText(QStringLiteral("Exportar"));
+    BtExportar->setPopupMode(QToolButton::InstantPopup);
+    MenuExportar = Nomear(new QMenu(BtExportar), "MenuExportar");
+    BtExportar->setMenu(MenuExportar);
+    BtSalvar = Botao(this, "BtSalvar", QStringLiteral("Salvar"));
+    BtAbrir = Botao(this, "BtAbrir", QStringLiteral("Abrir"));
+    BtFechar = Botao(this, "BtFechar", QStringLiteral("Fechar"));
+    for (QWidget* w : std::initializer_list<QWidget*>{BtPrimeira, BtAnterior, EPagina, LPaginas, BtProxima, BtUltima,
+                                                      CZoom, ELocalizar, BtLocalizar, BtImprimir, BtExportar, BtSalvar,
+                                                      BtAbrir, BtFechar})
+        barra->addWidget(w);
+    barra->insertStretch(12);
+
+    Rolagem = Nomear(new QScrollArea(this), "Rolagem");
+    Rolagem->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Rolagem->setBackgroundRole(QPalette::Dark);
+    Folha = Nomear(new TPaginaWidget, "Folha");
+    Rolagem->setWidget(Folha);
+    Folha->SetRelatorio(&relatorio_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(barra);
+    layout->addWidget(Rolagem, 1);
+
+    for (const TFiltro& f : filtros_) {
+        QAction* acao = MenuExportar->addAction(f->Descricao());
+        acao->setObjectName(QStringLiteral("Exportar_") + f->Extensao());
+        const TFiltroExportacao* filtro = f.get();
+        connect(acao, &QAction::triggered, this, [this, filtro] { Exportar(*filtro); });
+    }
+    BtExportar->setEnabled(!filtros_.empty());
+
+    connect(BtPrimeira, &QPushButton::clicked, this, [this] { IrParaPagina(0); });
+    connect(BtAnterior, &QPushButton::clicked, this, [this] { IrParaPagina(PaginaAtual() - 1); });
+    connect(BtProxima, &QPushButton::clicked, this, [this] { IrParaPagina(PaginaAtual() + 1); });
+    connect(BtUltima, &QPushButton::clicked, this, [this] { IrParaPagina(relatorio_.NumeroDePaginas() - 1); });
+    connect(EPagina, &QSpinBox::valueChanged, this, [this](int n) {
+        if (n - 1 != PaginaAtual())
+            IrParaPagina(n - 1);
+    });
+    connect(CZoom, &QComboBox::currentIndexChanged, this, &TFormVisualizar::AplicarZoom);
+    connect(BtLocalizar, &QPushButton::clicked, this, [this] { Localizar(ELocalizar->text()); });
+    connect(ELocalizar, &QLineEdit::returnPressed, this, [this] { Localizar(ELocalizar->text()); });
+    connect(ELocalizar, &QLineEdit::textChanged, this, [this] {
+        achadoPagina_ = -1;
+        achadoItem_ = -1;
+    });
+    connect(BtImprimir, &QPushButton::clicked, this, &TFormVisualizar::Imprimir);
+    connect(BtSalvar, &QPushButton::clicked, this, &TFormVisualizar::SalvarPreparado);
+    connect(BtAbrir, &QPushButton::clicked, this, &TFormVisualizar::AbrirPreparado);
+    connect(BtFechar, &QPushButton::clicked, this, &QDialog::reject);
+
+    Atualizar();
+    AplicarZoom();
+}
+
+TFormVisualizar::~TFormVisualizar() = default;
+
+int TFormVisualizar::PaginaAtual() const
+{
+    return Folha->Pagina();
+}
+
+void TFormVisualizar::IrParaPagina(int pagina)
+{
+    if (pagina < 0 || pagina >= relatorio_.NumeroDePaginas())
+        return;
+    Folha->SetPagina(pagina);
+    Folha->SetDestaque(QRectF());
+    AplicarZoom();
+    Atualizar();
+    Rolagem->verticalScrollBar()->setValue(0);
+}
+
+void TFormVisualizar::SetZoom(double zoom)
+{
+    const QString texto = QString::number(qRound(zoom * 100)) + QLatin1Char('%');
+    int indice = CZoom->findText(texto);
+    if (indice < 0) {
+        CZoom->addItem(texto);
+        indice = CZoom->count() - 1;
+    }
+    CZoom->setCurrentIndex(indice);
+    AplicarZoom();
+}
+
+void TFormVisualizar::Atualizar()
+{
+    const int n = relatorio_.NumeroDePaginas();
+    EPagina->blockSignals(true);
+    EPagina->setRange(n > 0 ? 1 : 0, qMax(1, n));
+    EPagina->setValue(PaginaAtual() + 1);
+    EPagina->blockSignals(false);
+    LPaginas->setText(QStringLiteral("de %1").arg(n));
+    BtPrimeira->setEnabled(PaginaAtual() > 0);
+    BtAnterior->setEnabled(PaginaAtual() > 0);
+    BtProxima->setEnabled(PaginaAtual() < n - 1);
+    BtUltima->setEnabled(PaginaAtual() < n - 1);
+    BtImprimir->setEnabled(n > 0);
+}
+
+void TFormVisualizar::AplicarZoom()
+{
+    if (relatorio_.NumeroDePaginas() == 0)
+        return;
+    const TPaginaPreparada& p = relatorio_.Paginas[size_t(PaginaAtual())];
+    const double porPixel = logicalDpiX() / 96.0;
+    const QSize area = Rolagem->viewport()->size() - QSize(24, 24);
+    const QString escolha = CZoom->currentText();
+    double zoom = 1;
+    if (escolha == QString::fromUtf8(kZoomLargura))
+        zoom = area.width() / (p.LarguraPx() * porPixel);
+    else if (escolha == QString::fromUtf8(kZoomInteira))
+        zoom = qMin(area.width() / (p.LarguraPx() * porPixel), area.height() / (p.AlturaPx() * porPixel));
+    else
+        zoom = QString(escolha).remove(QLatin1Char('%')).toDouble() / 100.0;
+    if (zoom > 0)
+        Folha->SetZoom(zoom);
+}
+
+bool TFormVisualizar::Localizar(const QString& texto)
+{
+    if (texto.isEmpty() || relatorio_.NumeroDePaginas() == 0)
+        return false;
+    // From just after the last hit (or the top of the current page) on,
+    // going round to where the search began.
+    const int n = relatorio_.NumeroDePaginas();
+    int pagina = achadoPagina_ >= 0 ? achadoPagina_ : PaginaAtual();
+    int item = achadoPagina_ >= 0 ? achadoItem_ + 1 : 0;
+    for (int volta = 0; volta <= n; ++volta) {
+        const auto& itens = relatorio_.Paginas[size_t(pagina)].Itens;
+        for (; item < int(itens.size()); ++item) {
+            const TItemPreparado& i = itens[size_t(item)];
+            if (i.Tipo == TItemPreparado::ItemTexto && i.Texto.contains(texto, Qt::CaseInsensitive)) {
+                if (pagina != PaginaAtual())
+                    IrParaPagina(pagina);
+                achadoPagina_ = pagina;
+                achadoItem_ = item;
+                Folha->SetDestaque(i.Area);
+                const double e = Folha->Escala();
+                Rolagem->ensureVisible(int(i.Area.center().x() * e), int(i.Area.center().y() * e));
+                return true;
+            }
+        }
+        pagina = (pagina + 1) % n;
+        item = 0;
+    }
+    achadoPagina_ = achadoItem_ = -1;
+    Dialogos().Aviso(QStringLiteral("O texto \"%1\" não foi encontrado.").arg(texto));
+    return false;
+}
+
+void TFormVisualizar::Imprimir()
+{
+    const int n = relatorio_.NumeroDePaginas();
+    if (n == 0)
+        return;
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setDocName(windowTitle());
+    impressora.setFromTo(1, n);
+    QPrintDialog dialogo(&impressora, this);
+    dialogo.setMinMax(1, n);
+    dialogo.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage |
+                       QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (MostrarModal(dialogo) != QDialog::Accepted)
+        return;
+    int primeira = 0, ultima = n - 1;
+    if (impressora.printRange() == QPrinter::PageRange && impressora.fromPage() > 0) {
+        primeira = impressora.fromPage() - 1;
+        ultima = qMax(primeira, impressora.toPage() - 1);
+    } else if (impressora.printRange() == QPrinter::CurrentPage) {
+        primeira = ultima = PaginaAtual();
+    }
+    try {
+        ImprimirPaginas(impressora, relatorio_, primeira, ultima);
+    } catch (const ERelatorio& e) {
+        Dialogos().Erro(e.Mensagem());
+    }
+}
+
+void TFormVisualizar::Exportar(const TFiltroExportacao& filtro)
+{
+    QString arquivo = Dialogos().SalvarArquivo(QStringLiteral("Exportar"), QString(), filtro.FiltroDialogo());
+    if (arquivo.isEmpty())
+        return;
+    const QString sufixo = QFileInfo(arquivo).suffix();
+    if (sufixo.compare(filtro.Extensao(), Qt::CaseInsensitive) != 0 &&
+        !filtro.OutrasExtensoes().contains(sufixo, Qt::CaseInsensitive))
+        arquivo += QLatin1Char('.') + filtro.Extensao();
+    try {
+        filtro.Exportar(relatorio_, arquivo);
+    } catch (const ERelatorio& e) {
+        Dialogos().Erro(e.Mensagem());
+    }
+}
+
+void TFormVisualizar::SalvarPreparado()
+{
+    QString arquivo = Dialogos().SalvarArquivo(QStringLiteral("Salvar Relatório"), QString(), FiltroPreparados());
+    if (arquivo.isEmpty())
+        return;
+    if (QFileInfo(arquivo).suffix().isEmpty())
+        arquivo += QStringLiteral(".fp3");
+    try {
+        relatorio_.SalvarArquivo(arquivo);
+    } catch (const ERelatorio& e) {
+        Dialogos().Erro(e.Mensagem());
+    }
+}
+
+void TFormVisualizar::AbrirPreparado()
+{
+    const QString arquivo = Dialogos().AbrirArquivo(QStringLiteral("Abrir Relatório"), QString(), FiltroPreparados());
+    if (arquivo.isEmpty())
+        return;
+    try {
+        TRelatorioPreparado lido;
+        lido.CarregarArquivo(arquivo);
+        relatorio_ = std::move(lido);
+    } catch (const ERelatorio& e) {
+        Dialogos().Erro(e.Mensagem());
+        return;
+    }
+    achadoPagina_ = achadoItem_ = -1;
+    Folha->SetRelatorio(&relatorio_);
+    Folha->SetPagina(0);
+    AplicarZoom();
+    Atualizar();
+}
