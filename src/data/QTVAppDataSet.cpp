@@ -801,27 +801,52 @@ QDateTime TField::AsDateTime() const
 
 QString TField::DisplayText() const
 {
-    const QVariant v = Value();
-    if (EhNulo(v))
+    return DisplayText(Value());
+}
+
+QString TField::DisplayText(const QVariant& valor) const
+{
+    // Grids and reports show values of any row, not only the current one.
+    // Stored values already have the field's type, so the readers below do not
+    // fail; if one did, the plain text is shown rather than an exception
+    // thrown out of painting.
+    if (EhNulo(valor))
         return QString();
     const QString& mascara = def_.DisplayFormat;
     switch (def_.DataType) {
     case TFieldType::ftInteger:
     case TFieldType::ftLargeint:
-        return mascara.isEmpty() ? TextoDoValor(v) : FormatarMascara(AsFloat(), mascara);
-    case TFieldType::ftFloat:
-        return mascara.isEmpty() ? TextoDoNumero(AsFloat(), QLatin1Char(',')) : FormatarMascara(AsFloat(), mascara);
-    case TFieldType::ftDate:
-        return mascara.isEmpty() ? FormatarData(AsDate()) : FormatarDataMascara(QDateTime(AsDate(), QTime(0, 0)), mascara);
-    case TFieldType::ftTime:
-        return FormatarDataMascara(QDateTime(QDate(1899, 12, 30), AsTime()),
+    case TFieldType::ftFloat: {
+        double numero = 0;
+        if (!LerReal(valor, numero))
+            return TextoDoValor(valor);
+        if (!mascara.isEmpty())
+            return FormatarMascara(numero, mascara);
+        return def_.DataType == TFieldType::ftFloat ? TextoDoNumero(numero, QLatin1Char(',')) : TextoDoValor(valor);
+    }
+    case TFieldType::ftDate: {
+        QDate data;
+        if (!LerData(valor, data))
+            return TextoDoValor(valor);
+        return mascara.isEmpty() ? FormatarData(data) : FormatarDataMascara(QDateTime(data, QTime(0, 0)), mascara);
+    }
+    case TFieldType::ftTime: {
+        QTime hora;
+        if (!LerHora(valor, hora))
+            return TextoDoValor(valor);
+        return FormatarDataMascara(QDateTime(QDate(1899, 12, 30), hora),
                                    mascara.isEmpty() ? QStringLiteral("hh:nn:ss") : mascara);
-    case TFieldType::ftDateTime:
-        return mascara.isEmpty() ? TextoDoValor(v) : FormatarDataMascara(AsDateTime(), mascara);
+    }
+    case TFieldType::ftDateTime: {
+        QDateTime momento;
+        if (mascara.isEmpty() || !LerDataHora(valor, momento))
+            return TextoDoValor(valor);
+        return FormatarDataMascara(momento, mascara);
+    }
     case TFieldType::ftBlob:
         return QStringLiteral("(BLOB)");
     default:
-        return TextoDoValor(v);
+        return TextoDoValor(valor);
     }
 }
 

@@ -122,6 +122,8 @@ public:
     // form (1.234,56; dd/mm/yyyy); numbers without a mask as they are, dates as
     // dd/mm/yyyy, times as hh:mm:ss.
     QString DisplayText() const;
+    // The same for a value read from any row (grids, reports).
+    QString DisplayText(const QVariant& valor) const;
 
 private:
     friend class TQTVAppDataSet;

@@ -16,48 +16,7 @@ QColor CorDosTitulos()
 
 QString TextoDaCelula(const TField& campo, const QVariant& valor)
 {
-    // The same rules as TField::DisplayText, on a value read from any row
-    // instead of the current record's. Stored values already have the field's
-    // type, so the readers below do not fail; if one did, the plain text is
-    // shown rather than an exception thrown out of painting.
-    if (EhNulo(valor))
-        return QString();
-    const QString& mascara = campo.DisplayFormat();
-    switch (campo.DataType()) {
-    case TFieldType::ftInteger:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftFloat: {
-        double numero = 0;
-        if (!LerReal(valor, numero))
-            return TextoDoValor(valor);
-        if (!mascara.isEmpty())
-            return FormatarMascara(numero, mascara);
-        return campo.DataType() == TFieldType::ftFloat ? TextoDoNumero(numero, QLatin1Char(',')) : TextoDoValor(valor);
-    }
-    case TFieldType::ftDate: {
-        QDate data;
-        if (!LerData(valor, data))
-            return TextoDoValor(valor);
-        return mascara.isEmpty() ? FormatarData(data) : FormatarDataMascara(QDateTime(data, QTime(0, 0)), mascara);
-    }
-    case TFieldType::ftTime: {
-        QTime hora;
-        if (!LerHora(valor, hora))
-            return TextoDoValor(valor);
-        return FormatarDataMascara(QDateTime(QDate(1899, 12, 30), hora),
-                                   mascara.isEmpty() ? QStringLiteral("hh:nn:ss") : mascara);
-    }
-    case TFieldType::ftDateTime: {
-        QDateTime momento;
-        if (mascara.isEmpty() || !LerDataHora(valor, momento))
-            return TextoDoValor(valor);
-        return FormatarDataMascara(momento, mascara);
-    }
-    case TFieldType::ftBlob:
-        return QStringLiteral("(BLOB)");
-    default:
-        return TextoDoValor(valor);
-    }
+    return campo.DisplayText(valor);
 }
 
 TModeloGrade::TModeloGrade(QObject* parent)
