@@ -6,6 +6,7 @@
 
 #include "Carregamentos.h"
 #include "GeradorDemo.h"
+#include "Medir.h"
 #include "VexoIBQuery.h"
 
 #include <QCoreApplication>
@@ -21,17 +22,6 @@
 
 namespace {
 
-template <class F>
-double Melhor(int vezes, F f) {
-    double melhor = 1e300;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        melhor = std::min(melhor, double(t.nsecsElapsed()) / 1e6);
-    }
-    return melhor;
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 //     which decides whether the scalar lookups keep one attachment open.
 // Usage: bench-dados [DIR] [--linhas N]
 
+#include "Medir.h"
 #include "VexoIBQuery.h"
 
 #include <QCoreApplication>
@@ -42,18 +43,6 @@ void CriarBase(const QString& caminho, int linhas) {
 
 const char* kSelect = "select id, nome, valor, dia, obs from itens";
 
-// Best of a few runs: the floor of what the machine can do right now.
-template <class F>
-double Melhor(int vezes, F f) {
-    double melhor = 1e300;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        melhor = std::min(melhor, double(t.nsecsElapsed()) / 1e6);
-    }
-    return melhor;
-}
 
 }  // namespace
 
