@@ -3,7 +3,7 @@
 //   prestacao [--db LOCAL] [--user NOME] [--cd CENTRO] COMANDO ...
 //
 //   carregamentos --status PREST|BAIXADO (--de dd/mm/yyyy --ate dd/mm/yyyy | --carregamento N)
-//                 [--motoristas "A;B"] [--csv]
+//                 [--motoristas "A;B"] [--csv] [--pdf ARQUIVO] [--xlsx ARQUIVO]
 //   saldos N | distribuicao N | lancamentos N | prazos N | prazos-docs N [--csv]
 //   comissoes N --status PREST|BAIXADO [--csv]
 //
@@ -16,12 +16,14 @@
 #include "Cache.h"
 #include "Carregamentos.h"
 #include "Detalhes.h"
+#include "ImprimirTabela.h"
 #include "Erros.h"
 #include "Formatacao.h"
+#include "GradeDados.h"
 #include "Saida.h"
 #include "VexoIBQuery.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 #include <QLocale>
 #include <QStringList>
@@ -113,6 +115,8 @@ int Carregamentos(Argumentos& a, Conexao& c) {
     const QString de = a.Valor(QStringLiteral("--de"));
     const QString ate = a.Valor(QStringLiteral("--ate"));
     const bool csv = a.Marca(QStringLiteral("--csv"));
+    const QString pdf = a.Valor(QStringLiteral("--pdf"));
+    const QString xlsx = a.Valor(QStringLiteral("--xlsx"));
     a.ExigirFim();
     if (!numero.isEmpty()) {
         if (!de.isEmpty() || !ate.isEmpty()) throw EUso{QStringLiteral("use --carregamento ou --de/--ate, não ambos")};
@@ -132,12 +136,26 @@ int Carregamentos(Argumentos& a, Conexao& c) {
     TProgressoTerminal progresso;
     const TTotaisCarregamentos totais = ConsultarCarregamentos(c.qry, f, lista, &progresso);
     // The columns of the window's list, in its order.
-    const QStringList colunas = {
-        QStringLiteral("CARREGAMENTO"), QStringLiteral("DATA_SAIDA"),   QStringLiteral("DATA_CHEGADA"),
-        QStringLiteral("MOTORISTA"),    QStringLiteral("VEICULO"),      QStringLiteral("QTD_PEDIDOS"),
-        QStringLiteral("TOTAL_PEDIDOS"), QStringLiteral("VALE_VIAGEM"), QStringLiteral("DEV_MERC"),
-        QStringLiteral("MOVIMENTO"),    QStringLiteral("SALDO"),        QStringLiteral("FATURAMENTO"),
-        QStringLiteral("LITROS_COMBUSTIVEIS"), QStringLiteral("DATA_FECHAMENTO"), QStringLiteral("VENDEDORES")};
+    QStringList colunas;
+    QVector<TColunaGrade> colunasGrade;
+    for (const TColunaCarregamentos& c : ColunasCarregamentos()) {
+        colunas << QLatin1String(c.campo);
+        TColunaGrade g;
+        g.FieldName = QLatin1String(c.campo);
+        g.Largura = c.largura;
+        colunasGrade.append(g);
+    }
+    // The printout of the window's "Imprimir", written to files instead: the
+    // same grid (never shown) gives the same columns and widths.
+    if (!pdf.isEmpty() || !xlsx.isEmpty()) {
+        TGradeDados grade;
+        grade.SetDataSet(&lista);
+        grade.DefinirColunas(colunasGrade);
+        for (const QString& arquivo : {pdf, xlsx})
+            if (!arquivo.isEmpty())
+                ExportarCarregamentos(QStringLiteral("Prestação de Contas"), f.de, f.ate, f.status, lista, &grade,
+                                      arquivo, arquivo == pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx"));
+    }
     EscreverTabela(stdout, lista, colunas, csv);
     std::printf("%s\n", TextoTotais(totais).toUtf8().constData());
     return 0;
@@ -228,7 +246,7 @@ void Uso() {
     std::fprintf(stderr,
                  "uso: prestacao [--db LOCAL] [--user NOME] [--cd CENTRO] COMANDO ...\n"
                  "  carregamentos --status PREST|BAIXADO (--de dd/mm/aaaa --ate dd/mm/aaaa | --carregamento N)\n"
-                 "                [--motoristas \"A;B\"] [--csv]\n"
+                 "                [--motoristas \"A;B\"] [--csv] [--pdf ARQUIVO] [--xlsx ARQUIVO]\n"
                  "  saldos N | distribuicao N | lancamentos N | prazos N | prazos-docs N [--csv]\n"
                  "  comissoes N --status PREST|BAIXADO [--csv]\n");
 }
@@ -236,7 +254,10 @@ void Uso() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Printing lays text out with fonts, which needs a GUI application; it
+    // never shows a window, so no display is needed.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QStringList args = app.arguments();
     args.removeFirst();

@@ -13,6 +13,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -190,7 +191,7 @@ struct TGatewayQtv::Impl {
         const QString caminho = QString::fromStdString(req.path);
         std::string corpo;
         bool excedeu = false;
-        leitor([&](const char* dados, size_t n) {
+        const bool lido = leitor([&](const char* dados, size_t n) {
             if (qint64(corpo.size() + n) > op.LimiteRequisicao) {
                 excedeu = true;
                 return false;
@@ -198,7 +199,8 @@ struct TGatewayQtv::Impl {
             corpo.append(dados, n);
             return true;
         });
-        if (excedeu) {
+        // The library refuses a declared length over the limit before reading.
+        if (excedeu || !lido) {
             ResponderPagina(res, 413, QStringLiteral("Pedido maior que o limite de %1 bytes").arg(op.LimiteRequisicao));
             return;
         }
@@ -255,7 +257,9 @@ int TGatewayQtv::Iniciar() {
     s->set_tcp_nodelay(true);
     s->set_payload_max_length(size_t(op.LimiteRequisicao));
     s->set_keep_alive_max_count(1000);
-    s->set_keep_alive_timeout(30);
+    // An idle kept-alive connection is closed after 5 s; stopping the server
+    // waits for those, so a longer wait would delay every shutdown.
+    s->set_keep_alive_timeout(5);
     s->set_read_timeout(60, 0);
     s->set_write_timeout(300, 0);
     Impl* impl = d.get();
@@ -285,6 +289,9 @@ int TGatewayQtv::Iniciar() {
     httplib::Server* bruto = s.get();
     d->servidor = std::move(s);
     d->linha = std::thread([bruto] { bruto->listen_after_bind(); });
+    // stop() is lost on a server whose loop has not started yet, so the
+    // server is running before anyone can ask it to stop.
+    for (int i = 0; i < 5000 && !bruto->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     d->Registrar(QStringLiteral("qtv-webserver escutando em %1://%2:%3 (Firebird %4/%5%6)")
                      .arg(op.CertificadoTls.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"), op.Endereco)
                      .arg(porta_)

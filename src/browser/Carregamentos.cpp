@@ -38,6 +38,15 @@ void DefinirCamposCarregamentos(TQTVAppDataSet& c) {
     });
 }
 
+const QVector<TColunaCarregamentos>& ColunasCarregamentos() {
+    static const QVector<TColunaCarregamentos> colunas = {
+        {"CARREGAMENTO", 56}, {"DATA_SAIDA", 0},  {"DATA_CHEGADA", 0},  {"MOTORISTA", 234},
+        {"VEICULO", 0},       {"QTD_PEDIDOS", 53}, {"TOTAL_PEDIDOS", 0}, {"VALE_VIAGEM", 0},
+        {"DEV_MERC", 0},      {"MOVIMENTO", 0},   {"SALDO", 0},         {"FATURAMENTO", 0},
+        {"LITROS_COMBUSTIVEIS", 0}, {"DATA_FECHAMENTO", 70}, {"VENDEDORES", 328}};
+    return colunas;
+}
+
 QString TextoTotais(const TTotaisCarregamentos& t) {
     return QStringLiteral("Bruto: ") + FormatarMoeda(t.bruto) + QStringLiteral(" | Dev: ") +
            FormatarMoeda(t.devolucoes) + QStringLiteral(" | Líq: ") + FormatarMoeda(t.Liquido()) +

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 
 class TProgresso;
 class TVexoIBQuery;
@@ -14,6 +15,14 @@ class TVexoIBQuery;
 // The fields of CS_Carregamentos: names, types, captions and masks; SALDO is
 // calculated.
 void DefinirCamposCarregamentos(TQTVAppDataSet& tabela);
+
+// The columns of the list as Grade1 shows them, in order: field name and
+// width in pixels (0: the field's own width).
+struct TColunaCarregamentos {
+    const char* campo;
+    int largura;
+};
+const QVector<TColunaCarregamentos>& ColunasCarregamentos();
 
 struct TFiltroCarregamentos {
     QString status = QStringLiteral("PREST");  // "PREST" or "BAIXADO"

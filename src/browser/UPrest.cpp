@@ -3,6 +3,8 @@
 #include "Aguarde.h"
 #include "Carregamentos.h"
 #include "Detalhes.h"
+#include "ImprimirTabela.h"
+#include "Relatorio.h"
 #include "Dialogos.h"
 #include "ProgressoBarra.h"
 #include "UMotoristas.h"
@@ -108,17 +110,11 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
 
     Splitter1 = Nomear(new QSplitter(Qt::Vertical, this), "Splitter1");
     Grade1 = Grade(Splitter1, "Grade1", &CS_Carregamentos);
-    // The list's columns, in order, with the widths that are not the field's.
-    const std::pair<const char*, int> colunasLista[] = {
-        {"CARREGAMENTO", 56}, {"DATA_SAIDA", 0},  {"DATA_CHEGADA", 0},        {"MOTORISTA", 234},
-        {"VEICULO", 0},       {"QTD_PEDIDOS", 53}, {"TOTAL_PEDIDOS", 0},      {"VALE_VIAGEM", 0},
-        {"DEV_MERC", 0},      {"MOVIMENTO", 0},   {"SALDO", 0},               {"FATURAMENTO", 0},
-        {"LITROS_COMBUSTIVEIS", 0}, {"DATA_FECHAMENTO", 70}, {"VENDEDORES", 328}};
     QVector<TColunaGrade> colunas;
-    for (const auto& [campo, largura] : colunasLista) {
+    for (const TColunaCarregamentos& coluna : ColunasCarregamentos()) {
         TColunaGrade c;
-        c.FieldName = QLatin1String(campo);
-        c.Largura = largura;
+        c.FieldName = QLatin1String(coluna.campo);
+        c.Largura = coluna.largura;
         colunas.append(c);
     }
     Grade1->DefinirColunas(colunas);
@@ -135,6 +131,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     CriarMenus();
 
     PAguarde = Nomear(new TPainelAguarde(this), "PAguarde");
+    frxReport1 = std::make_unique<TRelatorio>();
     progresso_ = std::make_unique<TProgressoBarra>(P1);
     LigarEventos();
     LigarAbas();
@@ -156,6 +153,13 @@ void TFormPrincipal::LigarEventos() {
     connect(BtMotoristas, &QPushButton::clicked, this, Protegido([this] { BtMotoristasClick(); }));
     connect(BtCampos, &QPushButton::clicked, this, Protegido([this] { BtCamposClick(); }));
     connect(PopupMenu3, &QMenu::aboutToShow, this, Protegido([this] { PopupMenu3Popup(); }));
+    const std::pair<const char*, void (TFormPrincipal::*)()> impressao[] = {
+        {"Imprimir1", &TFormPrincipal::Imprimir1Click},
+        {"EditarModelo1", &TFormPrincipal::EditarModelo1Click},
+        {"AbriraPartirdeModelo1", &TFormPrincipal::AbriraPartirdeModelo1Click}};
+    for (const auto& [nome, handler] : impressao)
+        if (QAction* a = PopupMenu4->findChild<QAction*>(QLatin1String(nome)))
+            connect(a, &QAction::triggered, this, Protegido([this, h = handler] { (this->*h)(); }));
     connect(PopupMenu4, &QMenu::aboutToShow, this, Protegido([this] { PopupMenu4Popup(); }));
     connect(CStatus, &QComboBox::currentIndexChanged, this, Protegido([this](int) { AtualizarBotoes(); }));
     connect(&CS_Carregamentos, &TQTVAppDataSet::CursorMovido, this, Protegido([this] { AtualizarBotoes(); }));
@@ -251,6 +255,21 @@ void TFormPrincipal::PopupMenu4Popup() {
         if (QAction* a = PopupMenu4->findChild<QAction*>(QLatin1String(nome))) a->setEnabled(comLinhas);
     if (QAction* a = PopupMenu4->findChild<QAction*>(QStringLiteral("RelanarComisses1")))
         a->setEnabled(AIBQTV.Param(QStringLiteral("user_name")).toUpper() == QLatin1String("SYSDBA"));
+}
+
+void TFormPrincipal::Imprimir1Click() {
+    ImprimirCarregamentos(TOperacaoModelo::Imprimir, windowTitle(), Data1->Data(), Data2->Data(),
+                          CStatus->currentText(), CS_Carregamentos, Grade1);
+}
+
+void TFormPrincipal::EditarModelo1Click() {
+    ImprimirCarregamentos(TOperacaoModelo::EditarModelo, windowTitle(), Data1->Data(), Data2->Data(),
+                          CStatus->currentText(), CS_Carregamentos, Grade1);
+}
+
+void TFormPrincipal::AbriraPartirdeModelo1Click() {
+    ImprimirCarregamentos(TOperacaoModelo::AbrirModelo, windowTitle(), Data1->Data(), Data2->Data(),
+                          CStatus->currentText(), CS_Carregamentos, Grade1);
 }
 
 void TFormPrincipal::BtCamposClick() {

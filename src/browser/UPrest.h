@@ -24,6 +24,7 @@ class QSplitter;
 class QTabWidget;
 class QTreeWidget;
 class TEditData;
+class TRelatorio;
 class TGradeDados;
 class TPainelAguarde;
 class TVexoCDDBComboBox;
@@ -126,6 +127,8 @@ public:
     QMenu* PopupMenu3;
     QMenu* PopupMenu4;
     TPainelAguarde* PAguarde;
+    // The window's report component, with the export filters of start-up.
+    std::unique_ptr<TRelatorio> frxReport1;
 
     // The ten grids whose titles get the common style at start-up, in order.
     QList<TGradeDados*> Grades() const;
@@ -147,6 +150,10 @@ public:
     void PopupMenu3Popup();
     void PopupMenu4Popup();
     void BtCamposClick();
+    // The last three items of the print menu: the load list as shown.
+    void Imprimir1Click();
+    void EditarModelo1Click();
+    void AbriraPartirdeModelo1Click();
     // Refreshes the returns/goods page for the load.
     void CarregarDevolucoes(int carregamento);
     // The current row's load number; 0 when the list is empty.

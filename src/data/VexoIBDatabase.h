@@ -4,6 +4,12 @@
 // A connection is one attachment; it can carry several transactions at once,
 // each a real Firebird transaction. The module's idiom before every statement
 // is: transaction inactive, active again, run, commit.
+//
+// In multi-tier mode (VexoMultiTierProps.Active, read from QTV.ini at every
+// connect when UseRegProps) there is no attachment: connecting is at most a
+// login request to the gateway (AlwaysConnected), queries post their
+// statements to it, and transactions do nothing, since the gateway commits
+// every statement on its own.
 
 #include "VexoIBClasses.h"
 

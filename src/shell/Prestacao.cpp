@@ -9,6 +9,8 @@
 #include "Erros.h"
 #include "GradeDados.h"
 #include "Grades.h"
+#include "ImprimirTabela.h"
+#include "Relatorio.h"
 #include "UPrest.h"
 #include "VexoCDDBComboBox.h"
 
@@ -90,6 +92,8 @@ void Iniciar(TFormPrincipal& f, const QString& banco, const QString& usuario, co
 
     CachearTiposPrest(f.DBSuporte);
     f.CarregarVendedores();
+
+    AdicionarExportacoes(*f.frxReport1);
 
     LerColunasGrade(*f.Grade1);
     for (TGradeDados* g : f.Grades()) FormatarTitulosGrade(*g);

@@ -16,7 +16,9 @@ constexpr int ALTURA = 40;
 }  // namespace
 
 TJanelaEspera::TJanelaEspera(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+    // A tool-tip kind of window: window systems never give it the focus,
+    // and it stays above the module's windows.
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       painel_(new QFrame(this)),
       rotulo_(new QLabel(QStringLiteral("Conectando ao WebServer"), painel_)) {
     setObjectName(QStringLiteral("JanelaEspera"));

@@ -5,6 +5,7 @@
 #include "FixtureBanco.h"
 #include "VexoIBQuery.h"
 
+#include <QFile>
 #include <QProcess>
 
 namespace {
@@ -103,6 +104,24 @@ TEST_F(TesteCli, MesmasLinhasETotaisDaJanela) {
     f.ate = QDate(2026, 12, 31);
     EXPECT_EQ(linhas[2], TextoTotais(ConsultarCarregamentos(q, f, lista)));
     EXPECT_EQ(linhas[2], QStringLiteral("Bruto: 1.234,50 | Dev: 0,00 | Líq: 1.234,50 | Fat: 0,00"));
+}
+
+TEST_F(TesteCli, ListaEmPdfEPlanilha) {
+    const QString pdf = Diretorio() + QStringLiteral("/lista.pdf");
+    const QString xlsx = Diretorio() + QStringLiteral("/lista.xlsx");
+    const Resultado r = Rodar(Base() + QStringList{"carregamentos", "--status", "PREST", "--de", "01/12/2026", "--ate",
+                                                   "31/12/2026", "--pdf", pdf, "--xlsx", xlsx});
+    ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    const QString conteudo = QString::fromUtf8(texto.readAllStandardOutput());
+    for (const char* trecho : {"Prestação de Contas", "Data Chegada: 01/12/2026 até 31/12/2026 - Status: PREST",
+                               "JOÃO D'ÁVILA", "1.234,50", "Página 1"})
+        EXPECT_TRUE(conteudo.contains(QString::fromUtf8(trecho))) << trecho << "\n" << conteudo.toStdString();
+    QFile planilha(xlsx);
+    ASSERT_TRUE(planilha.open(QIODevice::ReadOnly));
+    EXPECT_EQ(planilha.read(2), QByteArray("PK")) << "an .xlsx is a zip package";
 }
 
 TEST_F(TesteCli, AbaDeSaldosComSeuRotulo) {

@@ -9,6 +9,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -16,6 +18,9 @@
 
 TServidorHttpTeste::TServidorHttpTeste(TResponder responder) : servidor_(std::make_unique<httplib::Server>()) {
     servidor_->set_tcp_nodelay(true);
+    // Stopping waits for idle kept-alive connections to time out; a test
+    // whose client outlives the server must not wait long for it.
+    servidor_->set_keep_alive_timeout(1);
     servidor_->Post(R"(.*)", [this, responder](const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard<std::mutex> guarda(trava_);
@@ -26,6 +31,8 @@ TServidorHttpTeste::TServidorHttpTeste(TResponder responder) : servidor_(std::ma
     porta_ = servidor_->bind_to_any_port("127.0.0.1");
     httplib::Server* s = servidor_.get();
     linha_ = std::thread([s] { s->listen_after_bind(); });
+    // A stop() before the loop runs would be lost.
+    for (int i = 0; i < 5000 && !s->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TServidorHttpTeste::~TServidorHttpTeste() {

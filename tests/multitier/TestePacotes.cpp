@@ -28,6 +28,7 @@ void PreencherTodosOsTipos(TQTVAppDataSet& t) {
     t.AddField(QStringLiteral("MEMO"), TFieldType::ftMemo);
     t.AddField(QStringLiteral("ATIVO"), TFieldType::ftBoolean);
     t.AddField(QStringLiteral("BYTES"), TFieldType::ftBlob);
+    t.CreateDataSet();
     t.AppendRecord({QStringLiteral("Conceição D'Ávila \\N\t\"fim\"\r\n"), 2147483647, qint64(9007199254740993LL),
                     1234.5678, QDate(1899, 12, 30), QTime(23, 59, 59, 999), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250)),
                     QStringLiteral("linha 1\nlinha 2\\"), true, QByteArray("\x00\x01\xff\n", 4)});
@@ -35,7 +36,6 @@ void PreencherTodosOsTipos(TQTVAppDataSet& t) {
                     QVariant(), QVariant()});
     t.AppendRecord({QString(), -2147483647 - 1, std::numeric_limits<qint64>::min(), -0.1 + 0.2, QDate(9999, 12, 31),
                     QTime(0, 0), QDateTime(QDate(1, 1, 1), QTime(0, 0)), QString(), false, QByteArray()});
-    t.CreateDataSet();
 }
 
 void ExpectIguais(TQTVAppDataSet& a, TQTVAppDataSet& b) {
@@ -50,7 +50,9 @@ void ExpectIguais(TQTVAppDataSet& a, TQTVAppDataSet& b) {
         for (int c = 0; c < a.FieldCount(); ++c) {
             const QVariant va = a.ValorNaLinha(l, c), vb = b.ValorNaLinha(l, c);
             EXPECT_EQ(va.isNull(), vb.isNull()) << "linha " << l << " campo " << c;
-            if (!va.isNull()) EXPECT_EQ(va, vb) << "linha " << l << " campo " << a.Fields(c).FieldName().toStdString();
+            if (!va.isNull()) {
+                EXPECT_EQ(va, vb) << "linha " << l << " campo " << a.Fields(c).FieldName().toStdString();
+            }
         }
 }
 
@@ -58,6 +60,7 @@ TEST(Pacotes, OsDoisTiposDevolvemTodosOsTiposDeCampoIntactos) {
     TQTVAppDataSet origem;
     PreencherTodosOsTipos(origem);
 
+    ASSERT_EQ(origem.RecordCount(), 3);
     TQTVAppDataSet porTexto;
     CarregarPacoteTexto(porTexto, PacoteTexto(origem));
     EXPECT_TRUE(porTexto.Active());

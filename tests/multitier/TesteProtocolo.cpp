@@ -128,13 +128,21 @@ protected:
         q.SQL().Add(sql);
     }
 
+    // The servers outlive the clients below: a server that stops while a
+    // client keeps its connection open waits for that connection.
+    TServidorHttpTeste& Servir(TServidorHttpTeste::TResponder responder) {
+        servidores.push_back(std::make_unique<TServidorHttpTeste>(std::move(responder)));
+        return *servidores.back();
+    }
+
+    std::vector<std::unique_ptr<TServidorHttpTeste>> servidores;
     TVexoIBDatabase db;
     TVexoIBTransaction tr;
     TVexoIBQuery q;
 };
 
 TEST_F(TesteProtocolo, CamposNaOrdemCodificadosEZSoParaSelectCompactado) {
-    TServidorHttpTeste servidor(ResponderComoGateway);
+    TServidorHttpTeste& servidor = Servir(ResponderComoGateway);
     Conectar(servidor.Url());
     EXPECT_TRUE(tr.Active() == false) << "a transaction is never active in multi-tier mode";
 
@@ -181,7 +189,7 @@ TEST_F(TesteProtocolo, CamposNaOrdemCodificadosEZSoParaSelectCompactado) {
 }
 
 TEST_F(TesteProtocolo, TempoDeLeituraSobeDepoisDoPrimeiroPedidoCompactado) {
-    TServidorHttpTeste servidor(ResponderComoGateway);
+    TServidorHttpTeste& servidor = Servir(ResponderComoGateway);
     Conectar(servidor.Url());
     const int inicial = q.ClienteHttp().TempoLeitura();
     EXPECT_LT(inicial, 600000);
@@ -200,7 +208,7 @@ TEST_F(TesteProtocolo, TempoDeLeituraSobeDepoisDoPrimeiroPedidoCompactado) {
 TEST_F(TesteProtocolo, RespostasRuinsDoServidorSaoErrosEAConsultaFicaFechada) {
     QByteArray resposta;
     int status = 200;
-    TServidorHttpTeste servidor([&](const httplib::Request& req, httplib::Response& res) {
+    TServidorHttpTeste& servidor = Servir([&](const httplib::Request& req, httplib::Response& res) {
         if (req.path.find("/login") != std::string::npos) return res.set_content("true", "text/plain");
         res.status = status;
         res.set_content(resposta.toStdString(), "application/octet-stream");
@@ -263,7 +271,7 @@ TEST_F(TesteProtocolo, RespostasRuinsDoServidorSaoErrosEAConsultaFicaFechada) {
 
 TEST_F(TesteProtocolo, LoginRespondeTrueFalseOuOutraCoisa) {
     QByteArray resposta;
-    TServidorHttpTeste servidor([&](const httplib::Request&, httplib::Response& res) {
+    TServidorHttpTeste& servidor = Servir([&](const httplib::Request&, httplib::Response& res) {
         res.set_content(resposta.toStdString(), "text/plain");
     });
     QStringList caixas;
@@ -304,7 +312,7 @@ TEST_F(TesteProtocolo, LoginRespondeTrueFalseOuOutraCoisa) {
 }
 
 TEST_F(TesteProtocolo, LoginRecusadoSemCaixaInstaladaViraErro) {
-    TServidorHttpTeste servidor([](const httplib::Request&, httplib::Response& res) {
+    TServidorHttpTeste& servidor = Servir([](const httplib::Request&, httplib::Response& res) {
         res.set_content("false", "text/plain");
     });
     TSubstituirAvisosServidorWeb nenhum({});
@@ -319,7 +327,7 @@ TEST_F(TesteProtocolo, LoginRecusadoSemCaixaInstaladaViraErro) {
 }
 
 TEST_F(TesteProtocolo, SemAlwaysConnectedConectarNaoFazRequisicao) {
-    TServidorHttpTeste servidor(ResponderComoGateway);
+    TServidorHttpTeste& servidor = Servir(ResponderComoGateway);
     Conectar(servidor.Url());
     EXPECT_TRUE(db.Connected());
     tr.StartTransaction();
@@ -351,7 +359,7 @@ TEST_F(TesteProtocolo, SemAlwaysConnectedConectarNaoFazRequisicao) {
 }
 
 TEST_F(TesteProtocolo, JanelaDeEsperaEmVoltaDeCadaRequisicaoComShowWait) {
-    TServidorHttpTeste servidor(ResponderComoGateway);
+    TServidorHttpTeste& servidor = Servir(ResponderComoGateway);
     std::vector<std::string> eventos;
     TSubstituirAvisosServidorWeb avisos(
         {[&] { eventos.push_back("antes:" + std::to_string(servidor.Pedidos().size())); },
@@ -380,10 +388,10 @@ TEST_F(TesteProtocolo, JanelaDeEsperaEmVoltaDeCadaRequisicaoComShowWait) {
 }
 
 TEST_F(TesteProtocolo, ProxyComAutenticacaoBasica) {
-    TServidorHttpTeste destino(ResponderComoGateway);
+    TServidorHttpTeste& destino = Servir(ResponderComoGateway);
     // The proxy answers itself, as if it had forwarded: what matters is what
     // the module sent it.
-    TServidorHttpTeste proxy([](const httplib::Request& req, httplib::Response& res) {
+    TServidorHttpTeste& proxy = Servir([](const httplib::Request& req, httplib::Response& res) {
         if (req.get_header_value("Proxy-Authorization") != "Basic " + QByteArray("caixa:s3nh@").toBase64().toStdString()) {
             res.status = 407;
             res.set_header("Proxy-Authenticate", "Basic realm=\"teste\"");

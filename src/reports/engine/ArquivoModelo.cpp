@@ -75,6 +75,8 @@ void GravarTexto(QXmlStreamWriter& w, const TObjetoRelatorio& o)
     w.writeAttribute(QStringLiteral("vertical"), AlinhamentoV(o.Alinhamento));
     w.writeAttribute(QStringLiteral("quebra"), Logico(o.QuebraLinha));
     w.writeAttribute(QStringLiteral("crescer"), Logico(o.Crescer));
+    if (!o.Expressoes)
+        w.writeAttribute(QStringLiteral("expressoes"), Logico(false));
     if (o.CorFundo.isValid())
         w.writeAttribute(QStringLiteral("fundo"), Cor(o.CorFundo));
     if (o.Formato.Tipo != TTipoFormato::Nenhum) {
@@ -332,6 +334,7 @@ private:
         o.Alinhamento = h | v;
         o.QuebraLinha = Logico("quebra", true);
         o.Crescer = Logico("crescer", false);
+        o.Expressoes = Logico("expressoes", true);
         o.CorFundo = Cor("fundo", QColor());
         o.Formato.Tipo = Opcao<TTipoFormato>(
             "formato", {{"numero", TTipoFormato::Numero}, {"data", TTipoFormato::Data}}, TTipoFormato::Nenhum);

@@ -799,6 +799,14 @@ TTextoCompilado TTextoCompilado::Compilar(const QString& texto, TResolvedorExpre
     return t;
 }
 
+TTextoCompilado TTextoCompilado::Literal(const QString& texto)
+{
+    TTextoCompilado t;
+    if (!texto.isEmpty())
+        t.segmentos_.push_back({texto, nullptr});
+    return t;
+}
+
 const TExpressao* TTextoCompilado::ExpressaoUnica() const
 {
     return segmentos_.size() == 1 && segmentos_.front().Expressao ? segmentos_.front().Expressao.get() : nullptr;

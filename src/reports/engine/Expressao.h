@@ -132,6 +132,8 @@ public:
 
     // Raises ERelatorio for an unclosed bracket or a bad expression.
     static TTextoCompilado Compilar(const QString& texto, TResolvedorExpressao& resolvedor);
+    // The text as it is, with no expression in it.
+    static TTextoCompilado Literal(const QString& texto);
 
     const std::vector<TSegmento>& Segmentos() const { return segmentos_; }
     // The text is exactly one expression (a value the exports keep as a value).

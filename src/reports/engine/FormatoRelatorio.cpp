@@ -214,49 +214,6 @@ QString FormatarValor(const QVariant& valor, const TFormatoExibicao& formato)
     return TextoPadraoDoValor(valor);
 }
 
-QString TextoDoCampo(const TField& campo, const QVariant& valor)
-{
-    // The rules of TField::DisplayText, on a value read from any row.
-    if (EhNulo(valor))
-        return QString();
-    const QString& mascara = campo.DisplayFormat();
-    switch (campo.DataType()) {
-    case TFieldType::ftInteger:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftFloat: {
-        double numero = 0;
-        if (!LerReal(valor, numero))
-            return TextoDoValor(valor);
-        if (!mascara.isEmpty())
-            return FormatarMascara(numero, mascara);
-        return campo.DataType() == TFieldType::ftFloat ? TextoDoNumero(numero, QLatin1Char(',')) : TextoDoValor(valor);
-    }
-    case TFieldType::ftDate: {
-        QDate data;
-        if (!LerData(valor, data))
-            return TextoDoValor(valor);
-        return mascara.isEmpty() ? FormatarData(data) : FormatarDataMascara(QDateTime(data, QTime(0, 0)), mascara);
-    }
-    case TFieldType::ftTime: {
-        QTime hora;
-        if (!LerHora(valor, hora))
-            return TextoDoValor(valor);
-        return FormatarDataMascara(QDateTime(QDate(1899, 12, 30), hora),
-                                   mascara.isEmpty() ? QStringLiteral("hh:nn:ss") : mascara);
-    }
-    case TFieldType::ftDateTime: {
-        QDateTime dt;
-        if (!LerDataHora(valor, dt))
-            return TextoDoValor(valor);
-        return mascara.isEmpty() ? TextoDoValor(valor) : FormatarDataMascara(dt, mascara);
-    }
-    case TFieldType::ftBlob:
-        return QStringLiteral("(BLOB)");
-    default:
-        return TextoDoValor(valor);
-    }
-}
-
 QString FormatoPlanilha(const TFormatoExibicao& formato, const QVariant& valor)
 {
     QDateTime dt;

@@ -26,10 +26,6 @@ QString TextoPadraoDoValor(const QVariant& valor);
 // for the value (a date mask on a text) leaves the value in its own form.
 QString FormatarValor(const QVariant& valor, const TFormatoExibicao& formato);
 
-// A value of a field as the field shows it in a grid: its display format
-// (TField::DisplayFormat) applied in Brazilian form.
-QString TextoDoCampo(const TField& campo, const QVariant& valor);
-
 // The spreadsheet number format (Excel's own notation, which Excel shows in
 // the reader's locale) that corresponds to a display format, or to a field's
 // display format; empty when the value goes as a plain number or text.

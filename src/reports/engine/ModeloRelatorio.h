@@ -94,6 +94,9 @@ struct TObjetoRelatorio {
 
     // ---- text objects ----
     QString Texto;
+    // Off: the text is printed as it is, brackets and all (a title typed by
+    // the user is text, never an expression).
+    bool Expressoes = true;
     TFonteRelatorio Fonte;
     Qt::Alignment Alinhamento = Qt::AlignLeft | Qt::AlignTop;
     TMoldura Moldura;

@@ -45,8 +45,27 @@ const QFontMetricsF& TPintor::Metricas(int indice)
     return *m;
 }
 
+void TPintor::UsarFonte(int indice)
+{
+    if (indice == fonteAtual_)
+        return;
+    p_.setFont(Fonte(indice));
+    fonteAtual_ = indice;
+}
+
+void TPintor::UsarCaneta(const QPen& caneta)
+{
+    if (canetaAtual_ && *canetaAtual_ == caneta)
+        return;
+    p_.setPen(caneta);
+    canetaAtual_ = caneta;
+}
+
 void TPintor::Pintar(int pagina)
 {
+    // A new page (or a painter that was used meanwhile) starts from scratch.
+    fonteAtual_ = -1;
+    canetaAtual_.reset();
     if (pagina < 0 || pagina >= relatorio_.NumeroDePaginas())
         return;
     for (const TItemPreparado& item : relatorio_.Paginas[size_t(pagina)].Itens) {
@@ -61,7 +80,7 @@ void TPintor::Linha(const TItemPreparado& item)
 {
     QPen caneta(item.Cor, qMax(0.0, double(item.Espessura)) * escala_);
     caneta.setCapStyle(Qt::FlatCap);
-    p_.setPen(caneta);
+    UsarCaneta(caneta);
     p_.drawLine(QPointF(item.Area.left() * escala_, item.Area.top() * escala_),
                 QPointF(item.Area.right() * escala_, item.Area.bottom() * escala_));
 }
@@ -74,15 +93,17 @@ void TPintor::Texto(const TItemPreparado& item)
 
     if (!item.Texto.isEmpty() && item.Fonte >= 0 && size_t(item.Fonte) < relatorio_.Fontes.size()) {
         const QRectF dentro = r.adjusted(FOLGA_X * escala_, FOLGA_Y * escala_, -FOLGA_X * escala_, -FOLGA_Y * escala_);
-        p_.setFont(Fonte(item.Fonte));
-        p_.setPen(relatorio_.Fontes[size_t(item.Fonte)].Cor);
+        UsarFonte(item.Fonte);
+        UsarCaneta(QPen(relatorio_.Fontes[size_t(item.Fonte)].Cor));
         const QFontMetricsF& m = Metricas(item.Fonte);
         const Qt::Alignment a = Qt::Alignment(item.Alinhamento);
         const bool umaLinha = !item.Texto.contains(QLatin1Char('\n'));
         const double largura = umaLinha ? m.horizontalAdvance(item.Texto) : 0;
-        if (umaLinha && largura <= dentro.width() + 0.5) {
-            // The common case (a cell of a table): one line that fits, drawn
-            // at its baseline without the layout machinery.
+        const bool cabe = largura <= dentro.width() + 0.5;
+        if (umaLinha && (cabe || !item.Quebra)) {
+            // The common case (a cell of a table): one line drawn at its
+            // baseline without the layout machinery; what does not fit is
+            // cut at the object's edges, as on paper.
             double x = dentro.left();
             if (a & Qt::AlignRight)
                 x = dentro.right() - largura;
@@ -93,14 +114,22 @@ void TPintor::Texto(const TItemPreparado& item)
                 y = dentro.bottom() - m.descent();
             else if (a & Qt::AlignVCenter)
                 y = dentro.top() + (dentro.height() - m.height()) / 2 + m.ascent();
-            p_.drawText(QPointF(x, y), item.Texto);
+            if (cabe) {
+                p_.drawText(QPointF(x, y), item.Texto);
+            } else {
+                // restore() brings back the font and pen set before save(),
+                // which are the ones UsarFonte and UsarCaneta recorded.
+                p_.save();
+                p_.setClipRect(r, Qt::IntersectClip);
+                p_.drawText(QPointF(x, y), item.Texto);
+                p_.restore();
+            }
         } else {
             int flags = int(a & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
             if (flags & Qt::AlignJustify)
                 flags = (flags & ~Qt::AlignJustify) | Qt::AlignLeft;
             if (item.Quebra)
                 flags |= Qt::TextWordWrap;
-            // What does not fit is cut at the object's edges, as on paper.
             p_.save();
             p_.setClipRect(r, Qt::IntersectClip);
             p_.drawText(dentro, flags, item.Texto);
@@ -111,7 +140,7 @@ void TPintor::Texto(const TItemPreparado& item)
     if (item.Lados) {
         QPen caneta(item.Cor, qMax(0.0, double(item.Espessura)) * escala_);
         caneta.setCapStyle(Qt::SquareCap);
-        p_.setPen(caneta);
+        UsarCaneta(caneta);
         if (item.Lados & MolduraEsquerda) p_.drawLine(r.topLeft(), r.bottomLeft());
         if (item.Lados & MolduraTopo) p_.drawLine(r.topLeft(), r.topRight());
         if (item.Lados & MolduraDireita) p_.drawLine(r.topRight(), r.bottomRight());

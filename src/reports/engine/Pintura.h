@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPen>
 
 #include <optional>
 #include <vector>
@@ -28,12 +29,18 @@ private:
     QRectF Escalar(const QRectF& r) const;
     const QFont& Fonte(int indice);
     const QFontMetricsF& Metricas(int indice);
+    // The painter's state changes only when an item needs another font or
+    // pen: on a PDF every change is written into the page.
+    void UsarFonte(int indice);
+    void UsarCaneta(const QPen& caneta);
 
     const TRelatorioPreparado& relatorio_;
     QPainter& p_;
     double escala_;
     std::vector<std::optional<QFont>> fontes_;
     std::vector<std::optional<QFontMetricsF>> metricas_;
+    int fonteAtual_ = -1;
+    std::optional<QPen> canetaAtual_;
 };
 
 // Pages primeira..ultima (0-based, both included) onto a printer or a PDF

@@ -140,8 +140,10 @@ public:
         int totalLinhas = 0;
         for (const TPaginaCompilada& pc : paginas_)
             for (const TSecao& s : pc.Secoes)
-                if (pc.Bandas[size_t(s.Dados)].Conjunto >= 0)
-                    totalLinhas += conjuntos_[size_t(pc.Bandas[size_t(s.Dados)].Conjunto)].Tabela->RecordCount();
+                if (pc.Bandas[size_t(s.Dados)].Conjunto >= 0) {
+                    const TQTVAppDataSet* t = conjuntos_[size_t(pc.Bandas[size_t(s.Dados)].Conjunto)].Tabela;
+                    totalLinhas += t->Active() ? t->RecordCount() : 0;
+                }
         TProgressoEscopo progresso(op_.Progresso, totalLinhas, QStringLiteral("Preparando relatório"));
         progresso_ = &progresso;
         try {
@@ -251,10 +253,6 @@ private:
         TQTVAppDataSet* t = rel_.DataSet(alias);
         if (!t) {
             erro = QStringLiteral("o conjunto de dados \"%1\" não está associado ao relatório").arg(alias);
-            return -1;
-        }
-        if (!t->Active()) {
-            erro = QStringLiteral("o conjunto de dados \"%1\" está fechado").arg(alias);
             return -1;
         }
         conjuntos_.push_back({alias, t, -1});
@@ -386,7 +384,8 @@ private:
                 oc.Objeto = &o;
                 if (o.Tipo == TTipoObjeto::Texto) {
                     try {
-                        oc.Texto = TTextoCompilado::Compilar(o.Texto, resolvedor);
+                        oc.Texto = o.Expressoes ? TTextoCompilado::Compilar(o.Texto, resolvedor)
+                                                : TTextoCompilado::Literal(o.Texto);
                     } catch (const ERelatorio& e) {
                         throw falha(QStringLiteral("Objeto %1").arg(o.Nome), e);
                     }
@@ -428,7 +427,7 @@ private:
             if (o.Formato.Tipo != TTipoFormato::Nenhum || !f)
                 texto += FormatarValor(v, o.Formato);
             else
-                texto += TextoDoCampo(*f, v);
+                texto += f->DisplayText(v);  // as the grids show it
             if (oc.Texto->ExpressaoUnica() && !EhNulo(v) &&
                 (EhNumero(v) || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ||
                  v.typeId() == QMetaType::QTime)) {
@@ -663,12 +662,14 @@ private:
         gruposAbertos_ = 0;
         const TBandaCompilada& dados = pagina_->Bandas[size_t(s.Dados)];
         TConjunto* conjunto = dados.Conjunto >= 0 ? &conjuntos_[size_t(dados.Conjunto)] : nullptr;
-        const int linhas = conjunto ? conjunto->Tabela->RecordCount() : 1;
+        // A closed table has no rows to print (a list not searched yet).
+        const int linhas = !conjunto ? 1 : conjunto->Tabela->Active() ? conjunto->Tabela->RecordCount() : 0;
         linhaBanda_ = 0;
         if (linhas == 0) {
             if (dados.Banda->ImprimirSeVazio) {
+                // Printed once with empty fields; it is no row, so counts nothing.
                 conjunto->Linha = -1;
-                Corpo(s.Dados, true);
+                Corpo(s.Dados);
             }
             secao_ = nullptr;
             return;

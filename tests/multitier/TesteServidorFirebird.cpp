@@ -1,0 +1,133 @@
+// Passwords are checked: the gateway reaches the databases through a real
+// Firebird server (started here on 127.0.0.1 with a private configuration)
+// and attaches as the user of each request, so a wrong password is refused
+// by the server itself. Without --trust-local-users no local file is opened.
+
+#include "ApoioMultiCamadas.h"
+#include "FixtureBanco.h"
+
+#include "GatewayQtv.h"
+#include "ServidorWeb.h"
+#include "VexoIBQuery.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One server for the whole program: starting it costs about a second.
+TServidorFirebirdTeste* servidor = nullptr;
+
+class AmbienteServidor : public ::testing::Environment {
+public:
+    void SetUp() override {
+        servidor = new TServidorFirebirdTeste(DiretorioDosTestes() + QStringLiteral("/servidor-firebird"),
+                                              {QStringLiteral("CAIXA=Caixa#2024")});
+    }
+    void TearDown() override {
+        delete servidor;
+        servidor = nullptr;
+    }
+};
+
+const auto* const ambiente = ::testing::AddGlobalTestEnvironment(new AmbienteServidor);
+
+class TesteServidorFirebird : public BancoDeTeste {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(servidor && servidor->Pronto()) << (servidor ? servidor->Erro().toStdString() : "");
+        BancoDeTeste::SetUp();
+        opcoes.Porta = 0;
+        opcoes.Servidor.Host = QStringLiteral("127.0.0.1");
+        opcoes.Servidor.Porta = servidor->Porta();
+        gateway = std::make_unique<TGatewayQtv>(opcoes);
+        gateway->Iniciar();
+    }
+
+    void Conectar(TVexoIBDatabase& db, const QString& usuario, const QString& senha, bool validar = true) {
+        Configurar(db, servidor->NomeBanco(CaminhoHost()), usuario, senha);
+        db.VexoMultiTierProps.Active = true;
+        db.VexoMultiTierProps.URLBase = QStringLiteral("http://127.0.0.1:%1").arg(gateway->Porta());
+        db.AlwaysConnected = validar;
+        db.Open();
+    }
+
+    TOpcoesGateway opcoes;
+    std::unique_ptr<TGatewayQtv> gateway;
+};
+
+TEST_F(TesteServidorFirebird, LoginConfereASenhaNoServidor) {
+    QStringList caixas;
+    TSubstituirAvisosServidorWeb avisos({{}, {}, [&](const QString& t) { caixas << t; }});
+    struct {
+        const char* nome;
+        QString usuario;
+        QString senha;
+        bool conectado;
+    } const casos[] = {
+        {"sysdba", QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), true},
+        {"caixa", QStringLiteral("caixa"), QStringLiteral("Caixa#2024"), true},
+        {"senha_errada", QStringLiteral("CAIXA"), QStringLiteral("caixa#2024"), false},
+        {"usuario_desconhecido", QStringLiteral("FULANO"), QStringLiteral("x"), false},
+        {"senha_vazia", QStringLiteral("SYSDBA"), QString(), false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        caixas.clear();
+        TVexoIBDatabase db;
+        Conectar(db, c.usuario, c.senha);
+        EXPECT_EQ(db.Connected(), c.conectado);
+        if (c.conectado)
+            EXPECT_TRUE(caixas.isEmpty());
+        else
+            EXPECT_EQ(caixas, QStringList{QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\rfalse")});
+    }
+}
+
+TEST_F(TesteServidorFirebird, ComandosRodamComoOUsuarioDoPedido) {
+    TVexoIBDatabase db;
+    Conectar(db, QStringLiteral("CAIXA"), QStringLiteral("Caixa#2024"));
+    TVexoIBTransaction tr;
+    tr.SetDefaultDatabase(&db);
+    TVexoIBQuery q;
+    q.Database = &db;
+    q.Transaction = &tr;
+    q.SQL().Add(QStringLiteral("select current_user as usuario from rdb$database"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("USUARIO")).AsString().trimmed(), QStringLiteral("CAIXA"));
+
+    // A statement with a wrong password fails on the server even when the
+    // connection never asked (AlwaysConnected false).
+    TVexoIBDatabase semLogin;
+    Conectar(semLogin, QStringLiteral("CAIXA"), QStringLiteral("errada"), false);
+    EXPECT_TRUE(semLogin.Connected());
+    TVexoIBQuery q2;
+    q2.Database = &semLogin;
+    q2.SQL().Add(QStringLiteral("select 1 from rdb$database"));
+    try {
+        q2.Open();
+        ADD_FAILURE() << "rodou com a senha errada";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("user name and password"))) << e.what();
+    }
+}
+
+TEST_F(TesteServidorFirebird, ArquivoLocalEOutroServidorSaoRecusadosSemConfiarEmUsuariosLocais) {
+    QStringList caixas;
+    TSubstituirAvisosServidorWeb avisos({{}, {}, [&](const QString& t) { caixas << t; }});
+    for (const QString& banco : {CaminhoHost(), QStringLiteral("127.0.0.1/%1:%2").arg(servidor->Porta() + 1).arg(CaminhoHost())}) {
+        SCOPED_TRACE(banco.toStdString());
+        TVexoIBDatabase db;
+        Configurar(db, banco);
+        db.VexoMultiTierProps.Active = true;
+        db.VexoMultiTierProps.URLBase = QStringLiteral("http://127.0.0.1:%1").arg(gateway->Porta());
+        db.AlwaysConnected = true;
+        // The refusal is the gateway's own error, not a wrong password.
+        EXPECT_THROW(db.Open(), EDatabaseError);
+        EXPECT_FALSE(db.Connected());
+    }
+    EXPECT_TRUE(caixas.isEmpty());
+}
+
+}  // namespace
