@@ -10,6 +10,7 @@
 #include "GradeDados.h"
 #include "Grades.h"
 #include "ImprimirTabela.h"
+#include "JanelaEspera.h"
 #include "Relatorio.h"
 #include "UPrest.h"
 #include "VexoCDDBComboBox.h"
@@ -115,6 +116,7 @@ void ColocarNaJanelaDoHost(TFormPrincipal* f, QWidget* pai) {
 QTV_EXPORTA void CallProc(const char* titulo, void* janelaPai, std::int32_t idModulo, std::int32_t /*ignorado4*/,
                           const char* banco, const char* usuario, const char* senha, const char* /*ignorado8*/) {
     InstalarTratadorDeErros();
+    InstalarJanelaEspera();
     auto* pai = static_cast<QWidget*>(janelaPai);
     auto* f = new TFormPrincipal(pai);
     DefinirJanelaPrincipal(f);

@@ -273,6 +273,27 @@ TEST_F(TesteCarregamentos, ModoDeBuscaPorNumeroTrocaOsCampos) {
     EXPECT_TRUE(janela_->Data1->isEnabled());
 }
 
+TEST_F(TesteCarregamentos, MenuImprimirMostraAVisualizacaoEOProjeto) {
+    Lote(1, 10, QStringLiteral("ANA"), 1, {10});
+    Consultar();
+    QStringList janelas;
+    TSubstituirModal modal([&janelas](QDialog& d) {
+        janelas << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    for (const char* item : {"Imprimir1", "EditarModelo1"})
+        janela_->PopupMenu4->findChild<QAction*>(QLatin1String(item))->trigger();
+    EXPECT_EQ(janelas, (QStringList{QStringLiteral("TFormVisualizar"), QStringLiteral("TFormProjetar")}));
+
+    // "Abrir a Partir de Modelo" asks for the file first; giving up prints nothing.
+    TDialogosRoteiro usuario;
+    usuario.Responder(false);
+    janela_->PopupMenu4->findChild<QAction*>(QStringLiteral("AbriraPartirdeModelo1"))->trigger();
+    EXPECT_EQ(janelas.size(), 2);
+    ASSERT_EQ(usuario.Mensagens().size(), 1u);
+    EXPECT_EQ(usuario.Mensagens()[0].Tipo, TTipoMensagem::AbrirArquivo);
+}
+
 TEST_F(TesteCarregamentos, EscolhaDeMotoristas) {
     Sql(QStringLiteral("insert into motorista (nome, ativo) values ('BETO', 'SIM')"));
     Sql(QStringLiteral("insert into motorista (nome, ativo) values ('ANA', 'SIM')"));

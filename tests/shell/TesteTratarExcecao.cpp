@@ -85,8 +85,9 @@ TEST_F(TesteTratarExcecao, OutroErroVaiParaOLogEComDica) {
     EXPECT_TRUE(log.contains(QStringLiteral("Descrição............: '12A' não é um valor inteiro válido\r\n")));
     EXPECT_TRUE(log.contains(QStringLiteral("Módulo...............: Prestação de Contas\r\n")));
     // The focus is reported only when a control of the main window has it.
-    if (QApplication::focusWidget() == edit_)
+    if (QApplication::focusWidget() == edit_) {
         EXPECT_TRUE(log.contains(QStringLiteral("Objeto com foco......: ECarregamento\r\n")));
+    }
 
     Clicar(std::runtime_error("falha qualquer"));
     EXPECT_TRUE(Log().contains(QStringLiteral("\r\n") + QString(62, QLatin1Char('-')) + QStringLiteral("\r\n")));
