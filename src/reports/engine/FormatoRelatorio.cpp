@@ -1,5 +1,7 @@
 #include "FormatoRelatorio.h"
 
+#include "Expressao.h"
+
 #include "FiltroExpressao.h"
 #include "Formatacao.h"
 #include "QTVAppDataSet.h"
@@ -62,25 +64,6 @@ bool ParaDataHora(const QVariant& valor, QDateTime& saida)
     case QMetaType::QTime:
         saida = QDateTime(QDate(1899, 12, 30), valor.toTime());
         return saida.isValid();
-    default:
-        return false;
-    }
-}
-
-bool Numerico(const QVariant& valor)
-{
-    switch (valor.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
     default:
         return false;
     }
@@ -199,7 +182,7 @@ QString FormatarValor(const QVariant& valor, const TFormatoExibicao& formato)
         return QString();
     switch (formato.Tipo) {
     case TTipoFormato::Numero:
-        if (Numerico(valor) && !formato.Mascara.isEmpty())
+        if (EhNumero(valor) && !formato.Mascara.isEmpty())
             return FormatarDelphi(formato.Mascara, valor.toDouble());
         break;
     case TTipoFormato::Data: {
@@ -217,7 +200,7 @@ QString FormatarValor(const QVariant& valor, const TFormatoExibicao& formato)
 QString FormatoPlanilha(const TFormatoExibicao& formato, const QVariant& valor)
 {
     QDateTime dt;
-    if (formato.Tipo == TTipoFormato::Numero && Numerico(valor))
+    if (formato.Tipo == TTipoFormato::Numero && EhNumero(valor))
         return MascaraDoFormatoDelphi(formato.Mascara);
     if (formato.Tipo == TTipoFormato::Data && ParaDataHora(valor, dt)) {
         if (formato.Mascara.isEmpty())
