@@ -43,6 +43,20 @@ const char* const kJuncaoComissoes =
 
 // ---- structures -------------------------------------------------------------
 
+namespace {
+
+// Both payment-term tables end with the four term columns and their total.
+std::vector<TCampo> ComTermos(std::vector<TCampo> campos) {
+    campos.insert(campos.end(), {{"A_VISTA", ftFloat, 0, "A Vista", true},
+                                 {"30_DIAS", ftFloat, 0, "30 Dias", true},
+                                 {"30_60_DIAS", ftFloat, 0, "30/60 Dias", true},
+                                 {"30_60_90_DIAS", ftFloat, 0, "30/60/90", true},
+                                 {"TOTAL", ftFloat, 0, "Total", true, true}});
+    return campos;
+}
+
+}  // namespace
+
 void DefinirCamposComissoes(TQTVAppDataSet& tabela) {
     CriarEstrutura(tabela,
                    {{"CODIGO", ftInteger, 0, "Código"},
@@ -60,27 +74,17 @@ void DefinirCamposComissoes(TQTVAppDataSet& tabela) {
 
 void DefinirCamposPrazos(TQTVAppDataSet& tabela) {
     CriarEstrutura(tabela,
-                   {{"CODIGO", ftInteger, 0, "Código"},
-                    {"NOME", ftString, 50, "Nome"},
-                    {"QTD_PEDIDOS", ftInteger, 0, "Qtd Ped."},
-                    {"A_VISTA", ftFloat, 0, "A Vista", true},
-                    {"30_DIAS", ftFloat, 0, "30 Dias", true},
-                    {"30_60_DIAS", ftFloat, 0, "30/60 Dias", true},
-                    {"30_60_90_DIAS", ftFloat, 0, "30/60/90", true},
-                    {"TOTAL", ftFloat, 0, "Total", true, true}},
+                   ComTermos({{"CODIGO", ftInteger, 0, "Código"},
+                              {"NOME", ftString, 50, "Nome"},
+                              {"QTD_PEDIDOS", ftInteger, 0, "Qtd Ped."}}),
                    SomarTermos);
 }
 
 void DefinirCamposPrazos2(TQTVAppDataSet& tabela) {
     CriarEstrutura(tabela,
-                   {{"CODIGO", ftInteger, 0, "Código"},
-                    {"NOME_RAZAO", ftString, 50, "Nome/Razão Social"},
-                    {"DOCUMENTO", ftString, 20, "Documento"},
-                    {"A_VISTA", ftFloat, 0, "A Vista", true},
-                    {"30_DIAS", ftFloat, 0, "30 Dias", true},
-                    {"30_60_DIAS", ftFloat, 0, "30/60 Dias", true},
-                    {"30_60_90_DIAS", ftFloat, 0, "30/60/90", true},
-                    {"TOTAL", ftFloat, 0, "Total", true, true}},
+                   ComTermos({{"CODIGO", ftInteger, 0, "Código"},
+                              {"NOME_RAZAO", ftString, 50, "Nome/Razão Social"},
+                              {"DOCUMENTO", ftString, 20, "Documento"}}),
                    SomarTermos);
 }
 

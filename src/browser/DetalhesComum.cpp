@@ -6,7 +6,7 @@
 
 namespace detalhes {
 
-void CriarEstrutura(TQTVAppDataSet& tabela, std::initializer_list<TCampo> campos,
+void CriarEstrutura(TQTVAppDataSet& tabela, const std::vector<TCampo>& campos,
                     TQTVAppDataSet::TCalcFields calcular) {
     tabela.Close();
     tabela.ClearFields();

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <vector>
 // Pieces every detail-tab loader shares: the structure of an in-memory tab
 // table from a short list of fields, the captions of a live query's fields,
 // the restart of a query's transaction, and the writes that keep a text
@@ -28,7 +30,7 @@ struct TCampo {
 
 // Closes the table, replaces its fields with these, installs the calculation
 // of the calculated ones and opens it empty.
-void CriarEstrutura(TQTVAppDataSet& tabela, std::initializer_list<TCampo> campos,
+void CriarEstrutura(TQTVAppDataSet& tabela, const std::vector<TCampo>& campos,
                     TQTVAppDataSet::TCalcFields calcular = {});
 
 // Captions and masks of the fields of a live query, by name. The grids show

@@ -4,6 +4,7 @@
 #include "Carregamentos.h"
 #include "Detalhes.h"
 #include "ImprimirTabela.h"
+#include "Nomear.h"
 #include "Relatorio.h"
 #include "Dialogos.h"
 #include "ProgressoBarra.h"
@@ -34,16 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class T>
-T* Nomear(T* w, const char* nome) {
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
-QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto) {
-    return Nomear(new QPushButton(texto, pai), nome);
-}
 
 QLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto) {
     return Nomear(new QLabel(texto, pai), nome);
@@ -321,7 +312,7 @@ void TFormPrincipal::CriarFiltros(QWidget* barra) {
     CStatus = Nomear(new QComboBox(barra), "CStatus");
     CStatus->addItems({QStringLiteral("PREST"), QStringLiteral("BAIXADO")});
     l->addWidget(CStatus);
-    BtMotoristas = Botao(barra, "BtMotoristas", QStringLiteral("TODOS"));
+    BtMotoristas = CriarBotao(barra, "BtMotoristas", QStringLiteral("TODOS"));
     BtMotoristas->setToolTip(QString());
     l->addWidget(BtMotoristas);
     CCarregamento = Nomear(new QCheckBox(QStringLiteral("Carreg:"), barra), "CCarregamento");
@@ -331,7 +322,7 @@ void TFormPrincipal::CriarFiltros(QWidget* barra) {
     ECarregamento->setEnabled(false);
     ECarregamento->setMaximumWidth(120);
     l->addWidget(ECarregamento);
-    BtConsultar = Botao(barra, "BtConsultar", QStringLiteral("Consultar"));
+    BtConsultar = CriarBotao(barra, "BtConsultar", QStringLiteral("Consultar"));
     l->addWidget(BtConsultar);
     l->addStretch(1);
 }
@@ -372,7 +363,7 @@ void TFormPrincipal::CriarAbas() {
     // 0 Saldos
     QWidget* p = pagina(QStringLiteral("Saldos"));
     QWidget* b = barra(p);
-    BtSaldos = Botao(b, "BtSaldos", QStringLiteral("Visualizar Saldos"));
+    BtSaldos = CriarBotao(b, "BtSaldos", QStringLiteral("Visualizar Saldos"));
     adicionar(b, BtSaldos);
     LSaldo = Rotulo(b, "LSaldo", QStringLiteral("Saldo: 0,00"));
     adicionar(b, LSaldo);
@@ -383,7 +374,7 @@ void TFormPrincipal::CriarAbas() {
     // 1 Devoluções/Mercadorias
     p = pagina(QStringLiteral("Devoluções/Mercadorias"));
     b = barra(p);
-    BtVisualizarDevolucoes = Botao(b, "BtVisualizarDevolucoes", QStringLiteral("Visualizar Devoluções"));
+    BtVisualizarDevolucoes = CriarBotao(b, "BtVisualizarDevolucoes", QStringLiteral("Visualizar Devoluções"));
     adicionar(b, BtVisualizarDevolucoes);
     adicionar(b, new QLabel(QStringLiteral("Localizar:"), b));
     AdvComboBox1 = Nomear(new QComboBox(b), "AdvComboBox1");
@@ -401,7 +392,7 @@ void TFormPrincipal::CriarAbas() {
     // 2 Distribuição de Pedidos
     p = pagina(QStringLiteral("Distribuição de Pedidos"));
     b = barra(p);
-    BtDistribuicao = Botao(b, "BtDistribuicao", QStringLiteral("Visualizar Distribuíção"));
+    BtDistribuicao = CriarBotao(b, "BtDistribuicao", QStringLiteral("Visualizar Distribuíção"));
     adicionar(b, BtDistribuicao);
     static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
     GradeDistribuicao = Grade(p, "GradeDistribuicao", &CS_Distribuicao);
@@ -410,7 +401,7 @@ void TFormPrincipal::CriarAbas() {
     // 3 Lançamentos
     p = pagina(QStringLiteral("Lançamentos"));
     b = barra(p);
-    BtLancamentos2 = Botao(b, "BtLancamentos2", QStringLiteral("Visualizar Lançamentos"));
+    BtLancamentos2 = CriarBotao(b, "BtLancamentos2", QStringLiteral("Visualizar Lançamentos"));
     adicionar(b, BtLancamentos2);
     static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
     GradeLancamentos = Grade(p, "GradeLancamentos", &CS_Lancamentos);
@@ -419,7 +410,7 @@ void TFormPrincipal::CriarAbas() {
     // 4 Comissões
     p = pagina(QStringLiteral("Comissões"));
     b = barra(p);
-    BtComissoes = Botao(b, "BtComissoes", QStringLiteral("Visualizar Comissões"));
+    BtComissoes = CriarBotao(b, "BtComissoes", QStringLiteral("Visualizar Comissões"));
     adicionar(b, BtComissoes);
     LComissoes = Rotulo(b, "LComissoes", QStringLiteral("Total: 0,00"));
     adicionar(b, LComissoes);
@@ -440,7 +431,7 @@ void TFormPrincipal::CriarAbas() {
     CVendedores = Nomear(new QComboBox(b), "CVendedores");
     CVendedores->setMinimumWidth(220);
     adicionar(b, CVendedores);
-    BtComGerais = Botao(b, "BtComGerais", QStringLiteral("Visualizar"));
+    BtComGerais = CriarBotao(b, "BtComGerais", QStringLiteral("Visualizar"));
     adicionar(b, BtComGerais);
     LTotalComissoesGerais = Rotulo(b, "LTotalComissoesGerais", QStringLiteral("Total: 0,00"));
     adicionar(b, LTotalComissoesGerais);
@@ -451,9 +442,9 @@ void TFormPrincipal::CriarAbas() {
     // 6 Prazos/Pedidos
     p = pagina(QStringLiteral("Prazos/Pedidos"));
     b = barra(p);
-    BtPrazos = Botao(b, "BtPrazos", QStringLiteral("Visualizar Prazos"));
+    BtPrazos = CriarBotao(b, "BtPrazos", QStringLiteral("Visualizar Prazos"));
     adicionar(b, BtPrazos);
-    BtImprimirPRazos = Botao(b, "BtImprimirPRazos", QStringLiteral("Imprimir"));
+    BtImprimirPRazos = CriarBotao(b, "BtImprimirPRazos", QStringLiteral("Imprimir"));
     adicionar(b, BtImprimirPRazos);
     LPrazosQtd = Rotulo(b, "LPrazosQtd", QStringLiteral("0"));
     LPrazos1 = Rotulo(b, "LPrazos1", QStringLiteral("0,00"));
@@ -469,9 +460,9 @@ void TFormPrincipal::CriarAbas() {
     // 7 Prazos/Docs
     p = pagina(QStringLiteral("Prazos/Docs"));
     b = barra(p);
-    BtVisualizarPrazos2 = Botao(b, "BtVisualizarPrazos2", QStringLiteral("Visualizar Prazos"));
+    BtVisualizarPrazos2 = CriarBotao(b, "BtVisualizarPrazos2", QStringLiteral("Visualizar Prazos"));
     adicionar(b, BtVisualizarPrazos2);
-    BtImprimirPrazos2 = Botao(b, "BtImprimirPrazos2", QStringLiteral("Imprimir"));
+    BtImprimirPrazos2 = CriarBotao(b, "BtImprimirPrazos2", QStringLiteral("Imprimir"));
     adicionar(b, BtImprimirPrazos2);
     LDoc1 = Rotulo(b, "LDoc1", QStringLiteral("0,00"));
     LDoc2 = Rotulo(b, "LDoc2", QStringLiteral("0,00"));
@@ -505,11 +496,11 @@ void TFormPrincipal::CriarBarraInferior(QWidget* barra) {
     P1->hide();
     l->addWidget(P1, 1);
     l->addStretch(1);
-    BtLancamentos = Botao(barra, "BtLancamentos", QStringLiteral("Lançamentos"));
-    BtRestaurar = Botao(barra, "BtRestaurar", QStringLiteral("Restaurar"));
-    BtFinalizar = Botao(barra, "BtFinalizar", QStringLiteral("Finalizar"));
-    BtImprimir = Botao(barra, "BtImprimir", QStringLiteral("Imprimir"));
-    BtCampos = Botao(barra, "BtCampos", QStringLiteral("Campos"));
+    BtLancamentos = CriarBotao(barra, "BtLancamentos", QStringLiteral("Lançamentos"));
+    BtRestaurar = CriarBotao(barra, "BtRestaurar", QStringLiteral("Restaurar"));
+    BtFinalizar = CriarBotao(barra, "BtFinalizar", QStringLiteral("Finalizar"));
+    BtImprimir = CriarBotao(barra, "BtImprimir", QStringLiteral("Imprimir"));
+    BtCampos = CriarBotao(barra, "BtCampos", QStringLiteral("Campos"));
     for (QPushButton* bt : {BtLancamentos, BtRestaurar, BtFinalizar, BtImprimir, BtCampos}) l->addWidget(bt);
 }
 

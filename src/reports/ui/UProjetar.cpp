@@ -2,6 +2,7 @@
 
 #include "Dialogos.h"
 #include "ErroRelatorio.h"
+#include "Nomear.h"
 #include "PaginaWidget.h"
 #include "QTVAppDataSet.h"
 
@@ -37,20 +38,6 @@ constexpr double kEntreBandas = 4;
 constexpr int kPaginasPrevia = 3;  // the live preview prepares this many pages at most
 
 enum { PapelPagina = Qt::UserRole, PapelBanda, PapelObjeto };
-
-template <class T>
-T* Nomear(T* w, const char* nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
-QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = Nomear(new QPushButton(texto, pai), nome);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QDoubleSpinBox* Numero(QWidget* pai, const char* nome, double minimo, double maximo, int decimais = 1)
 {
@@ -122,8 +109,8 @@ TFormProjetar::~TFormProjetar() = default;
 void TFormProjetar::MontarJanela()
 {
     auto* barra = new QHBoxLayout;
-    BtAbrir = Botao(this, "BtAbrir", QStringLiteral("Abrir..."));
-    BtSalvarComo = Botao(this, "BtSalvarComo", QStringLiteral("Salvar Como..."));
+    BtAbrir = CriarBotao(this, "BtAbrir", QStringLiteral("Abrir..."));
+    BtSalvarComo = CriarBotao(this, "BtSalvarComo", QStringLiteral("Salvar Como..."));
     BtNovaBanda = Nomear(new QToolButton(this), "BtNovaBanda");
     BtNovaBanda->setText(QStringLiteral("Nova Banda"));
     BtNovaBanda->setPopupMode(QToolButton::InstantPopup);
@@ -135,10 +122,10 @@ void TFormProjetar::MontarJanela()
         connect(a, &QAction::triggered, this, [this, tipo] { NovaBanda(tipo); });
     }
     BtNovaBanda->setMenu(menuBandas);
-    BtNovoTexto = Botao(this, "BtNovoTexto", QStringLiteral("Novo Texto"));
-    BtNovaLinha = Botao(this, "BtNovaLinha", QStringLiteral("Nova Linha"));
-    BtExcluir = Botao(this, "BtExcluir", QStringLiteral("Excluir"));
-    BtFechar = Botao(this, "BtFechar", QStringLiteral("Fechar"));
+    BtNovoTexto = CriarBotao(this, "BtNovoTexto", QStringLiteral("Novo Texto"));
+    BtNovaLinha = CriarBotao(this, "BtNovaLinha", QStringLiteral("Nova Linha"));
+    BtExcluir = CriarBotao(this, "BtExcluir", QStringLiteral("Excluir"));
+    BtFechar = CriarBotao(this, "BtFechar", QStringLiteral("Fechar"));
     for (QWidget* w : std::initializer_list<QWidget*>{BtAbrir, BtSalvarComo, BtNovaBanda, BtNovoTexto, BtNovaLinha,
                                                       BtExcluir})
         barra->addWidget(w);

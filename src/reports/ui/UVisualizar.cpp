@@ -2,6 +2,7 @@
 
 #include "Dialogos.h"
 #include "ErroRelatorio.h"
+#include "Nomear.h"
 #include "PaginaWidget.h"
 #include "Pintura.h"
 
@@ -26,20 +27,6 @@ namespace {
 const char* const kZoomLargura = "Largura da página";
 const char* const kZoomInteira = "Página inteira";
 
-template <class T>
-T* Nomear(T* w, const char* nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
-QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = Nomear(new QPushButton(texto, pai), nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 QString FiltroPreparados()
@@ -55,28 +42,28 @@ TFormVisualizar::TFormVisualizar(TRelatorioPreparado relatorio, std::vector<TFil
     resize(1000, 760);
 
     auto* barra = new QHBoxLayout;
-    BtPrimeira = Botao(this, "BtPrimeira", QStringLiteral("|<"));
-    BtAnterior = Botao(this, "BtAnterior", QStringLiteral("<"));
+    BtPrimeira = CriarBotao(this, "BtPrimeira", QStringLiteral("|<"));
+    BtAnterior = CriarBotao(this, "BtAnterior", QStringLiteral("<"));
     EPagina = Nomear(new QSpinBox(this), "EPagina");
     LPaginas = Nomear(new QLabel(this), "LPaginas");
-    BtProxima = Botao(this, "BtProxima", QStringLiteral(">"));
-    BtUltima = Botao(this, "BtUltima", QStringLiteral(">|"));
+    BtProxima = CriarBotao(this, "BtProxima", QStringLiteral(">"));
+    BtUltima = CriarBotao(this, "BtUltima", QStringLiteral(">|"));
     CZoom = Nomear(new QComboBox(this), "CZoom");
     CZoom->addItems({QString::fromUtf8(kZoomLargura), QString::fromUtf8(kZoomInteira), QStringLiteral("50%"),
                      QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
     CZoom->setCurrentIndex(4);
     ELocalizar = Nomear(new QLineEdit(this), "ELocalizar");
     ELocalizar->setPlaceholderText(QStringLiteral("Localizar"));
-    BtLocalizar = Botao(this, "BtLocalizar", QStringLiteral("Localizar"));
-    BtImprimir = Botao(this, "BtImprimir", QStringLiteral("Imprimir"));
+    BtLocalizar = CriarBotao(this, "BtLocalizar", QStringLiteral("Localizar"));
+    BtImprimir = CriarBotao(this, "BtImprimir", QStringLiteral("Imprimir"));
     BtExportar = Nomear(new QToolButton(this), "BtExportar");
     BtExportar->setText(QStringLiteral("Exportar"));
     BtExportar->setPopupMode(QToolButton::InstantPopup);
     MenuExportar = Nomear(new QMenu(BtExportar), "MenuExportar");
     BtExportar->setMenu(MenuExportar);
-    BtSalvar = Botao(this, "BtSalvar", QStringLiteral("Salvar"));
-    BtAbrir = Botao(this, "BtAbrir", QStringLiteral("Abrir"));
-    BtFechar = Botao(this, "BtFechar", QStringLiteral("Fechar"));
+    BtSalvar = CriarBotao(this, "BtSalvar", QStringLiteral("Salvar"));
+    BtAbrir = CriarBotao(this, "BtAbrir", QStringLiteral("Abrir"));
+    BtFechar = CriarBotao(this, "BtFechar", QStringLiteral("Fechar"));
     for (QWidget* w : std::initializer_list<QWidget*>{BtPrimeira, BtAnterior, EPagina, LPaginas, BtProxima, BtUltima,
                                                       CZoom, ELocalizar, BtLocalizar, BtImprimir, BtExportar, BtSalvar,
                                                       BtAbrir, BtFechar})
