@@ -61,9 +61,9 @@ QString Lados(int lados)
 
 // ---- writing ------------------------------------------------------------------
 
-void GravarTexto(QXmlStreamWriter& w, const TObjetoRelatorio& o)
+// What every object has: its name, place and size, and whether it shows.
+void GravarGeometria(QXmlStreamWriter& w, const TObjetoRelatorio& o)
 {
-    w.writeStartElement(QStringLiteral("texto"));
     w.writeAttribute(QStringLiteral("nome"), o.Nome);
     w.writeAttribute(QStringLiteral("x"), Numero(o.X));
     w.writeAttribute(QStringLiteral("y"), Numero(o.Y));
@@ -71,6 +71,12 @@ void GravarTexto(QXmlStreamWriter& w, const TObjetoRelatorio& o)
     w.writeAttribute(QStringLiteral("altura"), Numero(o.Altura));
     if (!o.Visivel)
         w.writeAttribute(QStringLiteral("visivel"), Logico(false));
+}
+
+void GravarTexto(QXmlStreamWriter& w, const TObjetoRelatorio& o)
+{
+    w.writeStartElement(QStringLiteral("texto"));
+    GravarGeometria(w, o);
     w.writeAttribute(QStringLiteral("alinhamento"), AlinhamentoH(o.Alinhamento));
     w.writeAttribute(QStringLiteral("vertical"), AlinhamentoV(o.Alinhamento));
     w.writeAttribute(QStringLiteral("quebra"), Logico(o.QuebraLinha));
@@ -104,13 +110,7 @@ void GravarTexto(QXmlStreamWriter& w, const TObjetoRelatorio& o)
 void GravarLinha(QXmlStreamWriter& w, const TObjetoRelatorio& o)
 {
     w.writeEmptyElement(QStringLiteral("linha"));
-    w.writeAttribute(QStringLiteral("nome"), o.Nome);
-    w.writeAttribute(QStringLiteral("x"), Numero(o.X));
-    w.writeAttribute(QStringLiteral("y"), Numero(o.Y));
-    w.writeAttribute(QStringLiteral("largura"), Numero(o.Largura));
-    w.writeAttribute(QStringLiteral("altura"), Numero(o.Altura));
-    if (!o.Visivel)
-        w.writeAttribute(QStringLiteral("visivel"), Logico(false));
+    GravarGeometria(w, o);
     w.writeAttribute(QStringLiteral("espessura"), Numero(o.Espessura));
     w.writeAttribute(QStringLiteral("cor"), Cor(o.Cor));
 }
