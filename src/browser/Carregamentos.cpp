@@ -53,6 +53,15 @@ QString TextoTotais(const TTotaisCarregamentos& t) {
            QStringLiteral(" | Fat: ") + FormatarMoeda(t.faturamento);
 }
 
+QString LegendaFinalizar(const QString& status, bool temLinha, double saldo) {
+    if (status == QLatin1String("BAIXADO")) return QStringLiteral("Visualizar");
+    return temLinha && ValorNegativo(saldo) ? QStringLiteral("Negativo") : QStringLiteral("Finalizar");
+}
+
+bool PodeRestaurar(const QString& status, bool temLinha) {
+    return status == QLatin1String("BAIXADO") && temLinha;
+}
+
 QString SqlCarregamentos(const TFiltroCarregamentos& f) {
     const bool baixado = f.status == QLatin1String("BAIXADO");
     const QString colunaData = baixado ? QStringLiteral("temp_carr.data_fechamento")

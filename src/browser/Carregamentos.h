@@ -51,6 +51,12 @@ QString SqlCarregamentos(const TFiltroCarregamentos& filtro);
 // The search by load number looks back this many days from the server date.
 constexpr int kDiasBuscaPorNumero = 2000;
 
+// The caption of the closing button for the current load: "Visualizar" in
+// the list of closed loads, "Negativo" for a short one, else "Finalizar".
+// Restoring needs the list of closed loads with a row in it.
+QString LegendaFinalizar(const QString& status, bool temLinha, double saldo);
+bool PodeRestaurar(const QString& status, bool temLinha);
+
 // Runs the select on qry (restarting its transaction) and refills destino,
 // one row per load, merging the rows of a load whose batches differ in a
 // grouped column. Progress advances one step per row of the select.

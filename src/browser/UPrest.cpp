@@ -222,14 +222,10 @@ void TFormPrincipal::BtMotoristasClick() {
 }
 
 void TFormPrincipal::AtualizarBotoes() {
-    const bool baixado = CStatus->currentText() == QLatin1String("BAIXADO");
-    QString legenda = QStringLiteral("Finalizar");
-    if (baixado)
-        legenda = QStringLiteral("Visualizar");
-    else if (!CS_Carregamentos.IsEmpty() && ValorNegativo(CS_Carregamentos.FieldByName(QStringLiteral("SALDO")).AsFloat()))
-        legenda = QStringLiteral("Negativo");
-    BtFinalizar->setText(legenda);
-    BtRestaurar->setEnabled(baixado && !CS_Carregamentos.IsEmpty());
+    const bool temLinha = !CS_Carregamentos.IsEmpty();
+    const double saldo = temLinha ? CS_Carregamentos.FieldByName(QStringLiteral("SALDO")).AsFloat() : 0.0;
+    BtFinalizar->setText(LegendaFinalizar(CStatus->currentText(), temLinha, saldo));
+    BtRestaurar->setEnabled(PodeRestaurar(CStatus->currentText(), temLinha));
 }
 
 void TFormPrincipal::PopupMenu3Popup() {
