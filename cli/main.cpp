@@ -15,15 +15,15 @@
 
 #include "Cache.h"
 #include "Carregamentos.h"
+#include "Comando.h"
 #include "Detalhes.h"
-#include "ImprimirTabela.h"
 #include "Erros.h"
 #include "Formatacao.h"
-#include "GradeDados.h"
+#include "RelatorioTabela.h"
 #include "Saida.h"
 #include "VexoIBQuery.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDate>
 #include <QLocale>
 #include <QStringList>
@@ -84,15 +84,11 @@ int Numero(const QString& texto, const char* oque) {
     return n;
 }
 
+// The database the command works on and a query of its own on it.
 struct Conexao {
     TVexoIBDatabase db;
-    TVexoIBTransaction tr;
-    TVexoIBQuery qry;
-    Conexao() {
-        tr.SetDefaultDatabase(&db);
-        qry.Database = &db;
-        qry.Transaction = &tr;
-    }
+    TComando cmd{db};
+    TVexoIBQuery& qry = cmd.Query();
 };
 
 // Where the centre's database is, as the host keeps it.
@@ -137,23 +133,18 @@ int Carregamentos(Argumentos& a, Conexao& c) {
     const TTotaisCarregamentos totais = ConsultarCarregamentos(c.qry, f, lista, &progresso);
     // The columns of the window's list, in its order.
     QStringList colunas;
-    QVector<TColunaGrade> colunasGrade;
+    std::vector<std::pair<QString, int>> larguras;
     for (const TColunaCarregamentos& c : ColunasCarregamentos()) {
         colunas << QLatin1String(c.campo);
-        TColunaGrade g;
-        g.FieldName = QLatin1String(c.campo);
-        g.Largura = c.largura;
-        colunasGrade.append(g);
+        larguras.emplace_back(QLatin1String(c.campo), c.largura);
     }
     // The printout of the window's "Imprimir", written to files instead: the
-    // same grid (never shown) gives the same columns and widths.
+    // same columns and widths as the window's list at the same font.
     if (!pdf.isEmpty() || !xlsx.isEmpty()) {
-        TGradeDados grade;
-        grade.SetDataSet(&lista);
-        grade.DefinirColunas(colunasGrade);
+        const std::vector<TColunaImpressa> impressas = ColunasDosCampos(lista, larguras, QGuiApplication::font());
         for (const QString& arquivo : {pdf, xlsx})
             if (!arquivo.isEmpty())
-                ExportarCarregamentos(QStringLiteral("Prestação de Contas"), f.de, f.ate, f.status, lista, &grade,
+                ExportarCarregamentos(QStringLiteral("Prestação de Contas"), f.de, f.ate, f.status, lista, impressas,
                                       arquivo, arquivo == pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx"));
     }
     EscreverTabela(stdout, lista, colunas, csv);
@@ -254,10 +245,10 @@ void Uso() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Printing lays text out with fonts, which needs a GUI application; it
-    // never shows a window, so no display is needed.
+    // Printing lays text out with fonts, which needs a GUI application (no
+    // widgets); it never shows a window, so no display is needed.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QStringList args = app.arguments();
     args.removeFirst();

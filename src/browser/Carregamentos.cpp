@@ -1,15 +1,14 @@
 #include "Carregamentos.h"
 
 #include "Cache.h"
+#include "Comando.h"
 #include "Formatacao.h"
+#include "Mescla.h"
 #include "Progresso.h"
 #include "SqlComum.h"
 #include "Texto.h"
 #include "VexoIBQuery.h"
 
-#include <QHash>
-
-#include <vector>
 
 void DefinirCamposCarregamentos(TQTVAppDataSet& c) {
     const QString moeda = QString::fromLatin1(MASCARA_MOEDA);
@@ -85,32 +84,26 @@ QString SqlCarregamentos(const TFiltroCarregamentos& f) {
     // searched by number on, or within the period.
     QString faturamento = QStringLiteral("0");
     if (baixado) {
+        const QString referencia = AliasFaturamento() + QStringLiteral(".referencia");
         const QString periodo =
             f.carregamento > 0
-                ? QStringLiteral("fat_c.referencia >= (select first 1 fat_m.data_fechamento from lotes_mestre fat_m"
-                                 " where fat_m.carregamento = %1)")
-                      .arg(f.carregamento)
-                : QStringLiteral("fat_c.referencia between %1 and %2").arg(DataSQL(f.de), DataSQL(f.ate));
-        faturamento = QStringLiteral("(select sum(fat_c.quant * fat_c.valor_bruto) from custo fat_c"
-                                     " where fat_c.prest = temp_carr.carregamento and ") +
-                      periodo + QLatin1Char(')');
+                ? referencia + QStringLiteral(" >= (select first 1 fat_m.data_fechamento from lotes_mestre fat_m"
+                                              " where fat_m.carregamento = %1)")
+                                   .arg(f.carregamento)
+                : referencia + QStringLiteral(" between %1 and %2").arg(DataSQL(f.de), DataSQL(f.ate));
+        faturamento = SqlFaturamentoCarregamento(QStringLiteral("temp_carr.carregamento"), periodo);
     }
 
-    auto porCarga = [](const char* tabela, const char* coluna, const char* expressao) {
-        return QStringLiteral("(select %3 from %1 pc_x join lotes_mestre pc_m on pc_m.numero = pc_x.%2"
-                              " where pc_m.carregamento = temp_carr.carregamento)")
-            .arg(QLatin1String(tabela), QLatin1String(coluna), QLatin1String(expressao));
-    };
-
+    // The figures of the whole load come from the shared rules, once per
+    // load: every group row of the load carries the same values.
+    const QString carregamento = QStringLiteral("temp_carr.carregamento");
     return QStringLiteral("select temp_carr.carregamento, temp_carr.data_saida, temp_carr.data_chegada,"
                           " temp_carr.data_fechamento, temp_carr.veiculo, temp_carr.motorista,"
                           " temp_carr.motivo_erro, temp_carr.fechado,\n") +
-           porCarga("lotes_pedidos", "num_lote", "count(pc_x.pedido)") + QStringLiteral(" as qtd_pedidos,\n") +
-           porCarga("lotes_devolucoes", "num_lote", "sum(pc_x.quantidade * pc_x.valor_unitario)") +
-           QStringLiteral(" as devolucoes,\n") +
-           porCarga("lotes_mercadoria", "num_lote", "sum(pc_x.quantidade * pc_x.valor_unitario)") +
-           QStringLiteral(" as mercadorias,\n") + porCarga("lotes_prest", "lote", "sum(pc_x.valor)") +
-           QStringLiteral(" as movimento,\n") + faturamento +
+           SqlQuantidadePedidosCarregamento(carregamento) + QStringLiteral(" as qtd_pedidos,\n") +
+           SqlValorDevolucoesCarregamento(carregamento) + QStringLiteral(" as devolucoes,\n") +
+           SqlValorMercadoriasCarregamento(carregamento) + QStringLiteral(" as mercadorias,\n") +
+           SqlMovimentoCarregamento(carregamento) + QStringLiteral(" as movimento,\n") + faturamento +
            QStringLiteral(" as faturamento,\n"
                           " sum(temp_carr.vale_viagem) as vale_viagem, sum(temp_carr.total_pedidos) as valor,"
                           " sum(temp_carr.litros_combustiveis) as litros_combustiveis\n"
@@ -131,35 +124,17 @@ double Numero(const TField& f) {
 
 TTotaisCarregamentos ConsultarCarregamentos(TVexoIBQuery& qry, const TFiltroCarregamentos& filtro,
                                             TQTVAppDataSet& destino, TProgresso* progresso) {
-    qry.Transaction->SetActive(false);
-    qry.Transaction->SetActive(true);
-    qry.Close();
-    qry.SQL().Clear();
-    qry.SQL().Add(SqlCarregamentos(filtro));
-    qry.Params(0).SetAsString(filtro.status);
-    qry.Open();
+    AbrirSQL(qry, SqlCarregamentos(filtro), {filtro.status});
 
-    // Rows are merged in memory, one per load, found through a hash, and the
-    // list is written once at the end: a grid showing it rereads once, and
-    // ten thousand loads merge in linear time.
-    const int nCampos = destino.FieldCount();
-    auto indice = [&destino](const char* nome) { return destino.FieldByName(QLatin1String(nome)).Index(); };
-    const int iCarga = indice("CARREGAMENTO"), iSaida = indice("DATA_SAIDA"), iChegada = indice("DATA_CHEGADA"),
-              iFechamento = indice("DATA_FECHAMENTO"), iVeiculo = indice("VEICULO"), iMotorista = indice("MOTORISTA"),
-              iMotivo = indice("MOTIVO_ERRO"), iFechado = indice("FECHADO"), iLitros = indice("LITROS_COMBUSTIVEIS"),
-              iQtd = indice("QTD_PEDIDOS"), iTotal = indice("TOTAL_PEDIDOS"), iVale = indice("VALE_VIAGEM"),
-              iMovimento = indice("MOVIMENTO"), iDevMerc = indice("DEV_MERC"), iFat = indice("FATURAMENTO"),
-              iVendedores = indice("VENDEDORES");
-
-    std::vector<QVector<QVariant>> linhas;
-    QHash<int, int> posicao;
-    auto gravar = [&] {
-        destino.Close();
-        destino.EmptyDataSet();
-        for (const QVector<QVariant>& l : linhas) destino.AppendRecord(l);
-        destino.Open();
-        destino.First();
-    };
+    TMesclaPorChave mescla(destino);
+    const int iCarga = mescla.Indice("CARREGAMENTO"), iSaida = mescla.Indice("DATA_SAIDA"),
+              iChegada = mescla.Indice("DATA_CHEGADA"), iFechamento = mescla.Indice("DATA_FECHAMENTO"),
+              iVeiculo = mescla.Indice("VEICULO"), iMotorista = mescla.Indice("MOTORISTA"),
+              iMotivo = mescla.Indice("MOTIVO_ERRO"), iFechado = mescla.Indice("FECHADO"),
+              iLitros = mescla.Indice("LITROS_COMBUSTIVEIS"), iQtd = mescla.Indice("QTD_PEDIDOS"),
+              iTotal = mescla.Indice("TOTAL_PEDIDOS"), iVale = mescla.Indice("VALE_VIAGEM"),
+              iMovimento = mescla.Indice("MOVIMENTO"), iDevMerc = mescla.Indice("DEV_MERC"),
+              iFat = mescla.Indice("FATURAMENTO"), iVendedores = mescla.Indice("VENDEDORES");
 
     auto campo = [&qry](const char* nome) -> const TField& { return qry.FieldByName(QLatin1String(nome)); };
     try {
@@ -167,16 +142,13 @@ TTotaisCarregamentos ConsultarCarregamentos(TVexoIBQuery& qry, const TFiltroCarr
         for (qry.First(); !qry.Eof(); qry.Next()) {
             passo.Avancar();
             const int carga = campo("CARREGAMENTO").AsInteger();
-            auto achado = posicao.find(carga);
-            if (achado == posicao.end()) {
-                QVector<QVariant> nova(nCampos);
-                nova[iQtd] = 0;
-                for (int i : {iTotal, iVale, iLitros}) nova[i] = 0.0;
-                nova[iVendedores] = VendedoresDoCarregamento(qry.Database, carga).left(250);
-                linhas.push_back(nova);
-                achado = posicao.insert(carga, int(linhas.size()) - 1);
+            bool nova = false;
+            QVector<QVariant>& l = mescla.Linha(carga, &nova);
+            if (nova) {
+                l[iQtd] = 0;
+                for (int i : {iTotal, iVale, iLitros}) l[i] = 0.0;
+                mescla.Texto(l, iVendedores, VendedoresDoCarregamento(qry.Database, carga));
             }
-            QVector<QVariant>& l = linhas[size_t(*achado)];
             l[iCarga] = carga;
             l[iSaida] = campo("DATA_SAIDA").Value();
             l[iChegada] = campo("DATA_CHEGADA").Value();
@@ -189,22 +161,22 @@ TTotaisCarregamentos ConsultarCarregamentos(TVexoIBQuery& qry, const TFiltroCarr
             // load (its orders, returns, goods, entries, invoicing) come
             // from subqueries on the load and are the same on every group,
             // so they are taken once, not added again per group.
-            l[iTotal] = l[iTotal].toDouble() + Numero(campo("VALOR"));
-            l[iVale] = l[iVale].toDouble() + Numero(campo("VALE_VIAGEM"));
-            l[iLitros] = l[iLitros].toDouble() + Numero(campo("LITROS_COMBUSTIVEIS"));
+            mescla.Somar(l, iTotal, Numero(campo("VALOR")));
+            mescla.Somar(l, iVale, Numero(campo("VALE_VIAGEM")));
+            mescla.Somar(l, iLitros, Numero(campo("LITROS_COMBUSTIVEIS")));
             l[iQtd] = campo("QTD_PEDIDOS").IsNull() ? 0 : campo("QTD_PEDIDOS").AsInteger();
             l[iMovimento] = Numero(campo("MOVIMENTO"));
             l[iDevMerc] = Numero(campo("DEVOLUCOES")) + Numero(campo("MERCADORIAS"));
             l[iFat] = Numero(campo("FATURAMENTO"));
         }
     } catch (...) {
-        gravar();  // what was merged stays in the list
+        mescla.Gravar(destino);  // what was merged stays in the list
         throw;
     }
-    gravar();
+    mescla.Gravar(destino);
 
     TTotaisCarregamentos totais;
-    for (const QVector<QVariant>& l : linhas) {
+    for (const QVector<QVariant>& l : mescla.Linhas()) {
         totais.bruto += l[iTotal].toDouble();
         totais.devolucoes += l[iDevMerc].toDouble();
         totais.faturamento += l[iFat].toDouble();

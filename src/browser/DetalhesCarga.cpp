@@ -3,7 +3,9 @@
 #include "SqlComum.h"
 
 #include "DetalhesComum.h"
+#include "Comando.h"
 #include "Formatacao.h"
+#include "Mescla.h"
 #include "Texto.h"
 #include "VexoIBQuery.h"
 
@@ -24,23 +26,23 @@ QString Campo(const char* nome) {
     return QLatin1String(nome);
 }
 
-// The row of CS_Saldos of the query row's customer, found by the digits of
-// its CPF/CNPJ or appended, in edit with the customer and representative of
-// the query row written over whatever an earlier row left.
-void LinhaDoCliente(TQTVAppDataSet& saldos, const TQTVAppDataSet& linha) {
+// The line of the query row's customer, by the digits of its CPF/CNPJ, with
+// the customer and representative of the query row written over whatever an
+// earlier row left.
+QVector<QVariant>& LinhaDoCliente(TMesclaPorChave& saldos, const TQTVAppDataSet& linha) {
+    const int iDocumento = saldos.Indice("CPF_CNPJ");
     // The key is cut like the column, so a document with more digits than a
-    // CNPJ still finds the row it made.
-    const QString digitos = SomenteDigitos(linha.FieldByName(Campo("CPF_CNPJ")).AsString())
-                                .left(saldos.FieldByName(Campo("CPF_CNPJ")).Size());
-    if (saldos.Locate(Campo("CPF_CNPJ"), digitos))
-        saldos.Edit();
-    else
-        saldos.Append();
-    saldos.FieldByName(Campo("COD_CLIENTE")).SetAsInteger(linha.FieldByName(Campo("COD_CLIENTE")).AsInteger());
-    GravarTexto(saldos.FieldByName(Campo("NOME_RAZAO")), linha.FieldByName(Campo("NOME_RAZAO")).AsString());
-    GravarTexto(saldos.FieldByName(Campo("CPF_CNPJ")), digitos);
-    saldos.FieldByName(Campo("COD_VENDEDOR")).SetAsInteger(linha.FieldByName(Campo("COD_VENDEDOR")).AsInteger());
-    GravarTexto(saldos.FieldByName(Campo("NOME_VENDEDOR")), linha.FieldByName(Campo("NOME_VENDEDOR")).AsString());
+    // CNPJ still finds the line it made.
+    QVector<QVariant> corte(iDocumento + 1);
+    saldos.Texto(corte, iDocumento, SomenteDigitos(linha.FieldByName(Campo("CPF_CNPJ")).AsString()));
+    const QString digitos = corte[iDocumento].toString();
+    QVector<QVariant>& l = saldos.Linha(digitos);
+    l[saldos.Indice("COD_CLIENTE")] = linha.FieldByName(Campo("COD_CLIENTE")).AsInteger();
+    saldos.Texto(l, saldos.Indice("NOME_RAZAO"), linha.FieldByName(Campo("NOME_RAZAO")).AsString());
+    l[iDocumento] = digitos;
+    l[saldos.Indice("COD_VENDEDOR")] = linha.FieldByName(Campo("COD_VENDEDOR")).AsInteger();
+    saldos.Texto(l, saldos.Indice("NOME_VENDEDOR"), linha.FieldByName(Campo("NOME_VENDEDOR")).AsString());
+    return l;
 }
 
 }  // namespace
@@ -124,53 +126,50 @@ TTotaisSaldos CarregarSaldos(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet
     // What was received: every entry tied to an order of the load, whatever
     // its type. Entries of the whole load have no order and fall out of the
     // join.
-    PrepararConsulta(qry);
-    qry.SQL().Add(QStringLiteral("select c.codigo as cod_cliente, c.nome_razao, c.cpf_cnpj,"
+    AbrirSQL(qry, QStringList{QStringLiteral("select c.codigo as cod_cliente, c.nome_razao, c.cpf_cnpj,"
                                  " v.codigo as cod_vendedor, v.nome as nome_vendedor,"
-                                 " sum(lp.valor) as valor_recebido"));
-    qry.SQL().Add(QStringLiteral("from lotes_mestre lm"));
-    qry.SQL().Add(QStringLiteral("join lotes_prest lp on lm.numero = lp.lote"));
-    qry.SQL().Add(QStringLiteral("join pedidos_mestre pm on pm.pedido = lp.pedido"));
-    qry.SQL().Add(QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"));
-    qry.SQL().Add(QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"));
-    qry.SQL().Add(QStringLiteral("where lm.carregamento = ") + carga);
-    qry.SQL().Add(QStringLiteral("group by c.codigo, c.nome_razao, c.cpf_cnpj, v.codigo, v.nome"));
-    qry.SQL().Add(QStringLiteral("order by c.codigo, c.nome_razao, c.cpf_cnpj, v.codigo, v.nome"));
-    qry.Open();
+                                 " sum(lp.valor) as valor_recebido"),
+                    QStringLiteral("from lotes_mestre lm"),
+                    QStringLiteral("join lotes_prest lp on lm.numero = lp.lote"),
+                    QStringLiteral("join pedidos_mestre pm on pm.pedido = lp.pedido"),
+                    QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"),
+                    QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
+                    QStringLiteral("where lm.carregamento = ") + carga,
+                    QStringLiteral("group by c.codigo, c.nome_razao, c.cpf_cnpj, v.codigo, v.nome"),
+                    QStringLiteral("order by c.codigo, c.nome_razao, c.cpf_cnpj, v.codigo, v.nome")}.join(QLatin1Char('\n')));
     barra.Iniciar(qry.RecordCount());
+    TMesclaPorChave saldos(destino);
+    const int iRecebido = saldos.Indice("VALOR_RECEBIDO"), iPagar = saldos.Indice("VALOR_PAGAR"),
+              iPedidos = saldos.Indice("PEDIDOS");
     for (qry.First(); !qry.Eof(); qry.Next()) {
-        LinhaDoCliente(destino, qry);
-        Somar(destino.FieldByName(Campo("VALOR_RECEBIDO")), qry.FieldByName(Campo("VALOR_RECEBIDO")).AsFloat());
-        destino.Post();
+        saldos.Somar(LinhaDoCliente(saldos, qry), iRecebido, qry.FieldByName(Campo("VALOR_RECEBIDO")).AsFloat());
         barra.Avancar();
     }
 
     // What is to be paid: one row per order the load carries, whatever its
     // kind in the batch.
-    PrepararConsulta(qry);
-    qry.SQL().Add(QStringLiteral("select pm.pedido, c.codigo as cod_cliente, c.nome_razao, c.cpf_cnpj,"
+    AbrirSQL(qry, QStringList{QStringLiteral("select pm.pedido, c.codigo as cod_cliente, c.nome_razao, c.cpf_cnpj,"
                                  " v.codigo as cod_vendedor, v.nome as nome_vendedor,"
-                                 " sum(pp.quantidade * pp.valor_unitario) as total"));
-    qry.SQL().Add(QStringLiteral("from lotes_mestre lm"));
-    qry.SQL().Add(QStringLiteral("join lotes_pedidos lpd on lm.numero = lpd.num_lote"));
-    qry.SQL().Add(QStringLiteral("join pedidos_mestre pm on lpd.pedido = pm.pedido"));
-    qry.SQL().Add(QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido and lpd.pedido = pp.cod_pedido"));
-    qry.SQL().Add(QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"));
-    qry.SQL().Add(QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"));
-    qry.SQL().Add(QStringLiteral("where lm.carregamento = ") + carga);
-    qry.SQL().Add(QStringLiteral("group by pm.pedido, c.codigo, c.nome_razao, c.cpf_cnpj, v.codigo, v.nome"));
-    qry.SQL().Add(QStringLiteral("order by pm.pedido"));
-    qry.Open();
+                                 " sum") + SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total"),
+                    QStringLiteral("from lotes_mestre lm"),
+                    QStringLiteral("join lotes_pedidos lpd on lm.numero = lpd.num_lote"),
+                    QStringLiteral("join pedidos_mestre pm on lpd.pedido = pm.pedido"),
+                    QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido and lpd.pedido = pp.cod_pedido"),
+                    QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"),
+                    QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
+                    QStringLiteral("where lm.carregamento = ") + carga,
+                    QStringLiteral("group by pm.pedido, c.codigo, c.nome_razao, c.cpf_cnpj, v.codigo, v.nome"),
+                    QStringLiteral("order by pm.pedido")}.join(QLatin1Char('\n')));
     barra.Iniciar(qry.RecordCount());
     for (qry.First(); !qry.Eof(); qry.Next()) {
-        LinhaDoCliente(destino, qry);
-        TField& pedidos = destino.FieldByName(Campo("PEDIDOS"));
-        GravarTexto(pedidos, pedidos.AsString() + QString::number(qry.FieldByName(Campo("PEDIDO")).AsInteger()) +
-                                 QLatin1Char(';'));
-        Somar(destino.FieldByName(Campo("VALOR_PAGAR")), qry.FieldByName(Campo("TOTAL")).AsFloat());
-        destino.Post();
+        QVector<QVariant>& l = LinhaDoCliente(saldos, qry);
+        saldos.Texto(l, iPedidos,
+                     l[iPedidos].toString() + QString::number(qry.FieldByName(Campo("PEDIDO")).AsInteger()) +
+                         QLatin1Char(';'));
+        saldos.Somar(l, iPagar, qry.FieldByName(Campo("TOTAL")).AsFloat());
         barra.Avancar();
     }
+    saldos.Gravar(destino);
 
     TTotaisSaldos t;
     t.totalPagar = SomaDaColuna(destino, Campo("VALOR_PAGAR"));
@@ -187,49 +186,43 @@ void CarregarDistribuicao(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet& d
     TBarra barra(progresso);
     // The representative is the order's, not the batch's: an order carried in
     // another representative's batch counts for whoever sold it.
-    PrepararConsulta(qry);
-    qry.SQL().Add(QStringLiteral("select lm.numero as num_lote, v.codigo, v.nome,"
+    AbrirSQL(qry, QStringList{QStringLiteral("select lm.numero as num_lote, v.codigo, v.nome,"
                                  " count(distinct lpd.pedido) as quantidade,"
-                                 " sum(pp.quantidade * pp.valor_unitario) as total"));
-    qry.SQL().Add(QStringLiteral("from lotes_mestre lm"));
-    qry.SQL().Add(QStringLiteral("join lotes_pedidos lpd on lm.numero = lpd.num_lote"));
-    qry.SQL().Add(QStringLiteral("join pedidos_mestre pm on pm.pedido = lpd.pedido"));
-    qry.SQL().Add(QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"));
-    qry.SQL().Add(QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido"));
-    qry.SQL().Add(QStringLiteral("where lm.carregamento = ") + QString::number(carregamento));
-    qry.SQL().Add(QStringLiteral("group by lm.numero, v.codigo, v.nome"));
-    qry.SQL().Add(QStringLiteral("order by lm.numero, v.codigo"));
-    qry.Open();
+                                 " sum") + SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total"),
+                    QStringLiteral("from lotes_mestre lm"),
+                    QStringLiteral("join lotes_pedidos lpd on lm.numero = lpd.num_lote"),
+                    QStringLiteral("join pedidos_mestre pm on pm.pedido = lpd.pedido"),
+                    QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
+                    QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido"),
+                    QStringLiteral("where lm.carregamento = ") + QString::number(carregamento),
+                    QStringLiteral("group by lm.numero, v.codigo, v.nome"),
+                    QStringLiteral("order by lm.numero, v.codigo")}.join(QLatin1Char('\n')));
     barra.Iniciar(qry.RecordCount());
+    TMesclaPorChave mescla(destino);
+    const int iLote = mescla.Indice("NUM_LOTE"), iCodigo = mescla.Indice("CODIGO"), iNome = mescla.Indice("NOME"),
+              iQuantidade = mescla.Indice("QUANTIDADE"), iTotal = mescla.Indice("TOTAL");
     for (qry.First(); !qry.Eof(); qry.Next()) {
         const int codigo = qry.FieldByName(Campo("CODIGO")).AsInteger();
-        if (destino.Locate(Campo("CODIGO"), codigo))
-            destino.Edit();
-        else
-            destino.Append();
-        destino.FieldByName(Campo("NUM_LOTE")).SetAsInteger(qry.FieldByName(Campo("NUM_LOTE")).AsInteger());
-        destino.FieldByName(Campo("CODIGO")).SetAsInteger(codigo);
-        GravarTexto(destino.FieldByName(Campo("NOME")), qry.FieldByName(Campo("NOME")).AsString());
-        TField& quantidade = destino.FieldByName(Campo("QUANTIDADE"));
-        quantidade.SetAsInteger(quantidade.AsInteger() + qry.FieldByName(Campo("QUANTIDADE")).AsInteger());
-        Somar(destino.FieldByName(Campo("TOTAL")), qry.FieldByName(Campo("TOTAL")).AsFloat());
-        destino.Post();
+        QVector<QVariant>& l = mescla.Linha(codigo);
+        l[iLote] = qry.FieldByName(Campo("NUM_LOTE")).AsInteger();
+        l[iCodigo] = codigo;
+        mescla.Texto(l, iNome, qry.FieldByName(Campo("NOME")).AsString());
+        mescla.SomarInteiro(l, iQuantidade, qry.FieldByName(Campo("QUANTIDADE")).AsInteger());
+        mescla.Somar(l, iTotal, qry.FieldByName(Campo("TOTAL")).AsFloat());
         barra.Avancar();
     }
-    destino.First();
+    mescla.Gravar(destino);
 }
 
 void CarregarLancamentos(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet& destino, TProgresso* progresso) {
     PrepararDestino(destino, DefinirCamposLancamentos);
     TBarra barra(progresso);
-    PrepararConsulta(qry);
-    qry.SQL().Add(QStringLiteral("select lm.numero, lp.pedido, lp.tipo, lp.valor, lp.doc_numero, lp.vencimento,"
+    AbrirSQL(qry, QStringList{QStringLiteral("select lm.numero, lp.pedido, lp.tipo, lp.valor, lp.doc_numero, lp.vencimento,"
                                  " lp.descricao, lp.usuario,"
-                                 " lp.centro_custo || ' - ' || lp.centro_custo_str as centro_custo"));
-    qry.SQL().Add(QStringLiteral("from lotes_prest lp"));
-    qry.SQL().Add(QStringLiteral("join lotes_mestre lm on lm.numero = lp.lote"));
-    qry.SQL().Add(QStringLiteral("where lm.carregamento = ") + QString::number(carregamento));
-    qry.Open();
+                                 " lp.centro_custo || ' - ' || lp.centro_custo_str as centro_custo"),
+                    QStringLiteral("from lotes_prest lp"),
+                    QStringLiteral("join lotes_mestre lm on lm.numero = lp.lote"),
+                    QStringLiteral("where lm.carregamento = ") + QString::number(carregamento)}.join(QLatin1Char('\n')));
     barra.Iniciar(qry.RecordCount());
     for (qry.First(); !qry.Eof(); qry.Next()) {
         destino.Append();
@@ -248,31 +241,27 @@ void CarregarLancamentos(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet& de
     destino.First();
 }
 
-void CarregarDevolucoes(TVexoIBQuery& qryDevolucoes, TVexoIBQuery& qryMercadorias, int carregamento) {
+void AbrirDevolucoesEMercadorias(TVexoIBQuery& qryDevolucoes, TVexoIBQuery& qryMercadorias, int carregamento) {
     const QString carga = QString::number(carregamento);
 
-    PrepararConsulta(qryDevolucoes);
-    qryDevolucoes.SQL().Add(QStringLiteral("select ld.num_lote, ld.pedido, ld.codigo, ld.quantidade,"
+    AbrirSQL(qryDevolucoes, QStringList{QStringLiteral("select ld.num_lote, ld.pedido, ld.codigo, ld.quantidade,"
                                            " ld.voltar_estoque, ld.tipo, ld.valor_unitario,"
-                                           " ld.quantidade * ld.valor_unitario as total, ld.obs"));
-    qryDevolucoes.SQL().Add(QStringLiteral("from lotes_devolucoes ld"));
-    qryDevolucoes.SQL().Add(QStringLiteral("join lotes_mestre lm on ld.num_lote = lm.numero"));
-    qryDevolucoes.SQL().Add(QStringLiteral("where lm.carregamento = ") + carga);
-    qryDevolucoes.Open();
+                                           " ") + SqlValorLinha(QStringLiteral("ld")) + QStringLiteral(" as total, ld.obs"),
+                    QStringLiteral("from lotes_devolucoes ld"),
+                    QStringLiteral("join lotes_mestre lm on ld.num_lote = lm.numero"),
+                    QStringLiteral("where lm.carregamento = ") + carga}.join(QLatin1Char('\n')));
     FormatarCamposDevolucoes(qryDevolucoes);
     qryDevolucoes.First();
 
     // Selected in the order the grid shows them, so the search box lists the
     // fields as the user sees the columns.
-    PrepararConsulta(qryMercadorias);
-    qryMercadorias.SQL().Add(QStringLiteral("select lmc.num_lote, lmc.cod_cliente, c.nome_razao, lmc.descricao,"
+    AbrirSQL(qryMercadorias, QStringList{QStringLiteral("select lmc.num_lote, lmc.cod_cliente, c.nome_razao, lmc.descricao,"
                                             " lmc.quantidade, lmc.valor_unitario,"
-                                            " lmc.quantidade * lmc.valor_unitario as total"));
-    qryMercadorias.SQL().Add(QStringLiteral("from lotes_mercadoria lmc"));
-    qryMercadorias.SQL().Add(QStringLiteral("join lotes_mestre lm on lmc.num_lote = lm.numero"));
-    qryMercadorias.SQL().Add(QStringLiteral("join clientes c on c.codigo = lmc.cod_cliente"));
-    qryMercadorias.SQL().Add(QStringLiteral("where lm.carregamento = ") + carga);
-    qryMercadorias.Open();
+                                            " ") + SqlValorLinha(QStringLiteral("lmc")) + QStringLiteral(" as total"),
+                    QStringLiteral("from lotes_mercadoria lmc"),
+                    QStringLiteral("join lotes_mestre lm on lmc.num_lote = lm.numero"),
+                    QStringLiteral("join clientes c on c.codigo = lmc.cod_cliente"),
+                    QStringLiteral("where lm.carregamento = ") + carga}.join(QLatin1Char('\n')));
     FormatarCamposMercadorias(qryMercadorias);
     qryMercadorias.First();
 }
@@ -302,10 +291,9 @@ QString TabelaDaBuscaDevolucoes(int subpagina) {
 
 // ---- colours ------------------------------------------------------------------
 
-QColor CorSaldos(const TQTVAppDataSet& tabela, int linha) {
+bool SaldoNegativo(const TQTVAppDataSet& tabela, int linha) {
     const TField* saldo = tabela.FindField(Campo("SALDO"));
-    if (!saldo) return QColor();
+    if (!saldo) return false;
     const QVariant v = tabela.ValorNaLinha(linha, saldo->Index());
-    if (v.isValid() && !v.isNull() && ValorNegativo(v.toDouble())) return QColor(Qt::red);
-    return QColor();
+    return v.isValid() && !v.isNull() && ValorNegativo(v.toDouble());
 }

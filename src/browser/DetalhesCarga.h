@@ -14,7 +14,6 @@
 
 #include "QTVAppDataSet.h"
 
-#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -37,7 +36,7 @@ QStringList ColunasSaldos();
 
 // Captions and masks of the live result sets of the returns/goods tab. Open
 // rebuilds a query's fields from its result, so these run after every Open
-// (CarregarDevolucoes does it).
+// (AbrirDevolucoesEMercadorias does it).
 void FormatarCamposDevolucoes(TQTVAppDataSet& qryDevolucoes);
 void FormatarCamposMercadorias(TQTVAppDataSet& qryMercadorias);
 
@@ -72,7 +71,7 @@ void CarregarLancamentos(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet& de
 // queries (each on its own transaction, restarted first), first rows
 // current. The returns and goods actions work on the current rows of these
 // queries by the field names shown by FormatarCampos*.
-void CarregarDevolucoes(TVexoIBQuery& qryDevolucoes, TVexoIBQuery& qryMercadorias, int carregamento);
+void AbrirDevolucoesEMercadorias(TVexoIBQuery& qryDevolucoes, TVexoIBQuery& qryMercadorias, int carregamento);
 
 // ---- search box -------------------------------------------------------------
 // The objectName of the table the search box (CCampos/EValor) serves while
@@ -91,7 +90,7 @@ QString TabelaDaBusca(int pagina);
 // PageControl2 ("Produtos Devolvidos") gives Qry_Devolucoes, page 1
 // ("Mercadorias") Qry_Mercadorias; AdvComboBox1 and Edit1 work as CCampos
 // and EValor do, refilled when the sub-tab changes and after every
-// CarregarDevolucoes (the queries' fields are rebuilt by Open).
+// AbrirDevolucoesEMercadorias (the queries' fields are rebuilt by Open).
 QString TabelaDaBuscaDevolucoes(int subpagina);
 
 // The search goes to the first row whose field begins with the text, with
@@ -99,8 +98,8 @@ QString TabelaDaBuscaDevolucoes(int subpagina);
 constexpr TLocateOptions OPCOES_BUSCA = loPartialKey;
 
 // ---- colours ------------------------------------------------------------------
-// The text colour of a row of GradeSaldos (linha: 0-based row of the table's
-// view): red when its SALDO is below zero, else an invalid colour (the
-// palette's). The other tab grids paint no text colour of their own; all of
-// them but GradeMercadoria are striped and sort by a click on a title.
-QColor CorSaldos(const TQTVAppDataSet& tabela, int linha);
+// Whether a row of GradeSaldos (linha: 0-based row of the table's view) is
+// written in red: its SALDO is below zero in cents. The other tab grids paint
+// no text colour of their own; all of them but GradeMercadoria are striped
+// and sort by a click on a title.
+bool SaldoNegativo(const TQTVAppDataSet& tabela, int linha);

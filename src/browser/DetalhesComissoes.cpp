@@ -1,7 +1,9 @@
 #include "DetalhesComissoes.h"
 
 #include "DetalhesComum.h"
+#include "Comando.h"
 #include "Formatacao.h"
+#include "Mescla.h"
 #include "SqlComum.h"
 #include "Texto.h"
 #include "VexoIBQuery.h"
@@ -107,19 +109,17 @@ TTotaisComissoes CarregarComissoes(TVexoIBQuery& qry, int carregamento, const QS
     TBarra barra(progresso);
     // The normal commission is a percentage of the list price, not of the
     // price charged; the additional one a value per unit (SqlComum).
-    PrepararConsulta(qry);
-    qry.SQL().Add(QStringLiteral("select v.codigo, v.nome, sum(pp.quantidade * pp.valor_unitario) as venda,"));
-    qry.SQL().Add(QStringLiteral("sum") + SqlComissaoNormal(QStringLiteral("pp")) +
-                  QStringLiteral(" as comissao_normal,"));
-    qry.SQL().Add(QStringLiteral("sum") + SqlComissaoAdicional(QStringLiteral("pp")) +
-                  QStringLiteral(" as comissao_adicional"));
-    qry.SQL().Add(QLatin1String(kJuncaoComissoes));
-    qry.SQL().Add(QStringLiteral("where lm.status = ") + TextoSQL(status));
-    qry.SQL().Add(QStringLiteral("and lm.carregamento = ") + QString::number(carregamento));
-    qry.SQL().Add(QStringLiteral("and ") + SqlTipoVenda(QStringLiteral("lpd.tipo")));
-    qry.SQL().Add(QStringLiteral("group by v.codigo, v.nome"));
-    qry.SQL().Add(QStringLiteral("order by v.codigo"));
-    qry.Open();
+    AbrirSQL(qry, QStringList{QStringLiteral("select v.codigo, v.nome, sum") + SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as venda,"),
+                    QStringLiteral("sum") + SqlComissaoNormal(QStringLiteral("pp")) +
+                  QStringLiteral(" as comissao_normal,"),
+                    QStringLiteral("sum") + SqlComissaoAdicional(QStringLiteral("pp")) +
+                  QStringLiteral(" as comissao_adicional"),
+                    QLatin1String(kJuncaoComissoes),
+                    QStringLiteral("where lm.status = ") + TextoSQL(status),
+                    QStringLiteral("and lm.carregamento = ") + QString::number(carregamento),
+                    QStringLiteral("and ") + SqlTipoVenda(QStringLiteral("lpd.tipo")),
+                    QStringLiteral("group by v.codigo, v.nome"),
+                    QStringLiteral("order by v.codigo")}.join(QLatin1Char('\n')));
     barra.Iniciar(qry.RecordCount());
     for (qry.First(); !qry.Eof(); qry.Next()) {
         destino.Append();
@@ -147,28 +147,28 @@ TTotaisComissoesGerais CarregarComissoesGerais(TVexoIBQuery& qry, const QDate& d
         if (!ok) throw EConvertError(QStringLiteral("'%1' não é um representante válido").arg(vendedor));
     }
 
-    PrepararConsulta(qry);
     const QString normal = SqlComissaoNormal(QStringLiteral("pp"));
     const QString adicional = SqlComissaoAdicional(QStringLiteral("pp"));
     // Selected in the order the grid shows them, so the search box lists the
     // fields as the user sees the columns.
-    qry.SQL().Add(QStringLiteral("select lm.carregamento, v.codigo, v.nome,"));
-    qry.SQL().Add(QStringLiteral("sum(pp.quantidade * pp.valor_original) as venda_normal,"));
-    qry.SQL().Add(QStringLiteral("sum(pp.quantidade * pp.valor_unitario) as total_venda,"));
-    qry.SQL().Add(QStringLiteral("sum") + normal + QStringLiteral(" as comissao_normal,"));
-    qry.SQL().Add(QStringLiteral("sum") + adicional + QStringLiteral(" as comissao_adicional,"));
-    qry.SQL().Add(QStringLiteral("sum(") + normal + QStringLiteral(" + ") + adicional +
-                  QStringLiteral(") as total_comissao"));
-    qry.SQL().Add(QLatin1String(kJuncaoComissoes));
-    qry.SQL().Add(QStringLiteral("where lm.data_chegada between :xdata1 and :xdata2"));
-    qry.SQL().Add(QStringLiteral("and ") + SqlTipoVenda(QStringLiteral("lpd.tipo")));
-    if (!todos) qry.SQL().Add(QStringLiteral("and v.codigo = :xvendedor"));
-    qry.SQL().Add(QStringLiteral("group by lm.carregamento, v.codigo, v.nome"));
-    qry.SQL().Add(QStringLiteral("order by v.codigo, lm.carregamento"));
-    qry.Params(0).SetAsDate(de);
-    qry.Params(1).SetAsDate(ate);
-    if (!todos) qry.Params(2).SetAsInteger(codigo);
-    qry.Open();
+    QStringList sql{QStringLiteral("select lm.carregamento, v.codigo, v.nome,"),
+                    QStringLiteral("sum(pp.quantidade * pp.valor_original) as venda_normal,"),
+                    QStringLiteral("sum") + SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total_venda,"),
+                    QStringLiteral("sum") + normal + QStringLiteral(" as comissao_normal,"),
+                    QStringLiteral("sum") + adicional + QStringLiteral(" as comissao_adicional,"),
+                    QStringLiteral("sum(") + normal + QStringLiteral(" + ") + adicional +
+                        QStringLiteral(") as total_comissao"),
+                    QLatin1String(kJuncaoComissoes),
+                    QStringLiteral("where lm.data_chegada between :xdata1 and :xdata2"),
+                    QStringLiteral("and ") + SqlTipoVenda(QStringLiteral("lpd.tipo"))};
+    QVariantList valores{de, ate};
+    if (!todos) {
+        sql << QStringLiteral("and v.codigo = :xvendedor");
+        valores << codigo;
+    }
+    sql << QStringLiteral("group by lm.carregamento, v.codigo, v.nome")
+        << QStringLiteral("order by v.codigo, lm.carregamento");
+    AbrirSQL(qry, sql.join(QLatin1Char('\n')), valores);
     FormatarCamposComissoesGerais(qry);
 
     TTotaisComissoesGerais t;
@@ -181,49 +181,44 @@ TTotaisPrazos CarregarPrazosPedidos(TVexoIBQuery& qry, int carregamento, TQTVApp
                                     TProgresso* progresso) {
     PrepararDestino(destino, DefinirCamposPrazos);
     TBarra barra(progresso);
-    PrepararConsulta(qry);
-    qry.SQL().Add(QStringLiteral("select v.codigo, v.nome, pp.tipo_pagamento,"
+    AbrirSQL(qry, QStringList{QStringLiteral("select v.codigo, v.nome, pp.tipo_pagamento,"
                                  " count(distinct pm.pedido) as qtd_pedidos,"
-                                 " sum(pp.quantidade * pp.valor_unitario) as total"));
-    qry.SQL().Add(QStringLiteral("from pedidos_mestre pm"));
-    qry.SQL().Add(QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido"));
-    qry.SQL().Add(QStringLiteral("join lotes_pedidos lpd on pm.pedido = lpd.pedido"));
-    qry.SQL().Add(QStringLiteral("join lotes_mestre lm on lm.numero = lpd.num_lote"));
-    qry.SQL().Add(QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"));
-    qry.SQL().Add(QStringLiteral("where lm.carregamento = ") + QString::number(carregamento));
-    qry.SQL().Add(QStringLiteral("group by v.codigo, v.nome, pp.tipo_pagamento"));
-    qry.SQL().Add(QStringLiteral("order by v.codigo, pp.tipo_pagamento"));
-    qry.Open();
+                                 " sum") + SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total"),
+                    QStringLiteral("from pedidos_mestre pm"),
+                    QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido"),
+                    QStringLiteral("join lotes_pedidos lpd on pm.pedido = lpd.pedido"),
+                    QStringLiteral("join lotes_mestre lm on lm.numero = lpd.num_lote"),
+                    QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
+                    QStringLiteral("where lm.carregamento = ") + QString::number(carregamento),
+                    QStringLiteral("group by v.codigo, v.nome, pp.tipo_pagamento"),
+                    QStringLiteral("order by v.codigo, pp.tipo_pagamento")}.join(QLatin1Char('\n')));
 
     TTotaisPrazos t;
     barra.Iniciar(qry.RecordCount());
+    TMesclaPorChave mescla(destino);
+    const int iCodigo = mescla.Indice("CODIGO"), iNome = mescla.Indice("NOME"), iQtd = mescla.Indice("QTD_PEDIDOS");
     for (qry.First(); !qry.Eof(); qry.Next()) {
         const int codigo = qry.FieldByName(Campo("CODIGO")).AsInteger();
         const int qtd = qry.FieldByName(Campo("QTD_PEDIDOS")).AsInteger();
         const double total = qry.FieldByName(Campo("TOTAL")).AsFloat();
-        if (destino.Locate(Campo("CODIGO"), codigo))
-            destino.Edit();
-        else
-            destino.Append();
-        destino.FieldByName(Campo("CODIGO")).SetAsInteger(codigo);
-        GravarTexto(destino.FieldByName(Campo("NOME")), qry.FieldByName(Campo("NOME")).AsString());
-        TField& quantidade = destino.FieldByName(Campo("QTD_PEDIDOS"));
-        quantidade.SetAsInteger(quantidade.AsInteger() + qtd);
+        QVector<QVariant>& l = mescla.Linha(codigo);
+        l[iCodigo] = codigo;
+        mescla.Texto(l, iNome, qry.FieldByName(Campo("NOME")).AsString());
+        mescla.SomarInteiro(l, iQtd, qtd);
         // The classes "1" to "4" are the term columns; an item of any other
         // class still counts in the quantity and the grand total, so the
         // label can exceed the sum of the grid's Total column.
         const QString tipo = qry.FieldByName(Campo("TIPO_PAGAMENTO")).AsString();
         const int termo = tipo.size() == 1 ? tipo.at(0).unicode() - '1' : -1;
         if (termo >= 0 && termo < 4) {
-            Somar(destino.FieldByName(Campo(CAMPOS_PRAZOS[termo])), total);
+            mescla.Somar(l, mescla.Indice(CAMPOS_PRAZOS[termo]), total);
             t.termos[termo] += total;
         }
-        destino.Post();
         t.quantidade += qtd;
         t.total += total;
         barra.Avancar();
     }
-    destino.First();
+    mescla.Gravar(destino);
 
     t.LPrazosQtd = QString::number(t.quantidade);
     for (int i = 0; i < 4; ++i) t.LPrazos[i] = FormatarMoeda(t.termos[i]);
@@ -246,17 +241,15 @@ TTotaisPrazosDocs CarregarPrazosDocs(TVexoIBQuery& qry, int carregamento, const 
     PrepararDestino(destino, DefinirCamposPrazos2);
     TBarra barra(progresso);
     // Every entry tied to an order of the load counts, whatever its type.
-    PrepararConsulta(qry);
-    qry.SQL().Add(QStringLiteral("select c.codigo, c.nome_razao, lp.vencimento, lp.doc_numero,"
-                                 " sum(lp.valor) as total"));
-    qry.SQL().Add(QStringLiteral("from pedidos_mestre pm"));
-    qry.SQL().Add(QStringLiteral("join lotes_prest lp on pm.pedido = lp.pedido"));
-    qry.SQL().Add(QStringLiteral("join lotes_mestre lm on lm.numero = lp.lote"));
-    qry.SQL().Add(QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"));
-    qry.SQL().Add(QStringLiteral("where lm.carregamento = ") + QString::number(carregamento));
-    qry.SQL().Add(QStringLiteral("group by c.codigo, c.nome_razao, lp.vencimento, lp.doc_numero"));
-    qry.SQL().Add(QStringLiteral("order by c.codigo, lp.vencimento, lp.doc_numero"));
-    qry.Open();
+    AbrirSQL(qry, QStringList{QStringLiteral("select c.codigo, c.nome_razao, lp.vencimento, lp.doc_numero,"
+                                 " sum(lp.valor) as total"),
+                    QStringLiteral("from pedidos_mestre pm"),
+                    QStringLiteral("join lotes_prest lp on pm.pedido = lp.pedido"),
+                    QStringLiteral("join lotes_mestre lm on lm.numero = lp.lote"),
+                    QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"),
+                    QStringLiteral("where lm.carregamento = ") + QString::number(carregamento),
+                    QStringLiteral("group by c.codigo, c.nome_razao, lp.vencimento, lp.doc_numero"),
+                    QStringLiteral("order by c.codigo, lp.vencimento, lp.doc_numero")}.join(QLatin1Char('\n')));
 
     TTotaisPrazosDocs t;
     barra.Iniciar(qry.RecordCount());

@@ -58,16 +58,6 @@ void PrepararDestino(TQTVAppDataSet& tabela, void (*definir)(TQTVAppDataSet&)) {
     tabela.EmptyDataSet();
 }
 
-void PrepararConsulta(TVexoIBQuery& qry) {
-    qry.Close();
-    if (!qry.Database) throw EDatabaseError(QStringLiteral("Consulta sem banco de dados"));
-    if (!qry.Transaction) throw EDatabaseError(QStringLiteral("Consulta sem transação"));
-    if (qry.Transaction->DefaultDatabase() != qry.Database) qry.Transaction->SetDefaultDatabase(qry.Database);
-    qry.Transaction->SetActive(false);
-    qry.Transaction->SetActive(true);
-    qry.SQL().Clear();
-}
-
 void GravarTexto(TField& campo, const QString& texto) {
     campo.SetAsString(campo.Size() > 0 ? texto.left(campo.Size()) : texto);
 }

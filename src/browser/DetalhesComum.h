@@ -46,12 +46,6 @@ void AplicarRotulos(TQTVAppDataSet& tabela, std::initializer_list<TRotulo> rotul
 // table already has exactly those fields), open and without rows.
 void PrepararDestino(TQTVAppDataSet& tabela, void (*definir)(TQTVAppDataSet&));
 
-// The shared start of every statement of a tab: the query closed, its
-// transaction tied to the query's database and restarted, so the load is
-// read from a snapshot taken now and not from the one an earlier statement
-// left behind; the SQL text emptied.
-void PrepararConsulta(TVexoIBQuery& qry);
-
 // Writes a text cut to the field's size, as a fixed-size column keeps it.
 void GravarTexto(TField& campo, const QString& texto);
 // Adds to an amount; an empty amount counts as 0.

@@ -3,24 +3,11 @@
 #include "ComportamentoDialogo.h"
 #include "Dialogos.h"
 #include "Eventos.h"
-#include "VexoIBQuery.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-QStringList MotoristasAtivos(TVexoIBQuery& qry) {
-    qry.Transaction->SetActive(false);
-    qry.Transaction->SetActive(true);
-    qry.Close();
-    qry.SQL().Clear();
-    qry.SQL().Add(QStringLiteral("select nome from motorista where ativo = 'SIM' order by nome"));
-    qry.Open();
-    QStringList nomes;
-    for (qry.First(); !qry.Eof(); qry.Next()) nomes << qry.Fields(0).AsString();
-    return nomes;
-}
 
 TFormMotoristas::TFormMotoristas(const QStringList& motoristas, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormMotoristas"));

@@ -54,30 +54,24 @@ QAction* Item(QMenu* menu, const char* nome, const QString& texto) {
 
 }  // namespace
 
-TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
+TFormPrincipal::TFormPrincipal(TSessao& sessao, QWidget* parent) : QWidget(parent), sessao_(sessao) {
     setObjectName(QStringLiteral("FormPrincipal"));
     // It lives inside the host's window: no frame of its own.
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    // The connections and tables are members, and children too, so that code
+    // The queries and tables are members, and children too, so that code
     // outside the module (the tests through the exports) finds them by name.
     // A member leaves its parent's child list when it is destroyed, before
     // the widget deletes its children, so nothing is deleted twice.
-    for (QObject* o : std::initializer_list<QObject*>{&AIBQTV, &DBSuporte, &Tr_Geral, &Qry_Geral, &CS_Carregamentos,
+    for (QObject* o : std::initializer_list<QObject*>{&Tr_Geral, &Qry_Geral, &CS_Carregamentos,
                                                       &CS_Saldos, &CS_Distribuicao, &CS_Lancamentos, &CS_Comissoes,
                                                       &CS_Prazos, &CS_Prazos2, &Tr_Devolucoes, &Qry_Devolucoes,
                                                       &Tr_Mercadorias, &Qry_Mercadorias, &Tr_ComissoesGerais,
                                                       &Qry_ComissoesGerais})
         o->setParent(this);
-    AIBQTV.setObjectName(QStringLiteral("AIBQTV"));
-    DBSuporte.setObjectName(QStringLiteral("DBSuporte"));
-    for (TVexoIBDatabase* db : {&AIBQTV, &DBSuporte}) {
-        db->LoginPrompt = false;
-        db->SQLDialect = 3;
-    }
     Tr_Geral.setObjectName(QStringLiteral("Tr_Geral"));
-    Tr_Geral.SetDefaultDatabase(&AIBQTV);
+    Tr_Geral.SetDefaultDatabase(&sessao_.AIBQTV());
     Qry_Geral.setObjectName(QStringLiteral("Qry_Geral"));
-    Qry_Geral.Database = &AIBQTV;
+    Qry_Geral.Database = &sessao_.AIBQTV();
     Qry_Geral.Transaction = &Tr_Geral;
     const std::pair<TVexoIBTransaction*, TVexoIBQuery*> vivas[] = {
         {&Tr_Devolucoes, &Qry_Devolucoes}, {&Tr_Mercadorias, &Qry_Mercadorias},
@@ -87,8 +81,8 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 3; ++i) {
         vivas[i].first->setObjectName(QLatin1String(nomesVivas[i][0]));
         vivas[i].second->setObjectName(QLatin1String(nomesVivas[i][1]));
-        vivas[i].first->SetDefaultDatabase(&AIBQTV);
-        vivas[i].second->Database = &AIBQTV;
+        vivas[i].first->SetDefaultDatabase(&sessao_.AIBQTV());
+        vivas[i].second->Database = &sessao_.AIBQTV();
         vivas[i].second->Transaction = vivas[i].first;
     }
     CriarTabelas();
@@ -126,6 +120,36 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     progresso_ = std::make_unique<TProgressoBarra>(P1);
     LigarEventos();
     LigarAbas();
+    sessao_.DefinirLista(this);
+    // The rules of the buttons hold from the start, with the list empty.
+    AtualizarBotoes();
+}
+
+void TFormPrincipal::PreencherCentros() {
+    CCDs->CDDataSet = &sessao_.CDs();
+    CCDs->Preencher(LerLojaPadrao());
+    sessao_.DefinirCentro(CCDs->currentText());
+}
+
+void TFormPrincipal::DefinirPeriodos(const QDate& hoje) {
+    Data1->SetData(hoje.addDays(-30));
+    Data2->SetData(hoje);
+    DCom1->SetData(hoje);
+    DCom2->SetData(hoje);
+}
+
+void TFormPrincipal::Preparar() {
+    CarregarVendedores();
+    AdicionarExportacoes(*frxReport1);
+    LerColunasGrade(*Grade1);
+    for (TGradeDados* g : Grades()) FormatarTitulosGrade(*g);
+    PageControl1->setCurrentIndex(0);
+    PageControl1Change();
+    AtualizarBotoes();
+}
+
+QString TFormPrincipal::StatusAtual() const {
+    return CStatus->currentText();
 }
 
 void TFormPrincipal::LigarEventos() {
@@ -177,7 +201,7 @@ void TFormPrincipal::BtConsultarClick() {
         const QString texto = ECarregamento->text().trimmed();
         filtro.carregamento = texto.toInt(&ok);
         if (!ok) throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(ECarregamento->text()));
-        const QDate hoje = DataServidor();
+        const QDate hoje = sessao_.DataServidor();
         filtro.de = hoje.addDays(-kDiasBuscaPorNumero);
         filtro.ate = hoje;
     } else {
@@ -241,7 +265,7 @@ void TFormPrincipal::PopupMenu4Popup() {
     for (const char* nome : {"Tipos1", "Espelho1"})
         if (QAction* a = PopupMenu4->findChild<QAction*>(QLatin1String(nome))) a->setEnabled(comLinhas);
     if (QAction* a = PopupMenu4->findChild<QAction*>(QStringLiteral("RelanarComisses1")))
-        a->setEnabled(AIBQTV.Param(QStringLiteral("user_name")).toUpper() == QLatin1String("SYSDBA"));
+        a->setEnabled(sessao_.Administrador());
 }
 
 void TFormPrincipal::Imprimir1Click() {
@@ -264,12 +288,14 @@ void TFormPrincipal::BtCamposClick() {
 }
 
 void TFormPrincipal::CCDsClick() {
+    sessao_.DefinirCentro(CCDs->currentText());
     CarregarVendedores();
     CS_Carregamentos.EmptyDataSet();
 }
 
 TFormPrincipal::~TFormPrincipal() {
     if (!fechado_) emit Fechando();
+    if (sessao_.Lista() == this) sessao_.DefinirLista(nullptr);
 }
 
 void TFormPrincipal::CriarTabelas() {
@@ -295,7 +321,7 @@ void TFormPrincipal::CriarFiltros(QWidget* barra) {
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(new QLabel(QStringLiteral("CD:"), barra));
     CCDs = Nomear(new TVexoCDDBComboBox(barra), "CCDs");
-    CCDs->VexoIBDatabase = &AIBQTV;
+    CCDs->VexoIBDatabase = &sessao_.AIBQTV();
     CCDs->setMinimumWidth(160);
     l->addWidget(CCDs);
     l->addWidget(new QLabel(QStringLiteral("De:"), barra));
@@ -550,7 +576,7 @@ QList<TGradeDados*> TFormPrincipal::Grades() const {
 }
 
 void TFormPrincipal::CarregarVendedores() {
-    CachearVendedores(AIBQTV);
+    CachearVendedores(sessao_.AIBQTV());
     auto vendedores = CarregarTabelaCache(QStringLiteral("seg04.data"));
     CVendedores->clear();
     CVendedores->addItems(vendedores->Active() ? ItensVendedores(*vendedores) : QStringList{QStringLiteral("TODOS")});
@@ -580,7 +606,7 @@ void TFormPrincipal::PageControl2Change() {
 }
 
 void TFormPrincipal::CarregarDevolucoes(int carregamento) {
-    ::CarregarDevolucoes(Qry_Devolucoes, Qry_Mercadorias, carregamento);
+    AbrirDevolucoesEMercadorias(Qry_Devolucoes, Qry_Mercadorias, carregamento);
     // Open rebuilt the queries' fields: the returns page's box lists them anew.
     PageControl2Change();
 }
@@ -620,7 +646,7 @@ void TFormPrincipal::LigarAbas() {
     });
     carregar(BtVisualizarPrazos2, [this] {
         const TTotaisPrazosDocs t =
-            ::CarregarPrazosDocs(Qry_Geral, CarregamentoAtual(), DataServidor(), CS_Prazos2, progresso_.get());
+            ::CarregarPrazosDocs(Qry_Geral, CarregamentoAtual(), sessao_.DataServidor(), CS_Prazos2, progresso_.get());
         QLabel* rotulos[] = {LDoc1, LDoc2, LDoc3, LDoc4};
         for (int i = 0; i < 4; ++i) rotulos[i]->setText(t.LDoc[size_t(i)]);
         LTotalDoc->setText(t.LTotalDoc);
@@ -636,7 +662,9 @@ void TFormPrincipal::LigarAbas() {
             }));
     connect(PageControl2, &QTabWidget::currentChanged, this, Protegido([this](int) { PageControl2Change(); }));
 
-    GradeSaldos->SetCorDoTexto(CorSaldos);
+    GradeSaldos->SetCorDoTexto([](const TQTVAppDataSet& t, int linha) {
+        return SaldoNegativo(t, linha) ? QColor(Qt::red) : QColor();
+    });
     GradeMercadoria->SetZebrado(false);
     GradeMercadoria->SetOrdenarPeloTitulo(false);
 }

@@ -4,8 +4,14 @@
 // tabs below a splitter, the bottom bar with the action buttons and their
 // menus. Every control carries its name as objectName so the other windows,
 // the start-up and the tests find it.
+//
+// The window works on the session it is given (the connections, the chosen
+// centre, the settings); it keeps its own controls, tables and queries to
+// itself. Windows opened from it see the chosen load through the session's
+// TListaCarregamentos, which this window is.
 
 #include "QTVAppDataSet.h"
+#include "Sessao.h"
 #include "VexoIBQuery.h"
 
 #include <QWidget>
@@ -29,15 +35,92 @@ class TGradeDados;
 class TPainelAguarde;
 class TVexoCDDBComboBox;
 
-class TFormPrincipal : public QWidget {
+class TFormPrincipal : public QWidget, public TListaCarregamentos {
     Q_OBJECT
 public:
-    explicit TFormPrincipal(QWidget* parent = nullptr);
+    explicit TFormPrincipal(TSessao& sessao, QWidget* parent = nullptr);
     ~TFormPrincipal() override;
 
-    // ---- databases --------------------------------------------------------
-    TVexoIBDatabase AIBQTV;     // the chosen distribution centre's database
-    TVexoIBDatabase DBSuporte;  // entry types, bank accounts, cost centres
+    TSessao& Sessao() { return sessao_; }
+
+    // ---- start-up, after the session connected the host database --------
+    // Fills the centre selector from the session's table, the default centre
+    // chosen.
+    void PreencherCentros();
+    // The list's period and the commissions' period from the server date:
+    // the last 30 days, and today.
+    void DefinirPeriodos(const QDate& hoje);
+    // After the caches were refreshed: the representatives, the report
+    // component's export filters, the grids' saved columns and title style,
+    // the first tab and the rules of the buttons.
+    void Preparar();
+
+    // ---- TListaCarregamentos ------------------------------------------------
+    // The current row's load number; 0 when the list is empty.
+    int CarregamentoAtual() const override;
+    const TQTVAppDataSet& Carregamentos() const override { return CS_Carregamentos; }
+    QString StatusAtual() const override;
+    void Consultar() override { BtConsultarClick(); }
+
+    // ---- the load list ----------------------------------------------------
+    // The search of the filter bar (also Enter in ECarregamento).
+    void BtConsultarClick();
+    // Search by load number instead of the period.
+    void CCarregamentoClick();
+    void BtMotoristasClick();
+    // The caption of BtFinalizar and the enabling of BtRestaurar.
+    void AtualizarBotoes();
+    void PopupMenu3Popup();
+    void PopupMenu4Popup();
+    void BtCamposClick();
+    // The last three items of the print menu: the load list as shown.
+    void Imprimir1Click();
+    void EditarModelo1Click();
+    void AbriraPartirdeModelo1Click();
+    // Refreshes the returns/goods page for the load.
+    void CarregarDevolucoes(int carregamento);
+
+    // After the CD selector switched AIBQTV to another centre: that centre's
+    // representatives, and an empty load list until the next search.
+    void CCDsClick();
+
+    // The tab pager's change handler: binds the search box to the page shown.
+    void PageControl1Change();
+    // The returns/goods sub-tabs: binds their own search box to the one shown.
+    void PageControl2Change();
+
+    // Fills CVendedores from the host database: refreshes the representative
+    // cache, then "TODOS" and one "0000 - NOME" item per representative.
+    void CarregarVendedores();
+    // Shows the wait panel centred over the window.
+    void MostrarAguarde(const QString& texto);
+
+signals:
+    // The window is closing (however it is closed); the shell disconnects
+    // and tells the host.
+    void Fechando();
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    // The ten grids whose titles get the common style at start-up, in order.
+    QList<TGradeDados*> Grades() const;
+    void CriarTabelas();
+    void CriarFiltros(QWidget* barra);
+    void CriarAbas();
+    void CriarBarraInferior(QWidget* barra);
+    void CriarMenus();
+    void LigarEventos();
+    void LigarAbas();
+
+    TSessao& sessao_;
+    TQTVAppDataSet* tabelaBusca_ = nullptr;
+    TQTVAppDataSet* tabelaBuscaDevolucoes_ = nullptr;
+    bool fechado_ = false;
+    std::unique_ptr<class TProgressoBarra> progresso_;
+
+    // ---- queries on the session's host database ---------------------------
     TVexoIBTransaction Tr_Geral;
     TVexoIBQuery Qry_Geral;
 
@@ -55,8 +138,6 @@ public:
     TVexoIBQuery Qry_Mercadorias;
     TVexoIBTransaction Tr_ComissoesGerais;
     TVexoIBQuery Qry_ComissoesGerais;
-    // The distribution centres of the host's cache ("seg07.data").
-    std::unique_ptr<TQTVAppDataSet> CS_CDs;
 
     // ---- filter bar -------------------------------------------------------
     TVexoCDDBComboBox* CCDs;
@@ -130,62 +211,4 @@ public:
     // The window's report component, with the export filters of start-up.
     std::unique_ptr<TRelatorio> frxReport1;
 
-    // The ten grids whose titles get the common style at start-up, in order.
-    QList<TGradeDados*> Grades() const;
-
-    // Fills CVendedores from the host database: refreshes the representative
-    // cache, then "TODOS" and one "0000 - NOME" item per representative.
-    void CarregarVendedores();
-    // Shows the wait panel centred over the window.
-    void MostrarAguarde(const QString& texto);
-
-    // ---- the load list ----------------------------------------------------
-    // The search of the filter bar (also Enter in ECarregamento).
-    void BtConsultarClick();
-    // Search by load number instead of the period.
-    void CCarregamentoClick();
-    void BtMotoristasClick();
-    // The caption of BtFinalizar and the enabling of BtRestaurar.
-    void AtualizarBotoes();
-    void PopupMenu3Popup();
-    void PopupMenu4Popup();
-    void BtCamposClick();
-    // The last three items of the print menu: the load list as shown.
-    void Imprimir1Click();
-    void EditarModelo1Click();
-    void AbriraPartirdeModelo1Click();
-    // Refreshes the returns/goods page for the load.
-    void CarregarDevolucoes(int carregamento);
-    // The current row's load number; 0 when the list is empty.
-    int CarregamentoAtual() const;
-
-    // After the CD selector switched AIBQTV to another centre: that centre's
-    // representatives, and an empty load list until the next search.
-    void CCDsClick();
-
-    // The tab pager's change handler: binds the search box to the page shown.
-    void PageControl1Change();
-    // The returns/goods sub-tabs: binds their own search box to the one shown.
-    void PageControl2Change();
-
-signals:
-    // The window is closing (however it is closed); the shell disconnects
-    // and tells the host.
-    void Fechando();
-
-protected:
-    void closeEvent(QCloseEvent* evento) override;
-
-private:
-    void CriarTabelas();
-    void CriarFiltros(QWidget* barra);
-    void CriarAbas();
-    void CriarBarraInferior(QWidget* barra);
-    void CriarMenus();
-    void LigarEventos();
-    void LigarAbas();
-    TQTVAppDataSet* tabelaBusca_ = nullptr;
-    TQTVAppDataSet* tabelaBuscaDevolucoes_ = nullptr;
-    bool fechado_ = false;
-    std::unique_ptr<class TProgressoBarra> progresso_;
 };

@@ -1,6 +1,7 @@
 #include "Cache.h"
 
 #include "Ambiente.h"
+#include "Comando.h"
 #include "VexoIBQuery.h"
 
 #include <QDir>
@@ -9,48 +10,9 @@
 
 namespace {
 
-// A connection of our own to the database of another one, for the length of
-// one call. It runs in its own transaction, so whatever the window has left
-// uncommitted on its connection is neither seen nor disturbed.
-struct ConexaoPrivada {
-    TVexoIBDatabase db;
-    TVexoIBTransaction tr;
-    TVexoIBQuery q;
-
-    explicit ConexaoPrivada(const TVexoIBDatabase& origem) {
-        db.DatabaseName = origem.DatabaseName;
-        db.Params = origem.Params;
-        db.LoginPrompt = false;
-        db.SQLDialect = origem.SQLDialect;
-        db.UseRegProps = origem.UseRegProps;
-        db.VexoMultiTierProps = origem.VexoMultiTierProps;
-        db.LockTimeout = origem.LockTimeout;
-        db.Open();
-        tr.SetDefaultDatabase(&db);
-        q.Database = &db;
-        q.Transaction = &tr;
-    }
-
-    // Restart, set the text and the values, open. Opening commits the read.
-    TVexoIBQuery& Abrir(const QString& sql, const QVariantList& valores = {}) {
-        tr.SetActive(false);
-        tr.SetActive(true);
-        q.Close();
-        q.SQL().Clear();
-        q.SQL().Add(sql);
-        if (valores.size() > q.ParamCount())
-            throw EDatabaseError(QStringLiteral("O comando tem %1 parâmetro(s) e recebeu %2 valor(es)")
-                                     .arg(q.ParamCount())
-                                     .arg(valores.size()));
-        for (int i = 0; i < valores.size(); ++i) q.Params(i).SetValue(valores.at(i));
-        q.Open();
-        return q;
-    }
-};
-
 void Cachear(TVexoIBDatabase& conexao, const QString& sql, const QString& arquivo) {
-    ConexaoPrivada c(conexao);
-    TVexoIBQuery& q = c.Abrir(sql);
+    TConexaoPrivada c(conexao);
+    TVexoIBQuery& q = c.Comando().Abrir(sql);
     const QString caminho = ArquivoCache(arquivo);
     const QString pasta = QFileInfo(caminho).absolutePath();
     QDir().mkpath(pasta);
@@ -144,21 +106,18 @@ void CachearVendedores(TVexoIBDatabase& conexao) {
 // ---- one-value queries ----------------------------------------------------
 
 double ConsultarValor(TVexoIBDatabase& conexao, const QString& sql, const QVariantList& valores) {
-    ConexaoPrivada c(conexao);
-    TVexoIBQuery& q = c.Abrir(sql, valores);
-    return q.IsEmpty() ? 0.0 : q.Fields(0).AsFloat();
+    TConexaoPrivada c(conexao);
+    return c.Comando().Valor(sql, valores);
 }
 
 int ConsultarInteiro(TVexoIBDatabase& conexao, const QString& sql, const QVariantList& valores) {
-    ConexaoPrivada c(conexao);
-    TVexoIBQuery& q = c.Abrir(sql, valores);
-    return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+    TConexaoPrivada c(conexao);
+    return c.Comando().Inteiro(sql, valores);
 }
 
 QString ConsultarTexto(TVexoIBDatabase& conexao, const QString& sql, const QVariantList& valores) {
-    ConexaoPrivada c(conexao);
-    TVexoIBQuery& q = c.Abrir(sql, valores);
-    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+    TConexaoPrivada c(conexao);
+    return c.Comando().Texto(sql, valores);
 }
 
 // ---- lookups --------------------------------------------------------------
@@ -166,17 +125,12 @@ QString ConsultarTexto(TVexoIBDatabase& conexao, const QString& sql, const QVari
 QString VendedoresDoCarregamento(QObject* conexao, int carregamento) {
     auto* db = qobject_cast<TVexoIBDatabase*>(conexao);
     if (!db) return QString();
-    TVexoIBTransaction tr;
-    tr.SetDefaultDatabase(db);
-    TVexoIBQuery q;
-    q.Database = db;
-    q.Transaction = &tr;
-    tr.SetActive(true);
-    q.SQL().Add(QStringLiteral("select distinct v.nome from vendedores v"));
-    q.SQL().Add(QStringLiteral("join lotes_mestre lm on lm.cod_vendedor = v.codigo"));
-    q.SQL().Add(QStringLiteral("where lm.carregamento = :xcarregamento"));
-    q.Params(0).SetAsInteger(carregamento);
-    q.Open();
+    // A transaction of its own on the caller's connection.
+    TComando c(*db);
+    TVexoIBQuery& q = c.Abrir(QStringLiteral("select distinct v.nome from vendedores v\n"
+                                             "join lotes_mestre lm on lm.cod_vendedor = v.codigo\n"
+                                             "where lm.carregamento = :xcarregamento"),
+                              {carregamento});
     QStringList nomes;
     for (q.First(); !q.Eof(); q.Next()) nomes << q.Fields(0).AsString();
     return nomes.join(QStringLiteral("; "));
@@ -192,10 +146,10 @@ bool CentroCustoFinal(TVexoIBDatabase& suporte, const QString& codigo) {
 }
 
 std::unique_ptr<TQTVAppDataSet> CentrosCustoDoTipo(TVexoIBDatabase& suporte, const QString& tipo) {
-    ConexaoPrivada c(suporte);
+    TConexaoPrivada c(suporte);
     // A type without a root (or no such type) reads as the empty root, whose
     // pattern "%" offers every cost centre.
-    TVexoIBQuery& q = c.Abrir(QStringLiteral("select * from centro_custos\n"
+    TVexoIBQuery& q = c.Comando().Abrir(QStringLiteral("select * from centro_custos\n"
                                              "where codigo like coalesce((select raiz_centro_custo from tipos_prest\n"
                                              "                            where descricao = :xdescricao), '') || '%'\n"
                                              "order by codigo"),
@@ -211,8 +165,8 @@ QString CodigoDoTextoSelecionado(const QString& texto) {
 }
 
 TCentroCusto LerCentroCusto(TVexoIBDatabase& suporte, const QString& codigo) {
-    ConexaoPrivada c(suporte);
-    TVexoIBQuery& q = c.Abrir(
+    TConexaoPrivada c(suporte);
+    TVexoIBQuery& q = c.Comando().Abrir(
         QStringLiteral("select codigo, descricao, deb_cre, despesa from centro_custos where codigo = :xcodigo"), {codigo});
     TCentroCusto cc;
     if (q.IsEmpty()) return cc;

@@ -1,5 +1,7 @@
 #include "Formatacao.h"
 
+#include "QTVAppDataSet.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -422,4 +424,41 @@ QString FormatarDataMascara(const QDateTime& dataHora, const QString& mascara)
         i += repeticoes;
     }
     return saida;
+}
+
+int CaracteresDaColuna(const TField* campo, const QString& titulo) {
+    int caracteres = 10;
+    if (campo) {
+        switch (campo->DataType()) {
+        case TFieldType::ftString:
+            caracteres = campo->Size() > 0 ? campo->Size() : 20;
+            break;
+        case TFieldType::ftMemo:
+        case TFieldType::ftBlob:
+            caracteres = 20;
+            break;
+        case TFieldType::ftInteger:
+        case TFieldType::ftLargeint:
+            caracteres = campo->DisplayFormat().isEmpty() ? 8 : campo->DisplayFormat().size();
+            break;
+        case TFieldType::ftFloat:
+            // A mask such as "#,###,###,##0.00" is as wide as the amounts it shows.
+            caracteres = campo->DisplayFormat().isEmpty() ? 12 : campo->DisplayFormat().size();
+            break;
+        case TFieldType::ftDate:
+            caracteres = 10;
+            break;
+        case TFieldType::ftTime:
+            caracteres = 8;
+            break;
+        case TFieldType::ftDateTime:
+            caracteres = 19;
+            break;
+        default:
+            break;
+        }
+    }
+    caracteres = qMax(caracteres, int(titulo.size()) + 1);
+    caracteres = qMin(caracteres, 50);
+    return caracteres;
 }

@@ -8,6 +8,7 @@
 
 class QDate;
 class QDateTime;
+class TField;
 
 // The mask of money amounts in windows and grids.
 extern const char* const MASCARA_MOEDA;
@@ -51,3 +52,10 @@ QString FormatarDataHora(const QDateTime& dataHora);
 //   '/' ':' and any other character are copied; quoted text is copied.
 // Names are Portuguese ("jan", "janeiro", "seg", "segunda-feira").
 QString FormatarDataMascara(const QDateTime& dataHora, const QString& mascara);
+
+// How many characters wide a column of `campo` is by default, under the
+// heading `titulo`: enough for the widest value of its type and mask (a
+// dd/mm/yyyy date, an amount with its mask), at least the heading and a
+// space, at most 50. Without a field, 10. Grids and printouts multiply it by
+// their font's average character width.
+int CaracteresDaColuna(const TField* campo, const QString& titulo);

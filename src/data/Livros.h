@@ -25,16 +25,53 @@ class TVexoIBQuery;
 void GravarProtocolo(TVexoIBQuery& q, const QString& descricao, const QString& para, const QString& origem,
                      TQTVAppDataSet& itens);
 
-// One row of caixaempresarial. `data` is stored as a date (its time dropped).
-void LancarCaixa(TVexoIBQuery& q, const QString& debCre, const QString& despesa, const QString& descricao,
-                 const QString& movimento, const QString& origem, const QString& nf, const QString& antecipado,
-                 const QString& documento, const QString& tpPagto, const QString& fechado,
-                 const QString& centroCusto, const QString& cd, double valor, int codFornecedor, int prest,
-                 int pedido, const QDateTime& data, const QString& nomeBanco, const QString& agencia,
-                 const QString& conta, const QString& codDH = QString());
+// One row of caixaempresarial, its columns by name. The defaults are the
+// values every caller of the module passes for the columns that do not vary
+// (no invoice, no supplier, not anticipated, paid, open); a caller sets what
+// its row is about and leaves the rest.
+struct TLancamentoCaixa {
+    QString DebCre;    // "CRÉDITO" or "DÉBITO"
+    QString Despesa = QStringLiteral("NT");  // "NT" or "SIM" (an expense)
+    QString Descricao;
+    QString Movimento;  // the account (movement) code
+    QString Origem;     // "DNPREST", "DSPREST", an entry type's TAG1, ...
+    QString Nf = QStringLiteral("0");
+    QString Antecipado = QStringLiteral("NÃO");
+    QString Documento;  // the first 15 characters of the driver's name
+    QString TpPagto = QStringLiteral("P");
+    QString Fechado = QStringLiteral("NÃO");
+    QString CentroCusto;
+    QString Cd;         // the distribution centre's name
+    double Valor = 0;
+    int CodFornecedor = 0;
+    int Prest = 0;      // the load; 0 for rows of another branch's database
+    int Pedido = 0;
+    QDateTime Data;     // stored as a date: its time is dropped
+    QString NomeBanco;
+    QString Agencia;
+    QString Conta;
+    QString CodDH;      // 18 characters, or empty for a fresh key
+};
+void LancarCaixa(TVexoIBQuery& q, const TLancamentoCaixa& l);
 
-// One open row of contas_receber, issued today (current_date).
-void LancarContaReceber(TVexoIBQuery& q, int codigoCliente, const QString& nomeCliente, const QString& documento,
-                        const QDateTime& vencimento, double valor, const QString& historico, int prest, int pedido,
-                        int vendedor, const QString& nome, const QString& cd, const QString& centroCusto,
-                        const QString& tipoDocumento, const QString& nominal, const QString& codDH = QString());
+// One open row of contas_receber, issued today (current_date), its columns
+// by name. The constant columns (not settled, not lost, no interest, not in
+// collection, commission not reversed) are the writer's own.
+struct TContaReceber {
+    int CodigoCliente = 0;
+    QString NomeCliente;
+    QString Documento;
+    QDateTime Vencimento;
+    double Valor = 0;
+    QString Historico;
+    int Prest = 0;     // the load
+    int Pedido = 0;
+    int Vendedor = 0;  // the representative's code
+    QString Nome;      // the representative's name
+    QString Cd;
+    QString CentroCusto;
+    QString TipoDocumento;  // two letters
+    QString Nominal;
+    QString CodDH;          // 18 characters, or empty for a fresh key
+};
+void LancarContaReceber(TVexoIBQuery& q, const TContaReceber& c);

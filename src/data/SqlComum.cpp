@@ -20,38 +20,74 @@ QString ValorParaSQL(double valor) {
     return s.isEmpty() ? QStringLiteral("0.0000") : s;
 }
 
+QString SqlValorLinha(const QString& linha) {
+    return QStringLiteral("(%1.quantidade * %1.valor_unitario)").arg(linha);
+}
+
+QString SqlFaturamentoLinha(const QString& linha) {
+    return QStringLiteral("(%1.quant * %1.valor_bruto)").arg(linha);
+}
+
 // The inner aliases are unusual on purpose: the argument may name columns of
 // the outer statement, which a common alias such as "lp" would shadow.
 QString SqlValorPedidosLote(const QString& lote) {
-    return QStringLiteral("coalesce((select sum(vp_i.quantidade * vp_i.valor_unitario)"
+    return QStringLiteral("coalesce((select sum%1"
                           " from lotes_pedidos vp_l join pedidos_produtos vp_i on vp_i.cod_pedido = vp_l.pedido"
-                          " where vp_l.num_lote = %1), 0)")
-        .arg(lote);
+                          " where vp_l.num_lote = %2), 0)")
+        .arg(SqlValorLinha(QStringLiteral("vp_i")), lote);
 }
 
 QString SqlValorDevolucoesLote(const QString& lote) {
-    return QStringLiteral("coalesce((select sum(vd_d.quantidade * vd_d.valor_unitario)"
-                          " from lotes_devolucoes vd_d where vd_d.num_lote = %1), 0)")
-        .arg(lote);
+    return QStringLiteral("coalesce((select sum%1"
+                          " from lotes_devolucoes vd_d where vd_d.num_lote = %2), 0)")
+        .arg(SqlValorLinha(QStringLiteral("vd_d")), lote);
 }
 
 QString SqlValorMercadoriasLote(const QString& lote) {
-    return QStringLiteral("coalesce((select sum(vm_m.quantidade * vm_m.valor_unitario)"
-                          " from lotes_mercadoria vm_m where vm_m.num_lote = %1), 0)")
-        .arg(lote);
+    return QStringLiteral("coalesce((select sum%1"
+                          " from lotes_mercadoria vm_m where vm_m.num_lote = %2), 0)")
+        .arg(SqlValorLinha(QStringLiteral("vm_m")), lote);
 }
+
+namespace {
+
+// A figure summed over the rows of `tabela` that belong to any batch of the
+// load; `coluna` ties a row to its batch.
+QString PorCarregamento(const QString& expressao, const char* tabela, const char* alias, const char* coluna,
+                        const QString& carregamento) {
+    return QStringLiteral("coalesce((select %1 from %2 %3 join lotes_mestre %3_m on %3_m.numero = %3.%4"
+                          " where %3_m.carregamento = %5), 0)")
+        .arg(expressao, QLatin1String(tabela), QLatin1String(alias), QLatin1String(coluna), carregamento);
+}
+
+}  // namespace
 
 QString SqlMovimentoCarregamento(const QString& carregamento) {
-    return QStringLiteral("coalesce((select sum(mc_p.valor) from lotes_prest mc_p"
-                          " join lotes_mestre mc_m on mc_m.numero = mc_p.lote"
-                          " where mc_m.carregamento = %1), 0)")
-        .arg(carregamento);
+    return PorCarregamento(QStringLiteral("sum(mc_p.valor)"), "lotes_prest", "mc_p", "lote", carregamento);
 }
 
-QString SqlFaturamentoCarregamento(const QString& carregamento) {
-    return QStringLiteral("coalesce((select sum(fc_c.quant * fc_c.valor_bruto) from custo fc_c"
-                          " where fc_c.prest = %1), 0)")
-        .arg(carregamento);
+QString SqlValorDevolucoesCarregamento(const QString& carregamento) {
+    return PorCarregamento(QStringLiteral("sum") + SqlValorLinha(QStringLiteral("dc_d")), "lotes_devolucoes", "dc_d",
+                           "num_lote", carregamento);
+}
+
+QString SqlValorMercadoriasCarregamento(const QString& carregamento) {
+    return PorCarregamento(QStringLiteral("sum") + SqlValorLinha(QStringLiteral("mg_m")), "lotes_mercadoria", "mg_m",
+                           "num_lote", carregamento);
+}
+
+QString SqlQuantidadePedidosCarregamento(const QString& carregamento) {
+    return PorCarregamento(QStringLiteral("count(qp_p.pedido)"), "lotes_pedidos", "qp_p", "num_lote", carregamento);
+}
+
+QString AliasFaturamento() {
+    return QStringLiteral("fc_c");
+}
+
+QString SqlFaturamentoCarregamento(const QString& carregamento, const QString& condicao) {
+    return QStringLiteral("coalesce((select sum%1 from custo fc_c where fc_c.prest = %2%3), 0)")
+        .arg(SqlFaturamentoLinha(QStringLiteral("fc_c")), carregamento,
+             condicao.isEmpty() ? QString() : QStringLiteral(" and ") + condicao);
 }
 
 QString SqlComissaoNormal(const QString& item) {

@@ -18,6 +18,13 @@ QString ValorParaSQL(double valor);
 // Each Sql* function returns an SQL expression; its argument is an SQL
 // expression too (a column such as "lm.numero" or a marker such as ":xlote").
 
+// Value of one line: quantity x unit price. The same rule values an order's
+// item (pedidos_produtos), a returned product (lotes_devolucoes) and goods
+// brought back (lotes_mercadoria); linha is the row's alias.
+QString SqlValorLinha(const QString& linha);
+// Invoiced value of one cost row (custo): quantity x gross value.
+QString SqlFaturamentoLinha(const QString& linha);
+
 // Value of a batch's orders: quantity x unit price of the items of every order
 // the batch carries.
 QString SqlValorPedidosLote(const QString& lote);
@@ -27,8 +34,16 @@ QString SqlValorDevolucoesLote(const QString& lote);
 QString SqlValorMercadoriasLote(const QString& lote);
 // Movement of a load: every entry of every batch of the load.
 QString SqlMovimentoCarregamento(const QString& carregamento);
-// Invoicing of a load: quantity x gross value of its cost rows.
-QString SqlFaturamentoCarregamento(const QString& carregamento);
+// Returned products and goods of a whole load: every batch of the load.
+QString SqlValorDevolucoesCarregamento(const QString& carregamento);
+QString SqlValorMercadoriasCarregamento(const QString& carregamento);
+// Number of orders the batches of a load carry.
+QString SqlQuantidadePedidosCarregamento(const QString& carregamento);
+// Invoicing of a load: quantity x gross value of its cost rows. `condicao`,
+// when given, narrows the cost rows; it is an SQL condition on the alias
+// given by AliasFaturamento() (the reference date of a period, say).
+QString SqlFaturamentoCarregamento(const QString& carregamento, const QString& condicao = QString());
+QString AliasFaturamento();
 // Commissions of one order item; item is the alias of pedidos_produtos.
 QString SqlComissaoNormal(const QString& item);
 QString SqlComissaoAdicional(const QString& item);

@@ -7,8 +7,10 @@
 //                                                      Data2->Data(), CStatus->currentText(), CS_Carregamentos, Grade1);
 //     EditarModelo1Click:        the same with TOperacaoModelo::EditarModelo
 //     AbriraPartirdeModelo1Click: the same with TOperacaoModelo::AbrirModelo
-// The command-line tool, which shows nothing:
-//     ExportarCarregamentos(titulo, data1, data2, status, CS_Carregamentos, nullptr, "lista.pdf");
+// The command-line tool, which has no grid, prints through RelatorioTabela.h
+// with the list's column list.
+
+#include "RelatorioTabela.h"
 
 #include <QString>
 
@@ -17,13 +19,9 @@ class TGradeDados;
 class TQTVAppDataSet;
 class TRelatorio;
 
-// The name the table is bound under, in the run-time report and in every
-// model saved from it.
-extern const char* const ALIAS_TABELA;  // "QryReport"
-
-// Attaches the standard export filters: text, HTML, spreadsheet, PDF, TIFF,
-// JPEG, bitmap, RTF and XML, and CSV and PNG besides.
-void AdicionarExportacoes(TRelatorio& relatorio);
+// The grid's visible columns left to right: title, width (as shown, or the
+// grid's default for the column) and alignment.
+std::vector<TColunaImpressa> ColunasDaGrade(const TGradeDados& grade);
 
 // Builds the run-time report of a table: Letter landscape, the title and
 // subtitle centred in the page header over the column headings, one data
@@ -54,9 +52,6 @@ enum class TOperacaoModelo {
     EditarModelo,  // "Editar Modelo": designer, nothing printed
     AbrirModelo,   // "Abrir a Partir de Modelo": asks for a ".fr3" file, then preview
 };
-
-// "Data Chegada: dd/mm/yyyy até dd/mm/yyyy - Status: PREST"
-QString SubtituloCarregamentos(const QDate& data1, const QDate& data2, const QString& status);
 
 // titulo: the main window's caption; data1, data2, status: the list filter.
 void ImprimirCarregamentos(TOperacaoModelo operacao, const QString& titulo, const QDate& data1, const QDate& data2,

@@ -5,15 +5,10 @@
 
 #include "Cache.h"
 #include "Dialogos.h"
-#include "EditData.h"
 #include "Erros.h"
-#include "GradeDados.h"
-#include "Grades.h"
-#include "ImprimirTabela.h"
+#include "Sessao.h"
 #include "JanelaEspera.h"
-#include "Relatorio.h"
 #include "UPrest.h"
-#include "VexoCDDBComboBox.h"
 
 #include <QLayout>
 #include <QPointer>
@@ -62,45 +57,21 @@ char16_t* TextoLargo(const QString& texto) {
     return saida;
 }
 
-// Algorithms of the start-up, in their order. Each step may raise; the caller
-// reports the error and leaves the window as it is.
-void Iniciar(TFormPrincipal& f, const QString& banco, const QString& usuario, const QString& senha) {
-    // Connect the main database with exactly the credentials of the host.
-    f.AIBQTV.Close();
-    f.AIBQTV.DatabaseName = banco;
-    f.AIBQTV.Params = QStringList{QStringLiteral("user_name=") + usuario, QStringLiteral("password=") + senha};
-    f.AIBQTV.Open();
-
+// The start-up, in its order. Each step may raise; the caller reports the
+// error and leaves the window as it is.
+void Iniciar(TSessao& sessao, TFormPrincipal& f, const QString& banco, const QString& usuario,
+             const QString& senha) {
+    // The main database with exactly the credentials of the host.
+    sessao.ConectarHost(banco, usuario, senha);
     // The distribution centres; a missing cache file leaves the table closed
     // and filling the selector fails with the table's own error.
-    f.CS_CDs = CarregarTabelaCache(QStringLiteral("seg07.data"));
-    f.CS_CDs->setObjectName(QStringLiteral("CS_CDs"));
-    f.CCDs->CDDataSet = f.CS_CDs.get();
-    f.CCDs->Preencher(LerLojaPadrao());
-
-    f.DBSuporte.Close();
-    f.DBSuporte.DatabaseName = LerBancoSuporte();
-    f.DBSuporte.Params = f.AIBQTV.Params;
-    f.DBSuporte.Open();
-
-    CachearContasBancarias(f.DBSuporte);
-
-    const QDate hoje = DataServidor();
-    f.Data1->SetData(hoje.addDays(-30));
-    f.Data2->SetData(hoje);
-    f.DCom1->SetData(hoje);
-    f.DCom2->SetData(hoje);
-
-    CachearTiposPrest(f.DBSuporte);
-    f.CarregarVendedores();
-
-    AdicionarExportacoes(*f.frxReport1);
-
-    LerColunasGrade(*f.Grade1);
-    for (TGradeDados* g : f.Grades()) FormatarTitulosGrade(*g);
-
-    f.PageControl1->setCurrentIndex(0);
-    f.PageControl1Change();
+    sessao.CarregarCentros();
+    f.PreencherCentros();
+    sessao.ConectarSuporte();
+    CachearContasBancarias(sessao.DBSuporte());
+    f.DefinirPeriodos(sessao.DataServidor());
+    CachearTiposPrest(sessao.DBSuporte());
+    f.Preparar();
 }
 
 void ColocarNaJanelaDoHost(TFormPrincipal* f, QWidget* pai) {
@@ -118,7 +89,11 @@ QTV_EXPORTA void CallProc(const char* titulo, void* janelaPai, std::int32_t idMo
     InstalarTratadorDeErros();
     InstalarJanelaEspera();
     auto* pai = static_cast<QWidget*>(janelaPai);
-    auto* f = new TFormPrincipal(pai);
+    // The session of this opening: the window holds it, so it goes with the
+    // window, after the window's own queries.
+    auto* sessao = new TSessao;
+    auto* f = new TFormPrincipal(*sessao, pai);
+    sessao->setParent(f);
     DefinirJanelaPrincipal(f);
     ColocarNaJanelaDoHost(f, pai);
     Estado().janela = f;
@@ -132,7 +107,7 @@ QTV_EXPORTA void CallProc(const char* titulo, void* janelaPai, std::int32_t idMo
     // one closed.
     QObject::connect(f, &TFormPrincipal::Fechando, f, [f, idModulo] {
         try {
-            f->AIBQTV.Close();
+            f->Sessao().AIBQTV().Close();
         } catch (...) {
         }
         ChamarHost(QTV_HOST_RESETLIBOPEN, idModulo);
@@ -140,7 +115,7 @@ QTV_EXPORTA void CallProc(const char* titulo, void* janelaPai, std::int32_t idMo
     });
 
     try {
-        Iniciar(*f, QString::fromUtf8(banco ? banco : ""), QString::fromUtf8(usuario ? usuario : ""),
+        Iniciar(*sessao, *f, QString::fromUtf8(banco ? banco : ""), QString::fromUtf8(usuario ? usuario : ""),
                 QString::fromUtf8(senha ? senha : ""));
     } catch (const EQTVErro& e) {
         Dialogos().Aviso(e.Mensagem());

@@ -88,40 +88,7 @@ void TGradeDados::SetLarguraColuna(int coluna, int largura)
 
 int TGradeDados::LarguraPadrao(int coluna) const
 {
-    const TField* campo = modelo_->CampoDaColuna(coluna);
-    int caracteres = 10;
-    if (campo) {
-        switch (campo->DataType()) {
-        case TFieldType::ftString:
-            caracteres = campo->Size() > 0 ? campo->Size() : 20;
-            break;
-        case TFieldType::ftMemo:
-        case TFieldType::ftBlob:
-            caracteres = 20;
-            break;
-        case TFieldType::ftInteger:
-        case TFieldType::ftLargeint:
-            caracteres = campo->DisplayFormat().isEmpty() ? 8 : campo->DisplayFormat().size();
-            break;
-        case TFieldType::ftFloat:
-            // A mask such as "#,###,###,##0.00" is as wide as the amounts it shows.
-            caracteres = campo->DisplayFormat().isEmpty() ? 12 : campo->DisplayFormat().size();
-            break;
-        case TFieldType::ftDate:
-            caracteres = 10;
-            break;
-        case TFieldType::ftTime:
-            caracteres = 8;
-            break;
-        case TFieldType::ftDateTime:
-            caracteres = 19;
-            break;
-        default:
-            break;
-        }
-    }
-    caracteres = qMax(caracteres, int(modelo_->TituloDaColuna(coluna).size()) + 1);
-    caracteres = qMin(caracteres, 50);
+    const int caracteres = CaracteresDaColuna(modelo_->CampoDaColuna(coluna), modelo_->TituloDaColuna(coluna));
     return caracteres * fontMetrics().averageCharWidth() + 8;
 }
 

@@ -2,6 +2,7 @@
 // databases made for each case.
 
 #include "Carregamentos.h"
+#include "Construtores.h"
 #include "DialogosRoteiro.h"
 #include "Eventos.h"
 #include "FixtureBanco.h"
@@ -33,11 +34,11 @@ protected:
         QDir().mkpath(hostDir_ + QStringLiteral("/TempData"));
         qputenv("QTV_HOST_DIR", hostDir_.toUtf8());
         EscreverDataServidor(hoje_);
-        janela_ = std::make_unique<TFormPrincipal>();
-        Configurar(janela_->AIBQTV, CaminhoHost());
-        janela_->AIBQTV.Open();
-        janela_->Data1->SetData(hoje_.addDays(-30));
-        janela_->Data2->SetData(hoje_);
+        Configurar(sessao_.AIBQTV(), CaminhoHost());
+        sessao_.AIBQTV().Open();
+        janela_ = std::make_unique<TFormPrincipal>(sessao_);
+        W<TEditData>("Data1")->SetData(hoje_.addDays(-30));
+        W<TEditData>("Data2")->SetData(hoje_);
     }
 
     void TearDown() override {
@@ -53,59 +54,72 @@ protected:
         t.SaveToFile(hostDir_ + QStringLiteral("/TempData/seg00.data"));
     }
 
-    void Sql(const QString& sql) { janela_->AIBQTV.ExecutarDireto(sql); }
+    void Sql(const QString& sql) { sessao_.AIBQTV().ExecutarDireto(sql); }
 
     // A batch of a load, arrived `diasAtras` days before the server date,
     // with one order per value in `pedidos` (one item each).
     void Lote(int numero, int carga, const QString& motorista, int diasAtras, const QList<double>& pedidos,
               const QString& status = QStringLiteral("PREST")) {
-        Sql(QStringLiteral("insert into lotes_mestre (numero, carregamento, cod_vendedor, status, fechado, data_saida,"
-                           " data_chegada, data_fechamento, veiculo, motorista, total_pedidos, vale_viagem,"
-                           " litros_combustiveis) values (%1, %2, 1, '%3', '%4', '%5', '%5', %6, 'ABC1234', '%7', %8,"
-                           " 0, 10)")
-                .arg(numero)
-                .arg(carga)
-                .arg(status, status == QLatin1String("BAIXADO") ? QStringLiteral("SIM") : QStringLiteral("NÃO"),
-                     hoje_.addDays(-diasAtras).toString(QStringLiteral("yyyy-MM-dd")),
-                     status == QLatin1String("BAIXADO") ? QStringLiteral("'%1'").arg(hoje_.toString(Qt::ISODate))
-                                                        : QStringLiteral("null"),
-                     QString(motorista).replace(QLatin1Char('\''), QLatin1String("''")))
-                .arg(std::accumulate(pedidos.begin(), pedidos.end(), 0.0)));
+        TLoteTeste l;
+        l.numero = numero;
+        l.carregamento = carga;
+        l.status = status;
+        l.vendedor = 1;
+        l.saida = l.chegada = hoje_.addDays(-diasAtras);
+        if (status == QLatin1String("BAIXADO")) l.fechamento = hoje_;
+        l.veiculo = QStringLiteral("ABC1234");
+        l.motorista = motorista;
+        l.totalPedidos = std::accumulate(pedidos.begin(), pedidos.end(), 0.0);
+        l.litros = 10;
+        rows_.Lote(l);
         for (double valor : pedidos) {
             const int pedido = ++ultimoPedido_;
-            Sql(QStringLiteral("insert into lotes_pedidos (num_lote, pedido, tipo) values (%1, %2, 'VENDA')")
-                    .arg(numero)
-                    .arg(pedido));
-            Sql(QStringLiteral("insert into pedidos_produtos (cod_pedido, codigo, sequencia, quantidade,"
-                               " valor_unitario) values (%1, 1, 1, 1, %2)")
-                    .arg(pedido)
-                    .arg(valor));
+            rows_.Sql(QStringLiteral("insert into lotes_pedidos (num_lote, pedido, tipo) values (:xlote, :xpedido,"
+                                     " 'VENDA')"),
+                      {numero, pedido});
+            TItemTeste item;
+            item.pedido = pedido;
+            item.unitario = valor;
+            item.tipoPagamento = QString();
+            rows_.Item(item);
         }
     }
 
     void Lancamento(int lote, double valor) {
-        Sql(QStringLiteral("insert into lotes_prest (lote, tipo, valor, escopo, status) values (%1, 'DINHEIRO', %2,"
-                           " 'P', 'PREST')")
-                .arg(lote)
-                .arg(valor));
+        TLancamentoTeste l;
+        l.lote = lote;
+        l.valor = valor;
+        l.pedido = 0;
+        rows_.Lancamento(l);
     }
 
     void Consultar(const QString& status = QStringLiteral("PREST"), const QString& numero = QString()) {
-        janela_->CStatus->setCurrentText(status);
-        if (janela_->CCarregamento->isChecked() != !numero.isNull()) janela_->CCarregamento->click();
-        if (!numero.isNull()) janela_->ECarregamento->setText(numero);
-        janela_->BtConsultar->click();
+        W<QComboBox>("CStatus")->setCurrentText(status);
+        if (W<QCheckBox>("CCarregamento")->isChecked() != !numero.isNull()) W<QCheckBox>("CCarregamento")->click();
+        if (!numero.isNull()) W<QLineEdit>("ECarregamento")->setText(numero);
+        W<QPushButton>("BtConsultar")->click();
     }
 
     QList<int> Cargas() {
         QList<int> cargas;
-        TQTVAppDataSet& t = janela_->CS_Carregamentos;
+        TQTVAppDataSet& t = Tabela("CS_Carregamentos");
         for (t.First(); !t.Eof(); t.Next()) cargas << t.FieldByName(QStringLiteral("CARREGAMENTO")).AsInteger();
         return cargas;
     }
 
+    // A control or table of the window by its name, as a user finds it.
+    template <class T>
+    T* W(const char* nome) {
+        T* w = janela_->findChild<T*>(QLatin1String(nome));
+        EXPECT_TRUE(w) << nome;
+        return w;
+    }
+    TQTVAppDataSet& Tabela(const char* nome) { return *W<TQTVAppDataSet>(nome); }
+
     QDate hoje_ = QDate(2026, 12, 23);
     QString hostDir_;
+    TSessao sessao_;
+    TConstrutor rows_{sessao_.AIBQTV()};
     std::unique_ptr<TFormPrincipal> janela_;
     int ultimoPedido_ = 1000;
 };
@@ -125,8 +139,8 @@ TEST_F(TesteCarregamentos, BuscaPorNumeroOlhaDoisMilDiasParaTras) {
             .arg(hoje_.toString(Qt::ISODate)));
     Consultar(QStringLiteral("BAIXADO"), QStringLiteral("500"));
     EXPECT_EQ(Cargas(), QList<int>{500});
-    EXPECT_EQ(janela_->BtFinalizar->text(), QStringLiteral("Visualizar"));
-    EXPECT_TRUE(janela_->BtRestaurar->isEnabled());
+    EXPECT_EQ(W<QPushButton>("BtFinalizar")->text(), QStringLiteral("Visualizar"));
+    EXPECT_TRUE(W<QPushButton>("BtRestaurar")->isEnabled());
     // The period search ignores the load: its arrival is long before Data1.
     Consultar(QStringLiteral("PREST"));
     EXPECT_TRUE(Cargas().isEmpty());
@@ -148,7 +162,7 @@ TEST_F(TesteCarregamentos, FiltroDeMotoristas) {
         {QStringLiteral("NINGUEM"), {}},
     };
     for (const Caso& c : casos) {
-        janela_->BtMotoristas->setToolTip(c.dica);
+        W<QPushButton>("BtMotoristas")->setToolTip(c.dica);
         Consultar();
         EXPECT_EQ(Cargas(), c.esperado) << c.dica.toStdString();
     }
@@ -158,19 +172,19 @@ TEST_F(TesteCarregamentos, ResultadoVazioZeraOsTotaisEOsBotoes) {
     for (const char* status : {"PREST", "BAIXADO"}) {
         Consultar(QLatin1String(status));
         EXPECT_TRUE(Cargas().isEmpty());
-        EXPECT_EQ(janela_->LTotalPedidos->text(), QStringLiteral("Bruto: 0,00 | Dev: 0,00 | Líq: 0,00 | Fat: 0,00"));
-        EXPECT_FALSE(janela_->BtRestaurar->isEnabled()) << status;
-        EXPECT_TRUE(janela_->BtFinalizar->isEnabled());
-        EXPECT_EQ(janela_->BtFinalizar->text(),
+        EXPECT_EQ(W<QLabel>("LTotalPedidos")->text(), QStringLiteral("Bruto: 0,00 | Dev: 0,00 | Líq: 0,00 | Fat: 0,00"));
+        EXPECT_FALSE(W<QPushButton>("BtRestaurar")->isEnabled()) << status;
+        EXPECT_TRUE(W<QPushButton>("BtFinalizar")->isEnabled());
+        EXPECT_EQ(W<QPushButton>("BtFinalizar")->text(),
                   QLatin1String(status) == QLatin1String("PREST") ? QStringLiteral("Finalizar")
                                                                   : QStringLiteral("Visualizar"));
     }
     janela_->PopupMenu3Popup();
-    EXPECT_FALSE(janela_->PopupMenu3->findChild<QAction*>(QStringLiteral("Gerais1"))->isEnabled());
-    EXPECT_TRUE(janela_->PopupMenu3->findChild<QAction*>(QStringLiteral("LocalizarPedido1"))->isEnabled());
+    EXPECT_FALSE(W<QMenu>("PopupMenu3")->findChild<QAction*>(QStringLiteral("Gerais1"))->isEnabled());
+    EXPECT_TRUE(W<QMenu>("PopupMenu3")->findChild<QAction*>(QStringLiteral("LocalizarPedido1"))->isEnabled());
     janela_->PopupMenu4Popup();
-    EXPECT_FALSE(janela_->PopupMenu4->findChild<QAction*>(QStringLiteral("Espelho1"))->isEnabled());
-    EXPECT_TRUE(janela_->PopupMenu4->findChild<QAction*>(QStringLiteral("RelanarComisses1"))->isEnabled());
+    EXPECT_FALSE(W<QMenu>("PopupMenu4")->findChild<QAction*>(QStringLiteral("Espelho1"))->isEnabled());
+    EXPECT_TRUE(W<QMenu>("PopupMenu4")->findChild<QAction*>(QStringLiteral("RelanarComisses1"))->isEnabled());
 }
 
 TEST_F(TesteCarregamentos, SaldoNegativoPintaDeVermelhoELegendaNegativo) {
@@ -180,19 +194,19 @@ TEST_F(TesteCarregamentos, SaldoNegativoPintaDeVermelhoELegendaNegativo) {
     Lancamento(2, 130);  // 30 over
     Consultar();
     ASSERT_EQ(Cargas(), (QList<int>{10, 20}));
-    TQTVAppDataSet& t = janela_->CS_Carregamentos;
+    TQTVAppDataSet& t = Tabela("CS_Carregamentos");
     t.First();
     EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("SALDO")).AsFloat(), -50);
-    EXPECT_EQ(janela_->BtFinalizar->text(), QStringLiteral("Negativo"));
-    const QModelIndex celula = janela_->Grade1->model()->index(0, 0);
+    EXPECT_EQ(W<QPushButton>("BtFinalizar")->text(), QStringLiteral("Negativo"));
+    const QModelIndex celula = W<TGradeDados>("Grade1")->model()->index(0, 0);
     EXPECT_EQ(celula.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     t.Next();
     EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("SALDO")).AsFloat(), 30);
-    EXPECT_EQ(janela_->BtFinalizar->text(), QStringLiteral("Finalizar"));
-    EXPECT_NE(janela_->Grade1->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(W<QPushButton>("BtFinalizar")->text(), QStringLiteral("Finalizar"));
+    EXPECT_NE(W<TGradeDados>("Grade1")->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 
     janela_->PopupMenu3Popup();
-    EXPECT_TRUE(janela_->PopupMenu3->findChild<QAction*>(QStringLiteral("Gerais1"))->isEnabled());
+    EXPECT_TRUE(W<QMenu>("PopupMenu3")->findChild<QAction*>(QStringLiteral("Gerais1"))->isEnabled());
 }
 
 TEST_F(TesteCarregamentos, SaldoQueZeraNaoEhNegativo) {
@@ -201,8 +215,8 @@ TEST_F(TesteCarregamentos, SaldoQueZeraNaoEhNegativo) {
     Lancamento(1, 0.3);
     Consultar();
     ASSERT_EQ(Cargas(), QList<int>{10});
-    EXPECT_EQ(janela_->BtFinalizar->text(), QStringLiteral("Finalizar"));
-    EXPECT_NE(janela_->Grade1->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(W<QPushButton>("BtFinalizar")->text(), QStringLiteral("Finalizar"));
+    EXPECT_NE(W<TGradeDados>("Grade1")->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 }
 
 TEST_F(TesteCarregamentos, LinhasDeUmaCargaSeJuntamSemContarDuasVezes) {
@@ -217,7 +231,7 @@ TEST_F(TesteCarregamentos, LinhasDeUmaCargaSeJuntamSemContarDuasVezes) {
     Lote(3, 20, QStringLiteral("ANA"), 1, {10});
     Consultar();
     ASSERT_EQ(Cargas(), (QList<int>{10, 20}));
-    TQTVAppDataSet& t = janela_->CS_Carregamentos;
+    TQTVAppDataSet& t = Tabela("CS_Carregamentos");
     t.First();
     auto v = [&t](const char* campo) { return t.FieldByName(QLatin1String(campo)).AsFloat(); };
     EXPECT_EQ(t.FieldByName(QStringLiteral("QTD_PEDIDOS")).AsInteger(), 3);
@@ -226,7 +240,7 @@ TEST_F(TesteCarregamentos, LinhasDeUmaCargaSeJuntamSemContarDuasVezes) {
     EXPECT_DOUBLE_EQ(v("DEV_MERC"), 5);
     EXPECT_DOUBLE_EQ(v("LITROS_COMBUSTIVEIS"), 20);
     EXPECT_DOUBLE_EQ(v("SALDO"), 100 + 5 - 175);
-    EXPECT_EQ(janela_->LTotalPedidos->text(), QStringLiteral("Bruto: 185,00 | Dev: 5,00 | Líq: 180,00 | Fat: 0,00"));
+    EXPECT_EQ(W<QLabel>("LTotalPedidos")->text(), QStringLiteral("Bruto: 185,00 | Dev: 5,00 | Líq: 180,00 | Fat: 0,00"));
 }
 
 TEST_F(TesteCarregamentos, FaturamentoSoDeCargasBaixadasNoPeriodo) {
@@ -237,13 +251,13 @@ TEST_F(TesteCarregamentos, FaturamentoSoDeCargasBaixadasNoPeriodo) {
             .arg(hoje_.addDays(-90).toString(Qt::ISODate)));
     Consultar(QStringLiteral("BAIXADO"));
     ASSERT_EQ(Cargas(), QList<int>{10});
-    EXPECT_DOUBLE_EQ(janela_->CS_Carregamentos.FieldByName(QStringLiteral("FATURAMENTO")).AsFloat(), 60);
-    EXPECT_TRUE(janela_->LTotalPedidos->text().endsWith(QStringLiteral("Fat: 60,00")));
+    EXPECT_DOUBLE_EQ(Tabela("CS_Carregamentos").FieldByName(QStringLiteral("FATURAMENTO")).AsFloat(), 60);
+    EXPECT_TRUE(W<QLabel>("LTotalPedidos")->text().endsWith(QStringLiteral("Fat: 60,00")));
 
     Sql(QStringLiteral("update lotes_mestre set status = 'PREST', fechado = 'NÃO' where carregamento = 10"));
     Consultar(QStringLiteral("PREST"));
     ASSERT_EQ(Cargas(), QList<int>{10});
-    EXPECT_DOUBLE_EQ(janela_->CS_Carregamentos.FieldByName(QStringLiteral("FATURAMENTO")).AsFloat(), 0);
+    EXPECT_DOUBLE_EQ(Tabela("CS_Carregamentos").FieldByName(QStringLiteral("FATURAMENTO")).AsFloat(), 0);
 }
 
 TEST_F(TesteCarregamentos, NumeroQueNaoEhNumeroMantemALista) {
@@ -256,21 +270,21 @@ TEST_F(TesteCarregamentos, NumeroQueNaoEhNumeroMantemALista) {
     ASSERT_EQ(erros.size(), 1u);
     EXPECT_TRUE(erros[0].contains(QStringLiteral("12A")));
     EXPECT_EQ(Cargas(), QList<int>{10});
-    EXPECT_TRUE(janela_->BtFinalizar->isEnabled());
+    EXPECT_TRUE(W<QPushButton>("BtFinalizar")->isEnabled());
 }
 
 TEST_F(TesteCarregamentos, ModoDeBuscaPorNumeroTrocaOsCampos) {
-    janela_->BtMotoristas->setText(QStringLiteral("SELEÇÃO"));
-    janela_->BtMotoristas->setToolTip(QStringLiteral("ANA"));
-    janela_->CCarregamento->click();
-    EXPECT_TRUE(janela_->ECarregamento->isEnabled());
-    EXPECT_FALSE(janela_->Data1->isEnabled());
-    EXPECT_FALSE(janela_->Data2->isEnabled());
-    EXPECT_EQ(janela_->BtMotoristas->text(), QStringLiteral("TODOS"));
-    EXPECT_EQ(janela_->BtMotoristas->toolTip(), QStringLiteral("TODOS"));
-    janela_->CCarregamento->click();
-    EXPECT_FALSE(janela_->ECarregamento->isEnabled());
-    EXPECT_TRUE(janela_->Data1->isEnabled());
+    W<QPushButton>("BtMotoristas")->setText(QStringLiteral("SELEÇÃO"));
+    W<QPushButton>("BtMotoristas")->setToolTip(QStringLiteral("ANA"));
+    W<QCheckBox>("CCarregamento")->click();
+    EXPECT_TRUE(W<QLineEdit>("ECarregamento")->isEnabled());
+    EXPECT_FALSE(W<TEditData>("Data1")->isEnabled());
+    EXPECT_FALSE(W<TEditData>("Data2")->isEnabled());
+    EXPECT_EQ(W<QPushButton>("BtMotoristas")->text(), QStringLiteral("TODOS"));
+    EXPECT_EQ(W<QPushButton>("BtMotoristas")->toolTip(), QStringLiteral("TODOS"));
+    W<QCheckBox>("CCarregamento")->click();
+    EXPECT_FALSE(W<QLineEdit>("ECarregamento")->isEnabled());
+    EXPECT_TRUE(W<TEditData>("Data1")->isEnabled());
 }
 
 TEST_F(TesteCarregamentos, MenuImprimirMostraAVisualizacaoEOProjeto) {
@@ -282,13 +296,13 @@ TEST_F(TesteCarregamentos, MenuImprimirMostraAVisualizacaoEOProjeto) {
         return int(QDialog::Rejected);
     });
     for (const char* item : {"Imprimir1", "EditarModelo1"})
-        janela_->PopupMenu4->findChild<QAction*>(QLatin1String(item))->trigger();
+        W<QMenu>("PopupMenu4")->findChild<QAction*>(QLatin1String(item))->trigger();
     EXPECT_EQ(janelas, (QStringList{QStringLiteral("TFormVisualizar"), QStringLiteral("TFormProjetar")}));
 
     // "Abrir a Partir de Modelo" asks for the file first; giving up prints nothing.
     TDialogosRoteiro usuario;
     usuario.Responder(false);
-    janela_->PopupMenu4->findChild<QAction*>(QStringLiteral("AbriraPartirdeModelo1"))->trigger();
+    W<QMenu>("PopupMenu4")->findChild<QAction*>(QStringLiteral("AbriraPartirdeModelo1"))->trigger();
     EXPECT_EQ(janelas.size(), 2);
     ASSERT_EQ(usuario.Mensagens().size(), 1u);
     EXPECT_EQ(usuario.Mensagens()[0].Tipo, TTipoMensagem::AbrirArquivo);
@@ -314,14 +328,14 @@ TEST_F(TesteCarregamentos, EscolhaDeMotoristas) {
             janela.BtOK->click();
             return janela.result();
         });
-        janela_->BtMotoristas->click();
+        W<QPushButton>("BtMotoristas")->click();
     }
     EXPECT_EQ(vistos, (QStringList{QStringLiteral("TODOS"), QStringLiteral("ANA"), QStringLiteral("BETO")}));
     EXPECT_EQ(usuario.Textos(), QStringList{QStringLiteral("Selecione pelo menos uma opção")});
-    EXPECT_EQ(janela_->BtMotoristas->text(), QStringLiteral("SELEÇÃO"));
-    EXPECT_EQ(janela_->BtMotoristas->toolTip(), QStringLiteral("BETO"));
-    ASSERT_EQ(janela_->CMotoristasSelecionados->topLevelItemCount(), 1);
-    EXPECT_EQ(janela_->CMotoristasSelecionados->topLevelItem(0)->text(0), QStringLiteral("BETO"));
+    EXPECT_EQ(W<QPushButton>("BtMotoristas")->text(), QStringLiteral("SELEÇÃO"));
+    EXPECT_EQ(W<QPushButton>("BtMotoristas")->toolTip(), QStringLiteral("BETO"));
+    ASSERT_EQ(W<QTreeWidget>("CMotoristasSelecionados")->topLevelItemCount(), 1);
+    EXPECT_EQ(W<QTreeWidget>("CMotoristasSelecionados")->topLevelItem(0)->text(0), QStringLiteral("BETO"));
 
     {
         TSubstituirModal modal([](QDialog& d) {
@@ -330,11 +344,11 @@ TEST_F(TesteCarregamentos, EscolhaDeMotoristas) {
             janela.BtOK->click();
             return janela.result();
         });
-        janela_->BtMotoristas->click();
+        W<QPushButton>("BtMotoristas")->click();
     }
-    EXPECT_EQ(janela_->BtMotoristas->text(), QStringLiteral("TODOS"));
-    EXPECT_EQ(janela_->BtMotoristas->toolTip(), QStringLiteral("TODOS"));
-    EXPECT_EQ(janela_->CMotoristasSelecionados->topLevelItemCount(), 0);
+    EXPECT_EQ(W<QPushButton>("BtMotoristas")->text(), QStringLiteral("TODOS"));
+    EXPECT_EQ(W<QPushButton>("BtMotoristas")->toolTip(), QStringLiteral("TODOS"));
+    EXPECT_EQ(W<QTreeWidget>("CMotoristasSelecionados")->topLevelItemCount(), 0);
 }
 
 }  // namespace

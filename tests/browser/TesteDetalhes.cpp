@@ -3,6 +3,7 @@
 // tables and the label texts the window shows.
 
 #include "Cache.h"
+#include "Construtores.h"
 #include "Detalhes.h"
 #include "FixtureBanco.h"
 #include "Formatacao.h"
@@ -30,57 +31,43 @@ protected:
         qry2.Transaction = &tr2;
     }
 
+    // The fixture's rows, through the shared builders.
     void Sql(const QString& sql) { db.ExecutarDireto(sql); }
-
     void Vendedor(int codigo, const QString& nome, const QString& ativo = QStringLiteral("SIM")) {
-        Sql(QStringLiteral("insert into vendedores (codigo, nome, ativo) values (%1, '%2', '%3')")
-                .arg(codigo)
-                .arg(nome, ativo));
+        rows.Vendedor(codigo, nome, ativo);
     }
-    void Cliente(int codigo, const QString& nome, const QString& cpf) {
-        Sql(QStringLiteral("insert into clientes (codigo, nome_razao, cpf_cnpj) values (%1, '%2', '%3')")
-                .arg(codigo)
-                .arg(nome, cpf));
-    }
+    void Cliente(int codigo, const QString& nome, const QString& cpf) { rows.Cliente(codigo, nome, cpf); }
     void Lote(int numero, int carga, const QString& status = QStringLiteral("PREST"), const QDate& chegada = {}) {
-        Sql(QStringLiteral("insert into lotes_mestre (numero, carregamento, status, data_chegada)"
-                           " values (%1, %2, '%3', %4)")
-                .arg(numero)
-                .arg(carga)
-                .arg(status, chegada.isValid() ? DataSQL(chegada) : QStringLiteral("null")));
+        rows.Lote(numero, carga, status, chegada);
     }
-    // An order of a customer and representative; carried by a batch unless
-    // `lote` is 0.
     void Pedido(int pedido, int cliente, int vendedor, int lote, const QString& tipo = QStringLiteral("VENDA")) {
-        Sql(QStringLiteral("insert into pedidos_mestre (pedido, cod_cliente, cod_vendedor) values (%1, %2, %3)")
-                .arg(pedido)
-                .arg(cliente)
-                .arg(vendedor));
-        if (lote)
-            Sql(QStringLiteral("insert into lotes_pedidos (num_lote, pedido, tipo) values (%1, %2, '%3')")
-                    .arg(lote)
-                    .arg(pedido)
-                    .arg(tipo));
+        rows.Pedido(pedido, cliente, vendedor, lote, tipo);
     }
     void Item(int pedido, int quantidade, double unitario, const QString& tipoPagamento = QStringLiteral("1"),
               double original = 0, double comissao = 0, double adicional = 0) {
-        Sql(QStringLiteral("insert into pedidos_produtos (cod_pedido, codigo, quantidade, valor_unitario,"
-                           " tipo_pagamento, valor_original, comissao, comissao_adicional)"
-                           " values (%1, 1, %2, %3, %4, %5, %6, %7)")
-                .arg(pedido)
-                .arg(quantidade)
-                .arg(ValorParaSQL(unitario),
-                     tipoPagamento.isNull() ? QStringLiteral("null") : TextoSQL(tipoPagamento),
-                     ValorParaSQL(original), ValorParaSQL(comissao), ValorParaSQL(adicional)));
+        TItemTeste i;
+        i.pedido = pedido;
+        i.quantidade = quantidade;
+        i.unitario = unitario;
+        i.tipoPagamento = tipoPagamento;
+        i.original = original;
+        i.comissao = comissao;
+        i.adicional = adicional;
+        rows.Item(i);
     }
     // A settlement entry; pedido 0 is an entry of the whole load.
     void Entrada(int lote, int pedido, double valor, const QDate& vencimento = {}, const QString& doc = {},
                  const QString& tipo = QStringLiteral("DINHEIRO")) {
-        Sql(QStringLiteral("insert into lotes_prest (lote, pedido, tipo, valor, vencimento, doc_numero)"
-                           " values (%1, %2, '%3', %4, %5, '%6')")
-                .arg(lote)
-                .arg(pedido ? QString::number(pedido) : QStringLiteral("null"), tipo, ValorParaSQL(valor),
-                     vencimento.isValid() ? DataSQL(vencimento) : QStringLiteral("null"), doc));
+        TLancamentoTeste l;
+        l.lote = lote;
+        l.pedido = pedido;
+        l.valor = valor;
+        l.vencimento = vencimento;
+        l.documento = doc.isNull() ? QStringLiteral("") : doc;
+        l.tipo = tipo;
+        l.escopo = QString();
+        l.status = QString();
+        rows.Lancamento(l);
     }
 
     // The row of the table whose `chave` equals `valor`, current.
@@ -91,6 +78,7 @@ protected:
     static double F(TQTVAppDataSet& t, const char* campo) { return t.FieldByName(QLatin1String(campo)).AsFloat(); }
 
     TVexoIBDatabase db;
+    TConstrutor rows{db};
     TVexoIBTransaction tr;
     TVexoIBQuery qry;
     TVexoIBTransaction tr2;
@@ -155,19 +143,19 @@ TEST_F(TesteDetalhes, SaldosJuntamClientesPelosDigitosDoCpfCnpj) {
     EXPECT_DOUBLE_EQ(F(tabela, "VALOR_PAGAR"), 8 + 2000.5);
     EXPECT_DOUBLE_EQ(F(tabela, "VALOR_RECEBIDO"), 23);
     EXPECT_DOUBLE_EQ(F(tabela, "SALDO"), 23 - 2008.5);
-    EXPECT_EQ(CorSaldos(tabela, tabela.RecNo() - 1), QColor(Qt::red));
+    EXPECT_TRUE(SaldoNegativo(tabela, tabela.RecNo() - 1));
 
     Ir(tabela, "CPF_CNPJ", QStringLiteral("98765432000110"));
     EXPECT_EQ(V(tabela, "PEDIDOS").toString(), QStringLiteral("102;"));
     EXPECT_TRUE(tabela.FieldByName(QStringLiteral("VALOR_RECEBIDO")).IsNull());
     EXPECT_DOUBLE_EQ(F(tabela, "SALDO"), -30);
-    EXPECT_EQ(CorSaldos(tabela, tabela.RecNo() - 1), QColor(Qt::red));
+    EXPECT_TRUE(SaldoNegativo(tabela, tabela.RecNo() - 1));
 
     Ir(tabela, "CPF_CNPJ", QStringLiteral("11122233344"));
     EXPECT_EQ(V(tabela, "COD_CLIENTE").toInt(), 13);
     EXPECT_TRUE(tabela.FieldByName(QStringLiteral("VALOR_PAGAR")).IsNull());
     EXPECT_DOUBLE_EQ(F(tabela, "SALDO"), 7);
-    EXPECT_FALSE(CorSaldos(tabela, tabela.RecNo() - 1).isValid());
+    EXPECT_FALSE(SaldoNegativo(tabela, tabela.RecNo() - 1));
 
     EXPECT_DOUBLE_EQ(t.totalPagar, 2038.5);
     EXPECT_DOUBLE_EQ(t.totalRecebido, 30);
@@ -305,7 +293,7 @@ TEST_F(TesteDetalhes, DevolucoesEMercadoriasDaCargaComSeusTitulos) {
     Sql(QStringLiteral("insert into lotes_mercadoria (num_lote, cod_cliente, descricao, quantidade, valor_unitario)"
                        " values (9, 10, 'OUTRA', 1, 1)"));
 
-    CarregarDevolucoes(qry, qry2, 50);
+    AbrirDevolucoesEMercadorias(qry, qry2, 50);
 
     struct Coluna {
         const char* campo;
@@ -607,7 +595,7 @@ TEST_F(TesteDetalhes, CargaSemLinhasEsvaziaAsAbasEZeraOsTotais) {
         EXPECT_EQ(tabela.RecordCount(), 0);
     }
 
-    CarregarDevolucoes(qry, qry2, 0);
+    AbrirDevolucoesEMercadorias(qry, qry2, 0);
     EXPECT_EQ(qry.RecordCount(), 0);
     EXPECT_EQ(qry2.RecordCount(), 0);
     EXPECT_EQ(qry.FieldByName(QStringLiteral("VALOR_UNITARIO")).DisplayLabel(), QStringLiteral("Valor Unit."));

@@ -134,12 +134,26 @@ TEST_F(Livros, CaixaLiteraisEChaves) {
     for (const Caso& c : casos) {
         ++prest;
         SCOPED_TRACE(c.literal);
-        LancarCaixa(q, QStringLiteral("CRÉDITO"), QStringLiteral("NT"), QStringLiteral("RECEBIDO D'ÁGUA"),
-                    QStringLiteral("1.01"), QStringLiteral("DNPREST"), QStringLiteral("0"), QStringLiteral("NÃO"),
-                    QStringLiteral("MOTORISTA O'HARA"), QStringLiteral("P"), QStringLiteral("NÃO"),
-                    QStringLiteral("1.1"), QStringLiteral("CD MATRIZ"), c.valor, 44, prest, 77, c.data,
-                    QStringLiteral("BANCO"), QStringLiteral("0001"), QStringLiteral("12345-6"),
-                    QString::fromUtf8(c.chave));
+        TLancamentoCaixa l;
+        l.DebCre = QStringLiteral("CRÉDITO");
+        l.Descricao = QStringLiteral("RECEBIDO D'ÁGUA");
+        l.Movimento = QStringLiteral("1.01");
+        l.Origem = QStringLiteral("DNPREST");
+        l.Documento = QStringLiteral("MOTORISTA O'HARA");
+        l.CentroCusto = QStringLiteral("1.1");
+        l.Cd = QStringLiteral("CD MATRIZ");
+        l.Valor = c.valor;
+        l.CodFornecedor = 44;
+        l.Prest = prest;
+        l.Pedido = 77;
+        l.Data = c.data;
+        l.NomeBanco = QStringLiteral("BANCO");
+        l.Agencia = QStringLiteral("0001");
+        l.Conta = QStringLiteral("12345-6");
+        l.CodDH = QString::fromUtf8(c.chave);
+        // Despesa, Nf, Antecipado, TpPagto and Fechado keep the defaults
+        // every caller passes; the row below shows them stored.
+        LancarCaixa(q, l);
         EXPECT_FALSE(tr.Active()) << "committed";
         EXPECT_TRUE(q.SQL().Text().contains(QStringLiteral(", ") + QString::fromUtf8(c.literal) + QStringLiteral(", ")))
             << q.SQL().Text().toStdString();
@@ -179,14 +193,41 @@ TEST_F(Livros, CaixaLiteraisEChaves) {
     }
 }
 
+// A receivable of customer 1 for 1,00 with only what a case varies.
+TContaReceber Receber(int prest, const char* tipoDocumento, QDate vencimento = QDate(2026, 1, 1),
+                      const char* nomeCliente = "", const char* documento = "", const char* nominal = "") {
+    TContaReceber c;
+    c.CodigoCliente = 1;
+    c.NomeCliente = QString::fromUtf8(nomeCliente);
+    c.Documento = QString::fromUtf8(documento);
+    c.Vencimento = QDateTime(vencimento, QTime());
+    c.Valor = 1.0;
+    c.Prest = prest;
+    c.TipoDocumento = QString::fromUtf8(tipoDocumento);
+    c.Nominal = QString::fromUtf8(nominal);
+    return c;
+}
+
 TEST_F(Livros, ContaReceberTodasAsColunas) {
-    LancarContaReceber(q, 321, QStringLiteral("MERCADO SÃO JOÃO D'OESTE"), QStringLiteral("DUP-9"),
-                       QDateTime(QDate(2026, 4, 6), QTime(10, 0)), 150.75, QStringLiteral("DUPLICATA 9"), 50, 900, 8,
-                       QStringLiteral("ANA"), QStringLiteral("CD NORTE"), QStringLiteral("1.3.2"), QStringLiteral("DP"),
-                       QStringLiteral("SIM"), QStringLiteral("202603070905030427"));
+    TContaReceber c;
+    c.CodigoCliente = 321;
+    c.NomeCliente = QStringLiteral("MERCADO SÃO JOÃO D'OESTE");
+    c.Documento = QStringLiteral("DUP-9");
+    c.Vencimento = QDateTime(QDate(2026, 4, 6), QTime(10, 0));
+    c.Valor = 150.75;
+    c.Historico = QStringLiteral("DUPLICATA 9");
+    c.Prest = 50;
+    c.Pedido = 900;
+    c.Vendedor = 8;
+    c.Nome = QStringLiteral("ANA");
+    c.Cd = QStringLiteral("CD NORTE");
+    c.CentroCusto = QStringLiteral("1.3.2");
+    c.TipoDocumento = QStringLiteral("DP");
+    c.Nominal = QStringLiteral("SIM");
+    c.CodDH = QStringLiteral("202603070905030427");
+    LancarContaReceber(q, c);
     EXPECT_FALSE(tr.Active()) << "committed";
-    LancarContaReceber(q, 1, QStringLiteral("B"), QStringLiteral("D"), QDateTime(QDate(2026, 4, 7), QTime()), 1.0,
-                       QString(), 51, 0, 0, QString(), QString(), QString(), QStringLiteral("CH"), QStringLiteral("NÃO"));
+    LancarContaReceber(q, Receber(51, "CH", QDate(2026, 4, 7), "B", "D", "NÃO"));
 
     const auto r = Ler(QStringLiteral("select * from contas_receber order by prest"));
     ASSERT_EQ(r->RecordCount(), 2);
@@ -234,15 +275,19 @@ TEST_F(Livros, CadaEscritorDescartaOPendenteDoChamador) {
          "select count(*) from protocolos_mestre"},
         {"caixa",
          [&] {
-             LancarCaixa(q, QStringLiteral("DÉBITO"), QStringLiteral("SIM"), QStringLiteral("X"), QString(), QString(),
-                         QString(), QString(), QString(), QString(), QString(), QString(), QString(), 1.0, 0, 1, 0,
-                         QDateTime(QDate(2026, 1, 1), QTime()), QString(), QString(), QString());
+             TLancamentoCaixa l;
+             l.DebCre = QStringLiteral("DÉBITO");
+             l.Despesa = QStringLiteral("SIM");
+             l.Descricao = QStringLiteral("X");
+             l.Valor = 1.0;
+             l.Prest = 1;
+             l.Data = QDateTime(QDate(2026, 1, 1), QTime());
+             LancarCaixa(q, l);
          },
          "select count(*) from caixaempresarial where prest = 1"},
         {"receber",
          [&] {
-             LancarContaReceber(q, 1, QString(), QString(), QDateTime(QDate(2026, 1, 1), QTime()), 1.0, QString(), 2, 0,
-                                0, QString(), QString(), QString(), QString(), QString());
+             LancarContaReceber(q, Receber(2, ""));
          },
          "select count(*) from contas_receber where prest = 2"},
     };
@@ -259,13 +304,10 @@ TEST_F(Livros, CadaEscritorDescartaOPendenteDoChamador) {
 
 TEST_F(Livros, ErroDoBancoChegaAoChamadoreNadaFica) {
     // contas_receber.tipo_documento holds two letters.
-    EXPECT_THROW(LancarContaReceber(q, 1, QString(), QString(), QDateTime(QDate(2026, 1, 1), QTime()), 1.0, QString(),
-                                    3, 0, 0, QString(), QString(), QString(), QStringLiteral("XYZ"), QString()),
-                 EIBError);
+    EXPECT_THROW(LancarContaReceber(q, Receber(3, "XYZ")), EIBError);
     EXPECT_EQ(Ler(QStringLiteral("select count(*) from contas_receber"))->Fields(0).AsInteger(), 0);
     // The failed statement is not committed later by the next one's restart.
-    LancarContaReceber(q, 1, QString(), QString(), QDateTime(QDate(2026, 1, 1), QTime()), 1.0, QString(), 4, 0, 0,
-                       QString(), QString(), QString(), QStringLiteral("CH"), QString());
+    LancarContaReceber(q, Receber(4, "CH"));
     EXPECT_EQ(Ler(QStringLiteral("select count(*) from contas_receber"))->Fields(0).AsInteger(), 1);
 }
 

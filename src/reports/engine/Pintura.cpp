@@ -7,7 +7,6 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 
 TPintor::TPintor(const TRelatorioPreparado& relatorio, QPainter& painter, double escala)
     : relatorio_(relatorio), p_(painter), escala_(escala)
@@ -169,8 +168,6 @@ void ImprimirPaginas(QPagedPaintDevice& dispositivo, const TRelatorioPreparado& 
     ultima = qMin(ultima, relatorio.NumeroDePaginas() - 1);
     if (primeira > ultima)
         return;
-    if (auto* impressora = dynamic_cast<QPrinter*>(&dispositivo))
-        impressora->setFullPage(true);  // the sheet's corner is the origin, as in the layout
     dispositivo.setPageLayout(LayoutDaPagina(relatorio.Paginas[size_t(primeira)]));
     QPainter p;
     if (!p.begin(&dispositivo))

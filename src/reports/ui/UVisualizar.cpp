@@ -230,6 +230,8 @@ void TFormVisualizar::Imprimir()
     } else if (impressora.printRange() == QPrinter::CurrentPage) {
         primeira = ultima = PaginaAtual();
     }
+    // The sheet's corner is the origin, as in the layout.
+    impressora.setFullPage(true);
     try {
         ImprimirPaginas(impressora, relatorio_, primeira, ultima);
     } catch (const ERelatorio& e) {
