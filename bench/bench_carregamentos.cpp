@@ -5,6 +5,7 @@
 // Usage: bench-carregamentos [DIR] [--cargas 1000,10000]
 
 #include "Carregamentos.h"
+#include "Comando.h"
 #include "GeradorDemo.h"
 #include "Medir.h"
 #include "VexoIBQuery.h"
@@ -64,11 +65,8 @@ int main(int argc, char** argv) {
             db.DatabaseName = banco;
             db.Params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey")};
             db.UseRegProps = false;
-            TVexoIBTransaction tr;
-            tr.SetDefaultDatabase(&db);
-            TVexoIBQuery q;
-            q.Database = &db;
-            q.Transaction = &tr;
+            TComando comando(db);
+            TVexoIBQuery& q = comando.Query();
             linhas = 0;
             cargas.clear();
             // Open and closed loads: the two lists a clerk asks for.

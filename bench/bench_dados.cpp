@@ -7,6 +7,7 @@
 // Usage: bench-dados [DIR] [--linhas N]
 
 #include "Medir.h"
+#include "Comando.h"
 #include "VexoIBQuery.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ void CriarBase(const QString& caminho, int linhas) {
         " 'observação ' || mod(:i, 97)); i = i + 1; end end").arg(linhas));
 }
 
-const char* kSelect = "select id, nome, valor, dia, obs from itens";
+const char* SELECT = "select id, nome, valor, dia, obs from itens";
 
 
 }  // namespace
@@ -69,14 +70,8 @@ int main(int argc, char** argv) {
     const double nosso = Melhor(3, [&] {
         TVexoIBDatabase db;
         Configurar(db, caminho);
-        TVexoIBTransaction tr;
-        tr.SetDefaultDatabase(&db);
-        TVexoIBQuery q;
-        q.Database = &db;
-        q.Transaction = &tr;
-        q.SQL().Add(QString::fromLatin1(kSelect));
-        q.Open();
-        lidas = q.RecordCount();
+        TComando comando(db);
+        lidas = comando.Abrir(QString::fromLatin1(SELECT)).RecordCount();
     });
     std::printf("TVexoIBQuery: %d linhas em %.1f ms\n", lidas, nosso);
     if (isql.isEmpty()) {
@@ -88,7 +83,7 @@ int main(int argc, char** argv) {
             p.start(isql, {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-u"),
                            QStringLiteral("SYSDBA"), caminho});
             p.waitForStarted();
-            p.write(QByteArray(kSelect) + ";\nquit;\n");
+            p.write(QByteArray(SELECT) + ";\nquit;\n");
             p.closeWriteChannel();
             p.waitForFinished(-1);
         });
@@ -99,15 +94,7 @@ int main(int argc, char** argv) {
     // 2. Scalar select: private attachment against an open one.
     const int repeticoes = 50;
     auto consultar = [](TVexoIBDatabase& db) {
-        TVexoIBTransaction tr;
-        tr.SetDefaultDatabase(&db);
-        TVexoIBQuery q;
-        q.Database = &db;
-        q.Transaction = &tr;
-        q.SQL().Add(QStringLiteral("select count(*) from itens where id < :xid"));
-        q.Params(0).SetAsInteger(10);
-        q.Open();
-        return q.Fields(0).AsInteger();
+        return TComando(db).Inteiro(QStringLiteral("select count(*) from itens where id < :xid"), {10});
     };
     TVexoIBDatabase aberto;
     Configurar(aberto, caminho);

@@ -119,7 +119,7 @@ int Carregamentos(Argumentos& a, Conexao& c) {
         f.carregamento = Numero(numero, "número de carregamento");
         // As the window does: the server date and the days before it.
         f.ate = DataServidor();
-        f.de = f.ate.addDays(-kDiasBuscaPorNumero);
+        f.de = f.ate.addDays(-DIAS_BUSCA_POR_NUMERO);
     } else {
         if (de.isEmpty() || ate.isEmpty()) throw EUso{QStringLiteral("informe --de e --ate, ou --carregamento")};
         f.de = Data(de, "--de");

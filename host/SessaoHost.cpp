@@ -1,4 +1,5 @@
 #include "SessaoHost.h"
+#include "Comando.h"
 
 #include "Ambiente.h"
 #include "Cache.h"
@@ -20,13 +21,8 @@ void EntrarNoBanco(const TCredenciais& c) {
     db.DatabaseName = c.banco;
     db.Params = QStringList{QStringLiteral("user_name=") + c.usuario, QStringLiteral("password=") + c.senha};
     db.Open();
-    TVexoIBTransaction tr;
-    tr.SetDefaultDatabase(&db);
-    TVexoIBQuery q;
-    q.Database = &db;
-    q.Transaction = &tr;
-    q.SQL().Add(QStringLiteral("select current_date from rdb$database"));
-    q.Open();
+    TComando comando(db);
+    TVexoIBQuery& q = comando.Abrir(QStringLiteral("select current_date from rdb$database"));
     const QString arquivo = ArquivoCache(QStringLiteral("seg00.data"));
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     q.SaveToFile(arquivo);

@@ -1,4 +1,5 @@
 #include "GeradorDemo.h"
+#include "Comando.h"
 
 #include "CadastrosDemo.h"
 #include "CarregamentosDemo.h"
@@ -62,14 +63,8 @@ void GravarSuporte(TVexoIBDatabase& db, const QMap<QString, QString>& filiais) {
 
 // A select's rows as a cache file, the way the host refreshes its cache.
 void SalvarConsulta(TVexoIBDatabase& db, const QString& sql, const QString& arquivo) {
-    TVexoIBTransaction tr;
-    tr.SetDefaultDatabase(&db);
-    TVexoIBQuery q;
-    q.Database = &db;
-    q.Transaction = &tr;
-    q.SQL().SetText(sql);
-    q.Open();
-    q.SaveToFile(arquivo);
+    TComando comando(db);
+    comando.Abrir(sql).SaveToFile(arquivo);
 }
 
 void SalvarConfiguracoesGerais(const QString& arquivo) {

@@ -49,7 +49,7 @@ QString TextoTotais(const TTotaisCarregamentos& totais);
 QString SqlCarregamentos(const TFiltroCarregamentos& filtro);
 
 // The search by load number looks back this many days from the server date.
-constexpr int kDiasBuscaPorNumero = 2000;
+constexpr int DIAS_BUSCA_POR_NUMERO = 2000;
 
 // The caption of the closing button for the current load: "Visualizar" in
 // the list of closed loads, "Negativo" for a short one, else "Finalizar".

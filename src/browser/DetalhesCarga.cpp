@@ -20,7 +20,7 @@ constexpr auto ftDate = TFieldType::ftDate;
 
 // The order numbers of a customer, each followed by ";", are kept to the
 // length of the column that shows them.
-constexpr int kTamanhoPedidos = 300;
+constexpr int TAMANHO_PEDIDOS = 300;
 
 QString Campo(const char* nome) {
     return QLatin1String(nome);
@@ -53,7 +53,7 @@ void DefinirCamposSaldos(TQTVAppDataSet& tabela) {
     CriarEstrutura(tabela,
                    {{"COD_CLIENTE", ftInteger, 0, "Cód. Cliente"},
                     {"NOME_RAZAO", ftString, 50, "Nome/Razão Social"},
-                    {"PEDIDOS", ftString, kTamanhoPedidos, "Pedidos"},
+                    {"PEDIDOS", ftString, TAMANHO_PEDIDOS, "Pedidos"},
                     {"VALOR_PAGAR", ftFloat, 0, "Valor Pagar", true},
                     {"VALOR_RECEBIDO", ftFloat, 0, "Valor Recebido", true},
                     {"SALDO", ftFloat, 0, "Saldo", true, true},

@@ -34,7 +34,7 @@ void SomarTermos(TQTVAppDataSet& t) {
 
 // The joins of the commission tabs: the items of every order a batch carries,
 // with the order's representative.
-const char* const kJuncaoComissoes =
+const char* const JUNCAO_COMISSOES =
     "from lotes_mestre lm\n"
     "join lotes_pedidos lpd on lm.numero = lpd.num_lote\n"
     "join pedidos_mestre pm on pm.pedido = lpd.pedido\n"
@@ -114,7 +114,7 @@ TTotaisComissoes CarregarComissoes(TVexoIBQuery& qry, int carregamento, const QS
                   QStringLiteral(" as comissao_normal,"),
                     QStringLiteral("sum") + SqlComissaoAdicional(QStringLiteral("pp")) +
                   QStringLiteral(" as comissao_adicional"),
-                    QLatin1String(kJuncaoComissoes),
+                    QLatin1String(JUNCAO_COMISSOES),
                     QStringLiteral("where lm.status = ") + TextoSQL(status),
                     QStringLiteral("and lm.carregamento = ") + QString::number(carregamento),
                     QStringLiteral("and ") + SqlTipoVenda(QStringLiteral("lpd.tipo")),
@@ -158,7 +158,7 @@ TTotaisComissoesGerais CarregarComissoesGerais(TVexoIBQuery& qry, const QDate& d
                     QStringLiteral("sum") + adicional + QStringLiteral(" as comissao_adicional,"),
                     QStringLiteral("sum(") + normal + QStringLiteral(" + ") + adicional +
                         QStringLiteral(") as total_comissao"),
-                    QLatin1String(kJuncaoComissoes),
+                    QLatin1String(JUNCAO_COMISSOES),
                     QStringLiteral("where lm.data_chegada between :xdata1 and :xdata2"),
                     QStringLiteral("and ") + SqlTipoVenda(QStringLiteral("lpd.tipo"))};
     QVariantList valores{de, ate};

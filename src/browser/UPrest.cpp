@@ -202,7 +202,7 @@ void TFormPrincipal::BtConsultarClick() {
         filtro.carregamento = texto.toInt(&ok);
         if (!ok) throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(ECarregamento->text()));
         const QDate hoje = sessao_.DataServidor();
-        filtro.de = hoje.addDays(-kDiasBuscaPorNumero);
+        filtro.de = hoje.addDays(-DIAS_BUSCA_POR_NUMERO);
         filtro.ate = hoje;
     } else {
         filtro.de = Data1->Data();

@@ -15,11 +15,11 @@ const char* const ALIAS_TABELA = "QryReport";
 namespace {
 
 // The geometry of the run-time report, in the layout's pixels.
-constexpr double kAlturaCabecalho = 100;
-constexpr double kAlturaDados = 20;
-constexpr double kAlturaRodape = 20;
-constexpr double kMargensDaBanda = 75.6;  // the page's width less the two 10 mm margins
-constexpr double kEspacoEntreColunas = 5;
+constexpr double ALTURA_CABECALHO = 100;
+constexpr double ALTURA_DADOS = 20;
+constexpr double ALTURA_RODAPE = 20;
+constexpr double MARGENS_DA_BANDA = 75.6;  // the page's width less the two 10 mm margins
+constexpr double ESPACO_ENTRE_COLUNAS = 5;
 
 TObjetoRelatorio Texto(const QString& nome, double x, double y, double largura, double altura, const QString& texto,
                        Qt::Alignment alinhamento, bool expressoes)
@@ -94,12 +94,12 @@ void MontarRelatorioTabela(TRelatorio& relatorio, const QString& titulo, const Q
     TPaginaRelatorio pagina;
     pagina.Nome = QStringLiteral("Page1");
     pagina.DefinirPapel(TPapel::Carta, true);
-    const double largura = pagina.LarguraFolhaMm() * PIXELS_POR_MM - kMargensDaBanda;
+    const double largura = pagina.LarguraFolhaMm() * PIXELS_POR_MM - MARGENS_DA_BANDA;
 
     TBanda cabecalho;
     cabecalho.Tipo = TTipoBanda::CabecalhoPagina;
     cabecalho.Nome = QStringLiteral("PageHeader1");
-    cabecalho.Altura = kAlturaCabecalho;
+    cabecalho.Altura = ALTURA_CABECALHO;
     TObjetoRelatorio mTitulo = Texto(QStringLiteral("MTitulo"), 0, 4, largura, 24, titulo, Qt::AlignHCenter, false);
     mTitulo.Fonte.Negrito = true;
     mTitulo.Fonte.Tamanho = 12;
@@ -111,32 +111,32 @@ void MontarRelatorioTabela(TRelatorio& relatorio, const QString& titulo, const Q
     TBanda dados;
     dados.Tipo = TTipoBanda::Dados;
     dados.Nome = QStringLiteral("MasterData1");
-    dados.Altura = kAlturaDados;
+    dados.Altura = ALTURA_DADOS;
     dados.DataSet = alias;
 
-    const double topoTitulos = kAlturaCabecalho - kAlturaDados - 2;
+    const double topoTitulos = ALTURA_CABECALHO - ALTURA_DADOS - 2;
     double x = 0;
     int n = 0;
     for (const TColunaImpressa& c : colunas) {
         ++n;
-        TObjetoRelatorio titulo = Texto(QStringLiteral("Cabecalho%1").arg(n), x, topoTitulos, c.Largura, kAlturaDados,
+        TObjetoRelatorio titulo = Texto(QStringLiteral("Cabecalho%1").arg(n), x, topoTitulos, c.Largura, ALTURA_DADOS,
                                         c.Titulo, c.Alinhamento, false);
         titulo.Fonte.Negrito = true;
         titulo.Moldura.Lados = MolduraBase;
         cabecalho.Objetos.push_back(titulo);
         const QString expressao = c.Campo.isEmpty() ? QString() : QStringLiteral("[%1.\"%2\"]").arg(alias, c.Campo);
         dados.Objetos.push_back(
-            Texto(QStringLiteral("Dado%1").arg(n), x, 0, c.Largura, kAlturaDados, expressao, c.Alinhamento, true));
-        x += c.Largura + kEspacoEntreColunas;
+            Texto(QStringLiteral("Dado%1").arg(n), x, 0, c.Largura, ALTURA_DADOS, expressao, c.Alinhamento, true));
+        x += c.Largura + ESPACO_ENTRE_COLUNAS;
     }
 
     TBanda rodape;
     rodape.Tipo = TTipoBanda::RodapePagina;
     rodape.Nome = QStringLiteral("PageFooter1");
-    rodape.Altura = kAlturaRodape;
-    rodape.Objetos.push_back(Texto(QStringLiteral("MEmissao"), 0, 0, largura / 2, kAlturaRodape,
+    rodape.Altura = ALTURA_RODAPE;
+    rodape.Objetos.push_back(Texto(QStringLiteral("MEmissao"), 0, 0, largura / 2, ALTURA_RODAPE,
                                    QStringLiteral("Emitido em [<Date>] [<Time>]"), Qt::AlignLeft, true));
-    rodape.Objetos.push_back(Texto(QStringLiteral("MPagina"), largura / 2, 0, largura / 2, kAlturaRodape,
+    rodape.Objetos.push_back(Texto(QStringLiteral("MPagina"), largura / 2, 0, largura / 2, ALTURA_RODAPE,
                                    QStringLiteral("Página [Page#]"), Qt::AlignRight, true));
 
     pagina.Bandas.push_back(std::move(cabecalho));

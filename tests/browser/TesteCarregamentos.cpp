@@ -126,7 +126,7 @@ protected:
 
 TEST_F(TesteCarregamentos, BuscaPorNumeroOlhaDoisMilDiasParaTras) {
     Lote(1, 500, QStringLiteral("ANA"), 1500, {10});
-    Lote(2, 600, QStringLiteral("ANA"), kDiasBuscaPorNumero + 5, {10});
+    Lote(2, 600, QStringLiteral("ANA"), DIAS_BUSCA_POR_NUMERO + 5, {10});
     Consultar(QStringLiteral("PREST"), QStringLiteral("500"));
     EXPECT_EQ(Cargas(), QList<int>{500});
     Consultar(QStringLiteral("PREST"), QStringLiteral("600"));
@@ -297,7 +297,7 @@ TEST_F(TesteCarregamentos, MenuImprimirMostraAVisualizacaoEOProjeto) {
     });
     for (const char* item : {"Imprimir1", "EditarModelo1"})
         W<QMenu>("PopupMenu4")->findChild<QAction*>(QLatin1String(item))->trigger();
-    EXPECT_EQ(janelas, (QStringList{QStringLiteral("TFormVisualizar"), QStringLiteral("TFormProjetar")}));
+    EXPECT_EQ(janelas, (QStringList{QStringLiteral("FormVisualizar"), QStringLiteral("FormProjetar")}));
 
     // "Abrir a Partir de Modelo" asks for the file first; giving up prints nothing.
     TDialogosRoteiro usuario;

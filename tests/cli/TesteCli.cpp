@@ -2,6 +2,7 @@
 // rows and totals the window's logic gives.
 
 #include "Carregamentos.h"
+#include "Comando.h"
 #include "FixtureBanco.h"
 #include "VexoIBQuery.h"
 
@@ -91,11 +92,8 @@ TEST_F(TesteCli, MesmasLinhasETotaisDaJanela) {
     // The window's logic on the same data gives the same totals line.
     TVexoIBDatabase db;
     Configurar(db, CaminhoHost());
-    TVexoIBTransaction tr;
-    tr.SetDefaultDatabase(&db);
-    TVexoIBQuery q;
-    q.Database = &db;
-    q.Transaction = &tr;
+    TComando comando(db);
+    TVexoIBQuery& q = comando.Query();
     TQTVAppDataSet lista;
     DefinirCamposCarregamentos(lista);
     lista.CreateDataSet();

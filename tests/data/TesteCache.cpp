@@ -2,6 +2,7 @@
 // code trees, against real cache files and real Firebird databases.
 
 #include "Ambiente.h"
+#include "Comando.h"
 #include "Cache.h"
 #include "CodigosArvore.h"
 #include "FixtureBanco.h"
@@ -204,11 +205,9 @@ TEST_F(Consultas, ValoresPorParametroEResultadoVazio) {
 }
 
 TEST_F(Consultas, VeSoODadoConfirmadoENaoMexeNaTransacaoDoChamador) {
-    TVexoIBTransaction tr;
-    tr.SetDefaultDatabase(&db);
-    TVexoIBQuery q;
-    q.Database = &db;
-    q.Transaction = &tr;
+    TComando comando(db);
+    TVexoIBQuery& q = comando.Query();
+    TVexoIBTransaction& tr = comando.Transacao();
     tr.SetActive(true);
     q.SQL().Add(QStringLiteral("insert into vendedores (codigo, nome) values (7, 'PENDENTE')"));
     q.ExecSQL();

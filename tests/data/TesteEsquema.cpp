@@ -2,6 +2,7 @@
 // it, the grants an office user relies on, and the demo data builder.
 
 #include "Erros.h"
+#include "Comando.h"
 #include "Esquema.h"
 #include "FixtureBanco.h"
 #include "GeradorDemo.h"
@@ -23,14 +24,8 @@ namespace {
 using TLinhas = QVector<QVector<QVariant>>;
 
 TLinhas Consultar(TVexoIBDatabase& db, const QString& sql, const QVariantList& parametros = {}) {
-    TVexoIBTransaction tr;
-    tr.SetDefaultDatabase(&db);
-    TVexoIBQuery q;
-    q.Database = &db;
-    q.Transaction = &tr;
-    q.SQL().SetText(sql);
-    for (int i = 0; i < parametros.size(); ++i) q.Params(i).SetValue(parametros.at(i));
-    q.Open();
+    TComando comando(db);
+    TVexoIBQuery& q = comando.Abrir(sql, parametros);
     TLinhas linhas;
     for (q.First(); !q.Eof(); q.Next()) {
         QVector<QVariant> linha;
@@ -46,15 +41,7 @@ QVariant Valor(TVexoIBDatabase& db, const QString& sql, const QVariantList& para
 }
 
 void Executar(TVexoIBDatabase& db, const QString& sql, const QVariantList& parametros = {}) {
-    TVexoIBTransaction tr;
-    tr.SetDefaultDatabase(&db);
-    TVexoIBQuery q;
-    q.Database = &db;
-    q.Transaction = &tr;
-    q.SQL().SetText(sql);
-    for (int i = 0; i < parametros.size(); ++i) q.Params(i).SetValue(parametros.at(i));
-    q.ExecSQL();
-    tr.Commit();
+    TComando(db).Executar(sql, parametros);
 }
 
 QStringList NomesDosCampos(const TQTVAppDataSet& t) {
@@ -397,14 +384,8 @@ protected:
 };
 
 TEST_F(TesteProcedimentos, TelevendasPorCarregamento) {
-    TVexoIBTransaction tr;
-    tr.SetDefaultDatabase(&host);
-    TVexoIBQuery q;
-    q.Database = &host;
-    q.Transaction = &tr;
-    q.SQL().SetText("select * from p_vend_com_televendas(:xcarregamento)");
-    q.Params(0).SetAsInteger(7);
-    q.Open();
+    TComando comando(host);
+    TVexoIBQuery& q = comando.Abrir("select * from p_vend_com_televendas(:xcarregamento)", {7});
     EXPECT_EQ(NomesDosCampos(q), QStringList({"COD_VENDEDOR", "COMISSAO_REPRESENTANTE", "TOTAL_VENDA"}));
     ASSERT_EQ(q.RecordCount(), 1);
     EXPECT_EQ(q.FieldByName("COD_VENDEDOR").AsInteger(), 400);

@@ -2,6 +2,7 @@
 // Firebird's not-null message.
 
 #include "FixtureBanco.h"
+#include "Comando.h"
 #include "LogErro.h"
 #include "VexoIBQuery.h"
 
@@ -150,11 +151,8 @@ TEST_F(LogErro, ErroNuloDoFirebird) {
     TVexoIBDatabase db;
     Configurar(db, CaminhoHost());
     db.Open();
-    TVexoIBTransaction tr;
-    tr.SetDefaultDatabase(&db);
-    TVexoIBQuery q;
-    q.Database = &db;
-    q.Transaction = &tr;
+    TComando comando(db);
+    TVexoIBQuery& q = comando.Query();
 
     struct Caso {
         const char* sql;
@@ -166,14 +164,9 @@ TEST_F(LogErro, ErroNuloDoFirebird) {
          "\"TIPO_PREST_FAVORECIDOS\".\"COD_DESTINO\""},
     };
     for (const Caso& c : casos) {
-        tr.SetActive(false);
-        tr.SetActive(true);
-        q.Close();
-        q.SQL().Clear();
-        q.SQL().Add(QString::fromUtf8(c.sql));
         QString mensagem;
         try {
-            q.ExecSQL();
+            comando.Executar(QString::fromUtf8(c.sql));
         } catch (const EIBError& e) {
             mensagem = e.Mensagem();
         }

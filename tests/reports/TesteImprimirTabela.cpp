@@ -29,7 +29,7 @@
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Prestação de Contas - CD MATRIZ");
+const QString TITULO = QStringLiteral("Prestação de Contas - CD MATRIZ");
 
 class Carregamentos : public ::testing::Test {
 protected:
@@ -71,7 +71,7 @@ TEST_F(Carregamentos, SubtituloDaLista)
 TEST_F(Carregamentos, SemGradeUmaColunaPorCampoNaGeometriaDoRelatorio)
 {
     TRelatorio r;
-    MontarRelatorioTabela(r, kTitulo, QStringLiteral("sub"), tabela, nullptr);
+    MontarRelatorioTabela(r, TITULO, QStringLiteral("sub"), tabela, nullptr);
     ASSERT_EQ(r.Paginas.size(), 1u);
     const TPaginaRelatorio& p = r.Paginas[0];
     EXPECT_EQ(p.Papel, TPapel::Carta);
@@ -127,9 +127,9 @@ TEST_F(Carregamentos, ColunasEscondidasNaGradeFaltamNaImpressao)
     grade.SetColunaVisivel(4, false);          // STATUS, hidden with "Campos"
     grade.SetLarguraColuna(1, 220);
     grade.SetLarguraColuna(0, 70);
-    ExportarCarregamentos(kTitulo, QDate(2026, 2, 1), QDate(2026, 2, 28), QStringLiteral("PREST"), tabela, &grade, Pdf());
+    ExportarCarregamentos(TITULO, QDate(2026, 2, 1), QDate(2026, 2, 28), QStringLiteral("PREST"), tabela, &grade, Pdf());
     const QString texto = TextoDoPdf(Pdf());
-    EXPECT_TRUE(texto.contains(kTitulo));
+    EXPECT_TRUE(texto.contains(TITULO));
     EXPECT_TRUE(texto.contains(QStringLiteral("Data Chegada: 01/02/2026 até 28/02/2026 - Status: PREST")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Motorista")));
     EXPECT_TRUE(texto.contains(QStringLiteral("MOTORISTA 2")));
@@ -141,7 +141,7 @@ TEST_F(Carregamentos, ColunasEscondidasNaGradeFaltamNaImpressao)
 
     // The grid's widths, left to right.
     TRelatorio r;
-    MontarRelatorioTabela(r, kTitulo, QString(), tabela, &grade);
+    MontarRelatorioTabela(r, TITULO, QString(), tabela, &grade);
     const TBanda* dados = r.FindBand(QStringLiteral("MasterData1"));
     ASSERT_EQ(dados->Objetos.size(), 4u);
     EXPECT_EQ(dados->Objetos[0].Largura, 70);
@@ -156,7 +156,7 @@ TEST_F(Carregamentos, ListaVaziaImprimeSoOsTitulos)
     for (bool aberta : {true, false}) {
         if (!aberta)
             tabela.Close();
-        ExportarTabela(kTitulo, QStringLiteral("nada"), tabela, &grade, Pdf());
+        ExportarTabela(TITULO, QStringLiteral("nada"), tabela, &grade, Pdf());
         EXPECT_EQ(PaginasDoPdf(Pdf()), 1);
         const QString texto = TextoDoPdf(Pdf());
         for (const char* titulo : {"Carreg.", "Motorista", "Chegada", "Total Pedidos", "Situação", "Página 1"})
@@ -169,10 +169,10 @@ TEST_F(Carregamentos, LinhaDeComandoEscolheOFormatoPelaExtensao)
 {
     Preencher(2);
     const QString xlsx = pasta.filePath(QStringLiteral("lista.xlsx"));
-    ExportarCarregamentos(kTitulo, QDate(2026, 2, 1), QDate(2026, 2, 28), QStringLiteral("PREST"), tabela, nullptr, xlsx);
+    ExportarCarregamentos(TITULO, QDate(2026, 2, 1), QDate(2026, 2, 28), QStringLiteral("PREST"), tabela, nullptr, xlsx);
     EXPECT_TRUE(ParteDoZip(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")).contains(QStringLiteral("<v>3001</v>")));
     try {
-        ExportarTabela(kTitulo, QString(), tabela, nullptr, pasta.filePath(QStringLiteral("lista.doc")));
+        ExportarTabela(TITULO, QString(), tabela, nullptr, pasta.filePath(QStringLiteral("lista.doc")));
         FAIL() << "an unknown format was accepted";
     } catch (const ERelatorio& e) {
         EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("Formato de exportação desconhecido: \"doc\""))) << e.what();
@@ -227,7 +227,7 @@ TEST_F(Carregamentos, ImprimirMostraAPreviaQueNavegaLocalizaImprimeEExporta)
         v->BtFechar->click();
         return janela.result();
     });
-    ImprimirCarregamentos(TOperacaoModelo::Imprimir, kTitulo, QDate(2026, 2, 1), QDate(2026, 2, 28),
+    ImprimirCarregamentos(TOperacaoModelo::Imprimir, TITULO, QDate(2026, 2, 1), QDate(2026, 2, 28),
                           QStringLiteral("PREST"), tabela, &grade);
     EXPECT_EQ(previas, 1);
     EXPECT_EQ(PaginasDoPdf(pasta.filePath(QStringLiteral("impresso.pdf"))), 2);
@@ -266,7 +266,7 @@ TEST_F(Carregamentos, ModeloSalvoNoEditorImprimeAsLinhasAtuais)
             d->BtFechar->click();
             return janela.result();
         });
-        ImprimirCarregamentos(TOperacaoModelo::EditarModelo, kTitulo, QDate(2026, 2, 1), QDate(2026, 2, 28),
+        ImprimirCarregamentos(TOperacaoModelo::EditarModelo, TITULO, QDate(2026, 2, 1), QDate(2026, 2, 28),
                               QStringLiteral("PREST"), tabela, &grade);
     }
     ASSERT_TRUE(projetou);
@@ -286,7 +286,7 @@ TEST_F(Carregamentos, ModeloSalvoNoEditorImprimeAsLinhasAtuais)
                 impresso = v->Relatorio();
             return QDialog::Rejected;
         });
-        ImprimirCarregamentos(TOperacaoModelo::AbrirModelo, kTitulo, QDate(2026, 2, 1), QDate(2026, 2, 28),
+        ImprimirCarregamentos(TOperacaoModelo::AbrirModelo, TITULO, QDate(2026, 2, 1), QDate(2026, 2, 28),
                               QStringLiteral("PREST"), tabela, &grade);
     }
     EXPECT_EQ(usuario.Mensagens().back().Tipo, TTipoMensagem::AbrirArquivo);
@@ -309,7 +309,7 @@ TEST_F(Carregamentos, AbrirModeloCanceladoNaoImprimeNada)
         ++janelas;
         return int(QDialog::Rejected);
     });
-    ImprimirCarregamentos(TOperacaoModelo::AbrirModelo, kTitulo, QDate(2026, 2, 1), QDate(2026, 2, 28),
+    ImprimirCarregamentos(TOperacaoModelo::AbrirModelo, TITULO, QDate(2026, 2, 1), QDate(2026, 2, 28),
                           QStringLiteral("PREST"), tabela, &grade);
     EXPECT_EQ(janelas, 0);
     EXPECT_EQ(usuario.RespostasPendentes(), 0);
@@ -326,7 +326,7 @@ TEST_F(Carregamentos, ModeloQueNaoCarregaEUmErroNaoUmaPrevia)
         ++janelas;
         return int(QDialog::Rejected);
     });
-    EXPECT_THROW(ImprimirTabela(kTitulo, QString(), tabela, false, ruim.fileName(), &grade), ERelatorio);
+    EXPECT_THROW(ImprimirTabela(TITULO, QString(), tabela, false, ruim.fileName(), &grade), ERelatorio);
     EXPECT_EQ(janelas, 0);
 }
 
@@ -334,7 +334,7 @@ TEST_F(Carregamentos, EditorMudaBandasEObjetosPelasPropriedades)
 {
     Preencher(2);
     TRelatorio r;
-    MontarRelatorioTabela(r, kTitulo, QString(), tabela, &grade);
+    MontarRelatorioTabela(r, TITULO, QString(), tabela, &grade);
     TFormProjetar d(r);
     ASSERT_TRUE(d.SelecionarPorNome(QStringLiteral("MasterData1")));
     d.NovoObjeto(false);

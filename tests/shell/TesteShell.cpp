@@ -37,9 +37,9 @@ extern "C" __attribute__((visibility("default"))) void SetLibOpen(std::int32_t i
 extern "C" __attribute__((visibility("default"))) void ResetLibOpen(std::int32_t id) {
     ChamadasDoHost().push_back({"ResetLibOpen", id});
 }
-constexpr bool kComCallbacks = true;
+constexpr bool COM_CALLBACKS = true;
 #else
-constexpr bool kComCallbacks = false;
+constexpr bool COM_CALLBACKS = false;
 #endif
 
 namespace {
@@ -221,7 +221,7 @@ TEST_F(TesteShell, AbreConectadoComSeletoresDatasECaches) {
     for (const char* arquivo : {"seg01.data", "seg04.data", "seg09.data"}) EXPECT_TRUE(ExisteCache(arquivo)) << arquivo;
     EXPECT_EQ(janela->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentIndex(), 0);
 
-    if (kComCallbacks) {
+    if (COM_CALLBACKS) {
         ASSERT_EQ(ChamadasDoHost().size(), 1u);
         EXPECT_STREQ(ChamadasDoHost()[0].first, "SetLibOpen");
         EXPECT_EQ(ChamadasDoHost()[0].second, 7);
@@ -237,7 +237,7 @@ TEST_F(TesteShell, AbreConectadoComSeletoresDatasECaches) {
     janela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(vigia.isNull()) << "the window is destroyed once closed";
-    if (kComCallbacks) {
+    if (COM_CALLBACKS) {
         ASSERT_EQ(ChamadasDoHost().size(), 2u);
         EXPECT_STREQ(ChamadasDoHost()[1].first, "ResetLibOpen");
         EXPECT_EQ(ChamadasDoHost()[1].second, 7);
@@ -257,7 +257,7 @@ TEST_F(TesteShell, CadaChamadaAbreOutraJanela) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(segunda->isVisible());
     EXPECT_TRUE(Conectado(segunda, "AIBQTV"));
-    if (kComCallbacks) {
+    if (COM_CALLBACKS) {
         ASSERT_EQ(ChamadasDoHost().size(), 3u);
         EXPECT_STREQ(ChamadasDoHost()[2].first, "ResetLibOpen");
         EXPECT_EQ(ChamadasDoHost()[2].second, 1) << "the window that closed reports its own id";

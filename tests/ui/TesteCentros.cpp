@@ -3,6 +3,7 @@
 // database.
 
 #include "AjudaTestes.h"
+#include "Comando.h"
 #include "Cache.h"
 #include "CentrosCusto.h"
 #include "ComboArvore.h"
@@ -20,16 +21,7 @@ namespace {
 
 void Executar(TVexoIBDatabase& db, const QString& sql)
 {
-    TVexoIBTransaction tr;
-    tr.SetDefaultDatabase(&db);
-    TVexoIBQuery q;
-    q.Database = &db;
-    q.Transaction = &tr;
-    tr.SetActive(false);
-    tr.SetActive(true);
-    q.SQL().SetText(sql);
-    q.ExecSQL();
-    tr.Commit();
+    TComando(db).Executar(sql);
 }
 
 // The CD table as the host's "seg07.data" has it, and a selector over it bound

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kFormato[] = "qtv-relatorio";
+const char FORMATO[] = "qtv-relatorio";
 
 // ---- values as attributes ---------------------------------------------------
 
@@ -156,7 +156,7 @@ public:
     {
         if (!r_.readNextStartElement())
             Falha(r_.hasError() ? r_.errorString() : QStringLiteral("arquivo vazio"));
-        if (r_.name() != QLatin1String("relatorio") || Texto("formato") != QLatin1String(kFormato))
+        if (r_.name() != QLatin1String("relatorio") || Texto("formato") != QLatin1String(FORMATO))
             Falha(QStringLiteral("não é um modelo de relatório"));
         bool ok = false;
         const int versao = Texto("versao").toInt(&ok);
@@ -401,7 +401,7 @@ QByteArray ModeloParaBytes(const TRelatorio& relatorio)
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
     w.writeStartElement(QStringLiteral("relatorio"));
-    w.writeAttribute(QStringLiteral("formato"), QLatin1String(kFormato));
+    w.writeAttribute(QStringLiteral("formato"), QLatin1String(FORMATO));
     w.writeAttribute(QStringLiteral("versao"), QString::number(VERSAO_MODELO));
     w.writeAttribute(QStringLiteral("nome"), relatorio.Nome);
     for (const TPaginaRelatorio& p : relatorio.Paginas) {

@@ -23,7 +23,7 @@ void GravarArquivo(const QString& arquivo, const QByteArray& conteudo)
         throw ERelatorio(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
 }
 
-const QByteArray kBomUtf8("\xEF\xBB\xBF");
+const QByteArray BOM_UTF8("\xEF\xBB\xBF");
 
 // ---- plain text -------------------------------------------------------------
 
@@ -36,7 +36,7 @@ public:
     {
         // A character of the text file stands for this many pixels of the
         // page (the average width of a 10-point Arial character).
-        constexpr double kPixelsPorCaractere = 7;
+        constexpr double PIXELS_POR_CARACTERE = 7;
         const TTabelaExportacao t = Tabular(r);
         QString saida;
         int pagina = 0;
@@ -55,11 +55,11 @@ public:
                 for (int k = 0; k < partes.size(); ++k) {
                     const QString parte = partes.at(k);
                     QString& destino = linhas[size_t(k)];
-                    int coluna = int(std::lround(c.Item->Area.left() / kPixelsPorCaractere));
+                    int coluna = int(std::lround(c.Item->Area.left() / PIXELS_POR_CARACTERE));
                     if (alinhamento & Qt::AlignRight)
-                        coluna = int(std::lround(c.Item->Area.right() / kPixelsPorCaractere)) - int(parte.size());
+                        coluna = int(std::lround(c.Item->Area.right() / PIXELS_POR_CARACTERE)) - int(parte.size());
                     else if (alinhamento & Qt::AlignHCenter)
-                        coluna = int(std::lround(c.Item->Area.center().x() / kPixelsPorCaractere)) - int(parte.size()) / 2;
+                        coluna = int(std::lround(c.Item->Area.center().x() / PIXELS_POR_CARACTERE)) - int(parte.size()) / 2;
                     coluna = std::max(coluna, int(destino.size()) + (destino.isEmpty() ? 0 : 1));
                     destino += QString(coluna - destino.size(), QLatin1Char(' ')) + parte;
                 }
@@ -93,7 +93,7 @@ public:
             }
             saida += campos.join(QLatin1Char(';')) + QStringLiteral("\r\n");
         }
-        GravarArquivo(arquivo, kBomUtf8 + saida.toUtf8());
+        GravarArquivo(arquivo, BOM_UTF8 + saida.toUtf8());
     }
 
 private:

@@ -8,7 +8,7 @@ struct TNomesBanda {
     const char* Descricao;
 };
 
-const TNomesBanda kNomesBanda[] = {
+const TNomesBanda NOMES_BANDA[] = {
     {TTipoBanda::TituloRelatorio, "titulo-relatorio", "Título do Relatório"},
     {TTipoBanda::CabecalhoPagina, "cabecalho-pagina", "Cabeçalho de Página"},
     {TTipoBanda::CabecalhoGrupo, "cabecalho-grupo", "Cabeçalho de Grupo"},
@@ -22,7 +22,7 @@ const TNomesBanda kNomesBanda[] = {
 
 QString NomeTipoBanda(TTipoBanda tipo)
 {
-    for (const TNomesBanda& n : kNomesBanda)
+    for (const TNomesBanda& n : NOMES_BANDA)
         if (n.Tipo == tipo)
             return QString::fromLatin1(n.Nome);
     return QString();
@@ -30,7 +30,7 @@ QString NomeTipoBanda(TTipoBanda tipo)
 
 QString DescricaoTipoBanda(TTipoBanda tipo)
 {
-    for (const TNomesBanda& n : kNomesBanda)
+    for (const TNomesBanda& n : NOMES_BANDA)
         if (n.Tipo == tipo)
             return QString::fromUtf8(n.Descricao);
     return QString();
@@ -38,7 +38,7 @@ QString DescricaoTipoBanda(TTipoBanda tipo)
 
 bool TipoBandaDoNome(const QString& nome, TTipoBanda& tipo)
 {
-    for (const TNomesBanda& n : kNomesBanda) {
+    for (const TNomesBanda& n : NOMES_BANDA) {
         if (nome.compare(QLatin1String(n.Nome), Qt::CaseInsensitive) == 0) {
             tipo = n.Tipo;
             return true;

@@ -18,15 +18,15 @@ namespace {
 
 // Texts are measured at a high resolution and scaled down, so that the
 // rounding of glyph advances to device pixels does not show in the layout.
-constexpr double kDpiMedida = 1200;
-constexpr double kEscalaMedida = kDpiMedida / 96.0;
+constexpr double DPI_MEDIDA = 1200;
+constexpr double ESCALA_MEDIDA = DPI_MEDIDA / 96.0;
 
 const QPaintDevice& DispositivoDeMedida()
 {
     static const QImage imagem = [] {
         QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(int(kDpiMedida / 0.0254 + 0.5));
-        i.setDotsPerMeterY(int(kDpiMedida / 0.0254 + 0.5));
+        i.setDotsPerMeterX(int(DPI_MEDIDA / 0.0254 + 0.5));
+        i.setDotsPerMeterY(int(DPI_MEDIDA / 0.0254 + 0.5));
         return i;
     }();
     return imagem;
@@ -34,10 +34,10 @@ const QPaintDevice& DispositivoDeMedida()
 
 double MedirAltura(const QFontMetricsF& m, const QString& texto, double largura, bool quebra)
 {
-    const double util = qMax(1.0, largura - 2 * FOLGA_X) * kEscalaMedida;
+    const double util = qMax(1.0, largura - 2 * FOLGA_X) * ESCALA_MEDIDA;
     const int flags = Qt::AlignLeft | Qt::AlignTop | (quebra ? Qt::TextWordWrap : 0);
     const QRectF r = m.boundingRect(QRectF(0, 0, util, 1e9), flags, texto.isEmpty() ? QStringLiteral(" ") : texto);
-    return r.height() / kEscalaMedida + 2 * FOLGA_Y;
+    return r.height() / ESCALA_MEDIDA + 2 * FOLGA_Y;
 }
 
 // Stops a preparation that reached its page limit.

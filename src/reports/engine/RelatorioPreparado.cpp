@@ -10,8 +10,8 @@
 
 namespace {
 
-const char kMagica[] = "QTVRP";
-const quint16 kVersao = 1;
+const char MAGICA[] = "QTVRP";
+const quint16 VERSAO = 1;
 
 QDataStream& operator<<(QDataStream& s, const TFonteRelatorio& f)
 {
@@ -60,8 +60,8 @@ void TRelatorioPreparado::SalvarArquivo(const QString& arquivo) const
         throw ERelatorio(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
     QDataStream s(&f);
     s.setVersion(QDataStream::Qt_6_0);
-    s.writeRawData(kMagica, 5);
-    s << kVersao;
+    s.writeRawData(MAGICA, 5);
+    s << VERSAO;
     s << quint32(Fontes.size());
     for (const TFonteRelatorio& fonte : Fontes)
         s << fonte;
@@ -87,11 +87,11 @@ void TRelatorioPreparado::CarregarArquivo(const QString& arquivo)
     QDataStream s(&f);
     s.setVersion(QDataStream::Qt_6_0);
     char magica[5] = {};
-    if (s.readRawData(magica, 5) != 5 || memcmp(magica, kMagica, 5) != 0)
+    if (s.readRawData(magica, 5) != 5 || memcmp(magica, MAGICA, 5) != 0)
         throw invalido();
     quint16 versao = 0;
     s >> versao;
-    if (versao != kVersao)
+    if (versao != VERSAO)
         throw ERelatorio(QStringLiteral("Versão %1 de relatório preparado não suportada (%2)").arg(versao).arg(arquivo));
     TRelatorioPreparado lido;
     quint32 n = 0;

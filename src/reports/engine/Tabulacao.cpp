@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kTolerancia = 3;  // pixels
+constexpr double TOLERANCIA = 3;  // pixels
 
 }  // namespace
 
@@ -23,14 +23,14 @@ TTabelaExportacao Tabular(const TRelatorioPreparado& relatorio)
             }
     std::sort(bordas.begin(), bordas.end());
     for (double b : bordas)
-        if (t.Colunas.empty() || b - t.Colunas.back() > kTolerancia)
+        if (t.Colunas.empty() || b - t.Colunas.back() > TOLERANCIA)
             t.Colunas.push_back(b);
     for (size_t c = 0; c < t.Colunas.size(); ++c) {
         const double fim = c + 1 < t.Colunas.size() ? t.Colunas[c + 1] : direita;
         t.Larguras.push_back(std::max(8.0, fim - t.Colunas[c]));
     }
     const auto coluna = [&t](double x) {
-        auto it = std::upper_bound(t.Colunas.begin(), t.Colunas.end(), x + kTolerancia);
+        auto it = std::upper_bound(t.Colunas.begin(), t.Colunas.end(), x + TOLERANCIA);
         return std::max(0, int(it - t.Colunas.begin()) - 1);
     };
 
@@ -49,7 +49,7 @@ TTabelaExportacao Tabular(const TRelatorioPreparado& relatorio)
             linha.Topo = itens[i]->Area.top();
             double base = itens[i]->Area.bottom();
             size_t j = i;
-            for (; j < itens.size() && itens[j]->Area.top() - linha.Topo <= kTolerancia; ++j)
+            for (; j < itens.size() && itens[j]->Area.top() - linha.Topo <= TOLERANCIA; ++j)
                 base = std::max(base, itens[j]->Area.bottom());
             linha.Altura = base - linha.Topo;
             std::vector<const TItemPreparado*> daLinha(itens.begin() + long(i), itens.begin() + long(j));

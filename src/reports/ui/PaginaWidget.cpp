@@ -6,7 +6,7 @@
 #include <QPainter>
 
 namespace {
-constexpr int kBorda = 8;  // grey around the sheet, screen pixels
+constexpr int BORDA = 8;  // grey around the sheet, screen pixels
 }
 
 TPaginaWidget::TPaginaWidget(QWidget* parent) : QWidget(parent)
@@ -58,9 +58,9 @@ double TPaginaWidget::Escala() const
 QSize TPaginaWidget::sizeHint() const
 {
     if (!relatorio_ || relatorio_->NumeroDePaginas() == 0)
-        return QSize(2 * kBorda + 100, 2 * kBorda + 100);
+        return QSize(2 * BORDA + 100, 2 * BORDA + 100);
     const TPaginaPreparada& p = relatorio_->Paginas[size_t(pagina_)];
-    return QSize(qRound(p.LarguraPx() * Escala()) + 2 * kBorda, qRound(p.AlturaPx() * Escala()) + 2 * kBorda);
+    return QSize(qRound(p.LarguraPx() * Escala()) + 2 * BORDA, qRound(p.AlturaPx() * Escala()) + 2 * BORDA);
 }
 
 void TPaginaWidget::paintEvent(QPaintEvent*)
@@ -71,7 +71,7 @@ void TPaginaWidget::paintEvent(QPaintEvent*)
         return;
     const TPaginaPreparada& pg = relatorio_->Paginas[size_t(pagina_)];
     const double e = Escala();
-    const QRectF folha(kBorda, kBorda, pg.LarguraPx() * e, pg.AlturaPx() * e);
+    const QRectF folha(BORDA, BORDA, pg.LarguraPx() * e, pg.AlturaPx() * e);
     p.fillRect(folha.translated(3, 3), QColor(80, 80, 80));
     p.fillRect(folha, Qt::white);
     p.save();
@@ -91,7 +91,7 @@ void TPaginaWidget::paintEvent(QPaintEvent*)
 QPointF TPaginaWidget::NoRelatorio(const QPointF& tela) const
 {
     const double e = Escala();
-    return QPointF((tela.x() - kBorda) / e, (tela.y() - kBorda) / e);
+    return QPointF((tela.x() - BORDA) / e, (tela.y() - BORDA) / e);
 }
 
 void TPaginaWidget::mousePressEvent(QMouseEvent* evento)

@@ -33,9 +33,9 @@
 
 namespace {
 
-constexpr double kRotulo = 14;    // the strip over each band with its name
-constexpr double kEntreBandas = 4;
-constexpr int kPaginasPrevia = 3;  // the live preview prepares this many pages at most
+constexpr double ROTULO = 14;    // the strip over each band with its name
+constexpr double ENTRE_BANDAS = 4;
+constexpr int PAGINAS_PREVIA = 3;  // the live preview prepares this many pages at most
 
 enum { PapelPagina = Qt::UserRole, PapelBanda, PapelObjeto };
 
@@ -87,7 +87,7 @@ QString FiltroModelos()
 
 TFormProjetar::TFormProjetar(TRelatorio& relatorio, QWidget* parent) : QDialog(parent), relatorio_(relatorio)
 {
-    setObjectName(QStringLiteral("TFormProjetar"));
+    setObjectName(QStringLiteral("FormProjetar"));
     setWindowTitle(QStringLiteral("Editor de Relatórios"));
     resize(1280, 820);
     temporizador_ = new QTimer(this);
@@ -653,14 +653,14 @@ void TFormProjetar::ConstruirProjeto()
     for (int b = 0; b < int(p->Bandas.size()); ++b) {
         const TBanda& banda = p->Bandas[size_t(b)];
         TItemPreparado r;
-        r.Area = QRectF(x0, y, largura, kRotulo);
+        r.Area = QRectF(x0, y, largura, ROTULO);
         r.Texto = RotuloBanda(banda);
         r.Fonte = fonteRotulo;
         r.Fundo = banda.Visivel ? QColor(221, 230, 242) : QColor(235, 235, 235);
         r.Alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
         folha.Itens.push_back(r);
         alvos_.push_back({r.Area, b, -1});
-        y += kRotulo;
+        y += ROTULO;
         TItemPreparado corpo;
         corpo.Area = QRectF(x0, y, largura, banda.Altura);
         corpo.Lados = MolduraTodas;
@@ -696,7 +696,7 @@ void TFormProjetar::ConstruirProjeto()
             folha.Itens.push_back(i);
             alvos_.push_back({i.Area, b, o});
         }
-        y += banda.Altura + kEntreBandas;
+        y += banda.Altura + ENTRE_BANDAS;
     }
     const double altura = qMax(p->AlturaFolhaMm() * PIXELS_POR_MM, y + p->MargemBase * PIXELS_POR_MM);
     folha.AlturaMm = altura / PIXELS_POR_MM;
@@ -820,7 +820,7 @@ void TFormProjetar::AtualizarPrevia()
 {
     temporizador_->stop();
     TOpcoesPreparo opcoes;
-    opcoes.MaximoPaginas = kPaginasPrevia;
+    opcoes.MaximoPaginas = PAGINAS_PREVIA;
     try {
         previa_ = relatorio_.Preparar(opcoes);
         LErro->clear();

@@ -24,8 +24,8 @@
 
 namespace {
 
-const char* const kZoomLargura = "Largura da página";
-const char* const kZoomInteira = "Página inteira";
+const char* const ZOOM_LARGURA = "Largura da página";
+const char* const ZOOM_INTEIRA = "Página inteira";
 
 }  // namespace
 
@@ -37,7 +37,7 @@ QString FiltroPreparados()
 TFormVisualizar::TFormVisualizar(TRelatorioPreparado relatorio, std::vector<TFiltro> filtros, QWidget* parent)
     : QDialog(parent), relatorio_(std::move(relatorio)), filtros_(std::move(filtros))
 {
-    setObjectName(QStringLiteral("TFormVisualizar"));
+    setObjectName(QStringLiteral("FormVisualizar"));
     setWindowTitle(QStringLiteral("Visualizar Impressão"));
     resize(1000, 760);
 
@@ -49,7 +49,7 @@ TFormVisualizar::TFormVisualizar(TRelatorioPreparado relatorio, std::vector<TFil
     BtProxima = CriarBotao(this, "BtProxima", QStringLiteral(">"));
     BtUltima = CriarBotao(this, "BtUltima", QStringLiteral(">|"));
     CZoom = Nomear(new QComboBox(this), "CZoom");
-    CZoom->addItems({QString::fromUtf8(kZoomLargura), QString::fromUtf8(kZoomInteira), QStringLiteral("50%"),
+    CZoom->addItems({QString::fromUtf8(ZOOM_LARGURA), QString::fromUtf8(ZOOM_INTEIRA), QStringLiteral("50%"),
                      QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
     CZoom->setCurrentIndex(4);
     ELocalizar = Nomear(new QLineEdit(this), "ELocalizar");
@@ -167,9 +167,9 @@ void TFormVisualizar::AplicarZoom()
     const QSize area = Rolagem->viewport()->size() - QSize(24, 24);
     const QString escolha = CZoom->currentText();
     double zoom = 1;
-    if (escolha == QString::fromUtf8(kZoomLargura))
+    if (escolha == QString::fromUtf8(ZOOM_LARGURA))
         zoom = area.width() / (p.LarguraPx() * porPixel);
-    else if (escolha == QString::fromUtf8(kZoomInteira))
+    else if (escolha == QString::fromUtf8(ZOOM_INTEIRA))
         zoom = qMin(area.width() / (p.LarguraPx() * porPixel), area.height() / (p.AlturaPx() * porPixel));
     else
         zoom = QString(escolha).remove(QLatin1Char('%')).toDouble() / 100.0;
