@@ -292,7 +292,7 @@ TEST_F(TesteCarregamentos, MenuImprimirMostraAVisualizacaoEOProjeto) {
     Consultar();
     QStringList janelas;
     TSubstituirModal modal([&janelas](QDialog& d) {
-        janelas << QString::fromLatin1(d.metaObject()->className());
+        janelas << d.objectName();
         return int(QDialog::Rejected);
     });
     for (const char* item : {"Imprimir1", "EditarModelo1"})
