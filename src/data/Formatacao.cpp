@@ -462,3 +462,40 @@ int CaracteresDaColuna(const TField* campo, const QString& titulo) {
     caracteres = qMin(caracteres, 50);
     return caracteres;
 }
+
+const char* const FONTE_DO_PROJETO = "Liberation Sans";
+
+QString AmostraDaColuna(const TField* campo) {
+    if (!campo) return QString(10, QLatin1Char('0'));
+    switch (campo->DataType()) {
+    case TFieldType::ftDate:
+        return QStringLiteral("00/00/0000");
+    case TFieldType::ftDateTime:
+        return QStringLiteral("00/00/0000 00:00:00");
+    case TFieldType::ftTime:
+        return QStringLiteral("00:00:00");
+    case TFieldType::ftFloat:
+        return campo->DisplayFormat().isEmpty() ? QStringLiteral("-1234567,89")
+                                                : FormatarMascara(-1234567.89, campo->DisplayFormat());
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+        return campo->DisplayFormat().isEmpty() ? QString(8, QLatin1Char('0'))
+                                                : FormatarMascara(-12345678, campo->DisplayFormat());
+    case TFieldType::ftString: {
+        const int tamanho = qMin(campo->Size() > 0 ? campo->Size() : 20, 50);
+        return QString(tamanho, QLatin1Char(tamanho <= 20 ? '0' : 'n'));
+    }
+    default:
+        return QString(20, QLatin1Char('n'));
+    }
+}
+
+int LarguraDaColuna(const TField* campo, const QString& titulo,
+                    const std::function<int(const QString&)>& medirValor,
+                    const std::function<int(const QString&)>& medirTitulo) {
+    // The cells' margins and grid line, and the padding of the common title
+    // style.
+    constexpr int MARGEM_CELULA = 10;
+    constexpr int MARGEM_TITULO = 14;
+    return qMax(medirValor(AmostraDaColuna(campo)) + MARGEM_CELULA, medirTitulo(titulo) + MARGEM_TITULO);
+}

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QDate;
 class QDateTime;
 class TField;
@@ -54,8 +56,29 @@ QString FormatarDataHora(const QDateTime& dataHora);
 QString FormatarDataMascara(const QDateTime& dataHora, const QString& mascara);
 
 // How many characters wide a column of `campo` is by default, under the
-// heading `titulo`: enough for the widest value of its type and mask (a
-// dd/mm/yyyy date, an amount with its mask), at least the heading and a
-// space, at most 50. Without a field, 10. Grids and printouts multiply it by
-// their font's average character width.
+// heading `titulo`: the width of its type and mask, at least the heading and
+// a space, at most 50. Without a field, 10. (The run-time printout of a table
+// without a grid sizes its columns this way.)
 int CaracteresDaColuna(const TField* campo, const QString& titulo);
+
+// The widest value a column of the field shows, for the grid and its
+// printout to measure at their own font: a date as 00/00/0000 (with the time
+// when it has one), an amount through its mask as -1.234.567,89, an integer as
+// eight digits (or its mask), a short text (a plate, a code, a document) as
+// its size in digits, a longer one as its size in average letters, at most
+// 50. Without a field, ten digits.
+QString AmostraDaColuna(const TField* campo);
+
+// The width in pixels of a grid column that has none given: the field's
+// widest value measured at the cells' font plus their margins, at least the
+// title measured at the titles' font plus the titles' padding. The grid and
+// the printout of a list without a grid both size their columns this way.
+int LarguraDaColuna(const TField* campo, const QString& titulo,
+                    const std::function<int(const QString&)>& medirValor,
+                    const std::function<int(const QString&)>& medirTitulo);
+
+// The column widths the module's layouts give in pixels were drawn for this
+// interface font; a grid scales them by the ratio of its own font's average
+// character width to this font's.
+extern const char* const FONTE_DO_PROJETO;  // "Liberation Sans"
+constexpr int TAMANHO_FONTE_DO_PROJETO = 8;   // points

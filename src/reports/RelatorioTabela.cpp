@@ -47,20 +47,28 @@ std::vector<TColunaImpressa> ColunasDaTabela(const TQTVAppDataSet& tabela)
     return colunas;
 }
 
-int LarguraPadraoColuna(int caracteres, const QFont& fonte)
-{
-    return caracteres * QFontMetrics(fonte).averageCharWidth() + 8;
-}
-
 std::vector<TColunaImpressa> ColunasDosCampos(const TQTVAppDataSet& tabela,
                                               const std::vector<std::pair<QString, int>>& campos, const QFont& fonte)
 {
+    // As a grid at this font sizes them, with its titles in bold.
+    const QFontMetrics celulas(fonte);
+    QFont negrito = fonte;
+    negrito.setBold(true);
+    const QFontMetrics titulos(negrito);
+    static const int projeto =
+        QFontMetrics(QFont(QString::fromLatin1(FONTE_DO_PROJETO), TAMANHO_FONTE_DO_PROJETO)).averageCharWidth();
+    const double escala = projeto > 0 ? double(celulas.averageCharWidth()) / projeto : 1.0;
+
     std::vector<TColunaImpressa> colunas;
     for (const auto& [nome, largura] : campos) {
         const TField* campo = tabela.FindField(nome);
         Qt::Alignment alinhamento = campo ? (campo->Alignment() & Qt::AlignHorizontal_Mask) : Qt::Alignment();
         const QString titulo = campo ? campo->DisplayLabel() : nome;
-        const int pixels = largura > 0 ? largura : LarguraPadraoColuna(CaracteresDaColuna(campo, titulo), fonte);
+        const int pixels = largura > 0 ? qRound(largura * escala)
+                                       : LarguraDaColuna(
+                                             campo, titulo,
+                                             [&celulas](const QString& t) { return celulas.horizontalAdvance(t); },
+                                             [&titulos](const QString& t) { return titulos.horizontalAdvance(t); });
         colunas.push_back({campo ? campo->FieldName() : QString(), titulo, double(pixels),
                            alinhamento ? alinhamento : Qt::AlignLeft});
     }

@@ -32,15 +32,11 @@ struct TColunaImpressa {
 std::vector<TColunaImpressa> ColunasDaTabela(const TQTVAppDataSet& tabela);
 
 // The named fields, in order, with their captions and alignments, as a grid
-// at `fonte` shows them: a width of 0 takes the field's default width at that
-// font (LarguraPadraoColuna).
+// at `fonte` shows them: a layout's width (drawn for the design font) scaled
+// to `fonte`, or for a width of 0 the field's default width (LarguraDaColuna).
 std::vector<TColunaImpressa> ColunasDosCampos(const TQTVAppDataSet& tabela,
                                               const std::vector<std::pair<QString, int>>& campos,
                                               const QFont& fonte = QFont());
-
-// The default width of a column at a font: the characters of
-// CaracteresDaColuna at the font's average character width, plus a margin.
-int LarguraPadraoColuna(int caracteres, const QFont& fonte);
 
 // Attaches the standard export filters: text, HTML, spreadsheet, PDF, TIFF,
 // JPEG, bitmap, RTF and XML, and CSV and PNG besides.

@@ -6,6 +6,7 @@
 #include "QTVAppDataSet.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 
 TGradeDados::TGradeDados(QWidget* parent) : QTableView(parent), modelo_(new TModeloGrade(this))
@@ -71,7 +72,19 @@ void TGradeDados::SetDataSet(TQTVAppDataSet* tabela)
 
 void TGradeDados::DefinirColunas(const QVector<TColunaGrade>& colunas)
 {
-    modelo_->DefinirColunas(colunas);
+    QVector<TColunaGrade> escaladas = colunas;
+    const double escala = EscalaDaFonte();
+    for (TColunaGrade& c : escaladas)
+        if (c.Largura > 0)
+            c.Largura = qRound(c.Largura * escala);
+    modelo_->DefinirColunas(escaladas);
+}
+
+double TGradeDados::EscalaDaFonte() const
+{
+    static const int projeto =
+        QFontMetrics(QFont(QString::fromLatin1(FONTE_DO_PROJETO), TAMANHO_FONTE_DO_PROJETO)).averageCharWidth();
+    return projeto > 0 ? double(fontMetrics().averageCharWidth()) / projeto : 1.0;
 }
 
 void TGradeDados::SetColunaVisivel(int coluna, bool visivel)
@@ -88,8 +101,12 @@ void TGradeDados::SetLarguraColuna(int coluna, int largura)
 
 int TGradeDados::LarguraPadrao(int coluna) const
 {
-    const int caracteres = CaracteresDaColuna(modelo_->CampoDaColuna(coluna), modelo_->TituloDaColuna(coluna));
-    return caracteres * fontMetrics().averageCharWidth() + 8;
+    const QFontMetrics celulas = fontMetrics();
+    const QFontMetrics titulos = horizontalHeader()->fontMetrics();
+    return LarguraDaColuna(
+        modelo_->CampoDaColuna(coluna), modelo_->TituloDaColuna(coluna),
+        [&celulas](const QString& t) { return celulas.horizontalAdvance(t); },
+        [&titulos](const QString& t) { return titulos.horizontalAdvance(t); });
 }
 
 void TGradeDados::AplicarColunas()

@@ -26,16 +26,20 @@ public:
     TQTVAppDataSet* DataSet() const { return modelo_->DataSet(); }
     TModeloGrade* Modelo() const { return modelo_; }
 
-    // Columns: the table's visible fields unless a list is given.
+    // Columns: the table's visible fields unless a list is given. A width in
+    // the list is a layout's, drawn for the design font (FONTE_DO_PROJETO):
+    // it is scaled to this grid's font (EscalaDaFonte).
     void DefinirColunas(const QVector<TColunaGrade>& colunas);
+    // The ratio of this grid's average character width to the design font's.
+    double EscalaDaFonte() const;
     int NumeroDeColunas() const { return int(modelo_->Colunas().size()); }
     const TColunaGrade& Coluna(int coluna) const { return modelo_->Colunas().at(coluna); }
     void SetColunaVisivel(int coluna, bool visivel);
     bool ColunaVisivel(int coluna) const { return Coluna(coluna).Visivel; }
     void SetLarguraColuna(int coluna, int largura);
-    // The width a column gets when none is given: its field's display width
-    // (text size, or the width of the mask or type) in average characters of
-    // the grid's font, at least the title's, at most 50 characters.
+    // The width a column gets when none is given: its field's widest value
+    // (AmostraDaColuna) at the grid's font, at least its title at the
+    // titles' font.
     int LarguraPadrao(int coluna) const;
 
     void SetCorDoTexto(TCorDaLinha cor) { modelo_->SetCorDoTexto(std::move(cor)); }

@@ -24,10 +24,18 @@ QSettings ArmazemDoUsuario()
 void FormatarTitulosGrade(TGradeDados& grade)
 {
     grade.Modelo()->SetEstiloTitulos(true);
+    // The titles are bold through the header's own font, so the header
+    // measures, elides (at the right) and sizes them with the font they are
+    // painted in.
+    QHeaderView* cabecalho = grade.horizontalHeader();
+    QFont negrito = cabecalho->font();
+    negrito.setBold(true);
+    cabecalho->setFont(negrito);
+    cabecalho->setTextElideMode(Qt::ElideRight);
     // Styles paint header sections their own way; a style sheet is what makes
     // every platform style show the common colours.
-    grade.horizontalHeader()->setStyleSheet(QStringLiteral(
-        "QHeaderView::section { background-color: rgb(86, 126, 176); color: white; font-weight: bold;"
+    cabecalho->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background-color: rgb(86, 126, 176); color: white;"
         " border: 0px; border-right: 1px solid rgb(60, 92, 134); border-bottom: 1px solid rgb(60, 92, 134);"
         " padding: 2px 4px; }"));
 }
