@@ -187,6 +187,26 @@ TEST_F(TesteGateway, ExecSQLPeloGatewayConfirmaEContaAsLinhas) {
               QStringLiteral("1999-12-31"));
 }
 
+TEST_F(TesteGateway, ValorQueTrazOutroMarcadorChegaComoFoiDigitado) {
+    // What a clerk types may look like a marker of the statement; it must
+    // reach the column as typed and never become SQL.
+    const QString digitado = QStringLiteral("pago :xfixo ok', fixo = 'ZZ");
+    TVexoIBTransaction tr;
+    tr.SetDefaultDatabase(&remoto);
+    TVexoIBQuery q;
+    q.Database = &remoto;
+    q.Transaction = &tr;
+    q.SQL().Add(QStringLiteral("update teste_mt set nome = :xnome, fixo = :xfixo"));
+    q.SQL().Add(QStringLiteral("where id = :xid"));
+    q.Params(0).SetAsString(digitado);
+    q.Params(1).SetAsString(QStringLiteral("AB"));
+    q.Params(2).SetAsInteger(3);
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 1);
+    EXPECT_EQ(ConsultarTexto(direto, QStringLiteral("select nome from teste_mt where id = 3")), digitado);
+    EXPECT_EQ(ConsultarTexto(direto, QStringLiteral("select trim(fixo) from teste_mt where id = 3")), QStringLiteral("AB"));
+}
+
 TEST_F(TesteGateway, ComandoQueFalhaTrazAMensagemDaPaginaDeErro) {
     struct {
         const char* nome;
