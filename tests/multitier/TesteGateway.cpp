@@ -6,6 +6,7 @@
 #include "FixtureBanco.h"
 
 #include "Ambiente.h"
+#include "ArquivoIni.h"
 #include "Cache.h"
 #include "ClienteHttp.h"
 #include "GatewayQtv.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -248,7 +248,10 @@ TEST_F(TesteGateway, ConfiguracaoDoQtvIniDecideOModo) {
     } restaurar{antes};
 
     // No keys: direct mode, the file is attached here.
-    { QSettings(ArquivoConfiguracao(), QSettings::IniFormat).setValue(QStringLiteral("StoreDefault"), QStringLiteral("CD")); }
+    const QString geral = QStringLiteral("General");
+    TArquivoIni ini;
+    ini.Definir(geral, QStringLiteral("StoreDefault"), QStringLiteral("CD"));
+    ini.Gravar(ArquivoConfiguracao());
     TVexoIBDatabase db;
     Configurar(db, CaminhoHost());
     db.UseRegProps = true;
@@ -257,12 +260,10 @@ TEST_F(TesteGateway, ConfiguracaoDoQtvIniDecideOModo) {
     EXPECT_NO_THROW(db.Anexo());
     db.Close();
 
-    {
-        QSettings ini(ArquivoConfiguracao(), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("WebServerActive"), true);
-        ini.setValue(QStringLiteral("URLBase"), QStringLiteral("http://127.0.0.1:%1").arg(gateway->Porta()));
-        ini.setValue(QStringLiteral("WebServerShowWait"), true);
-    }
+    ini.DefinirBooleano(geral, QStringLiteral("WebServerActive"), true);
+    ini.Definir(geral, QStringLiteral("URLBase"), QStringLiteral("http://127.0.0.1:%1").arg(gateway->Porta()));
+    ini.DefinirBooleano(geral, QStringLiteral("WebServerShowWait"), true);
+    ini.Gravar(ArquivoConfiguracao());
     db.VexoMultiTierProps.Compressed = true;  // not in the file: kept
     const int atendidas = gateway->Atendidas();
     db.Open();
