@@ -704,7 +704,7 @@ void TVexoIBQuery::ExecutarRemoto(bool abrir) {
     try {
         CarregarPacoteTexto(*this, r.Corpo);
     } catch (const EDatabaseError& e) {
-        throw EDatabaseError(e.Mensagem() + QStringLiteral("\r\r") +
+        throw EDatabaseError(e.Mensagem() + QStringLiteral("\n\n") +
                              MensagemDaPaginaDeErro(QString::fromUtf8(r.Corpo)));
     }
 }

@@ -251,9 +251,9 @@ TEST_F(TesteProtocolo, RespostasRuinsDoServidorSaoErrosEAConsultaFicaFechada) {
          QStringLiteral("sem banco"), true},
         {"status_sem_pagina", false, "oops", 502, QStringLiteral("O servidor web respondeu com o código 502"), true},
         {"texto_truncado", false, PACOTE_UMA_LINHA.left(PACOTE_UMA_LINHA.size() - 2), 200,
-         QStringLiteral("Pacote de dados inválido: o texto termina no meio de uma linha\r\rQTVTX 1"), false},
+         QStringLiteral("Pacote de dados inválido: o texto termina no meio de uma linha\n\nQTVTX 1"), false},
         {"texto_nao_eh_pacote", false, "<html>Proxy diz não</html>\n", 200,
-         QStringLiteral("Pacote de dados inválido: assinatura não reconhecida\r\r<html>Proxy diz não</html>"), true},
+         QStringLiteral("Pacote de dados inválido: assinatura não reconhecida\n\n<html>Proxy diz não</html>"), true},
         {"compactado_truncado", true, compactado.left(compactado.size() - 6), 200,
          QStringLiteral("Pacote de dados inválido: o fluxo compactado termina antes do fim"), true},
         {"compactado_grande_demais", true, bomba, 200,
@@ -303,8 +303,8 @@ TEST_F(TesteProtocolo, LoginRespondeTrueFalseOuOutraCoisa) {
     } const casos[] = {
         {"true", "true", true, {}},
         {"TRUE_com_quebra", "TRUE\n", true, {}},
-        {"false", "false", false, {QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\rfalse")}},
-        {"False", "False", false, {QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\rFalse")}},
+        {"false", "false", false, {QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\nfalse")}},
+        {"False", "False", false, {QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\nFalse")}},
         {"outra_coisa", "talvez", false, {}},
     };
     for (const auto& c : casos) {
@@ -339,7 +339,7 @@ TEST_F(TesteProtocolo, LoginRecusadoSemCaixaInstaladaViraErro) {
         Conectar(servidor.Url());
         ADD_FAILURE() << "conectou";
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Mensagem(), QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\rfalse"));
+        EXPECT_EQ(e.Mensagem(), QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\nfalse"));
     }
     EXPECT_FALSE(db.Connected());
 }
