@@ -148,6 +148,9 @@ QString TVexoIBQuery::ExtrairParametros(const QString& sql, QStringList* nomes) 
 // ---------------------------------------------------------------------------
 
 TVexoIBQuery::TVexoIBQuery(QObject* parent) : TQTVAppDataSet(parent) {
+    // Rows change in the database, through ExecSQL; a window that wants to
+    // edit what it read copies it into a table of its own.
+    SetSomenteLeitura(true);
     sql_.alterado_ = [this] { RefazerParametros(); };
 }
 

@@ -159,6 +159,22 @@ protected:
     TVexoIBQuery q;
 };
 
+TEST_F(TesteProtocolo, TabelaRecebidaDoGatewayEhSomenteLeitura) {
+    TServidorHttpTeste& servidor = Servir(ResponderComoGateway);
+    Conectar(servidor.Url());
+    for (const bool compactado : {false, true}) {
+        SCOPED_TRACE(compactado ? "compactado" : "texto");
+        db.VexoMultiTierProps.Compressed = compactado;
+        Preparar(QStringLiteral("select x from t"));
+        q.Open();
+        EXPECT_THROW(q.Edit(), EDatabaseError);
+        EXPECT_THROW(q.Append(), EDatabaseError);
+        EXPECT_THROW(q.Delete(), EDatabaseError);
+        EXPECT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("X")).AsInteger(), 42);
+    }
+}
+
 TEST_F(TesteProtocolo, CamposNaOrdemCodificadosEZSoParaSelectCompactado) {
     TServidorHttpTeste& servidor = Servir(ResponderComoGateway);
     Conectar(servidor.Url());
