@@ -408,25 +408,57 @@ protected:
 };
 
 TEST_F(TesteMemo, MemoGravadoELidoDeVoltaPorCpfCnpj) {
-    const QString rtf = QStringLiteral("{\\rtf1\\ansi Cliente paga às sextas; \"cheque\" só com visto}\n");
+    TMemoRico memo;
+    memo.AcrescentarLinha(QStringLiteral("Cliente paga às sextas; \"cheque\" só com visto {sempre} \\ nada mais"));
+    TTrechoMemo negrito;
+    negrito.Texto = QStringLiteral("ATENÇÃO");
+    negrito.Negrito = true;
+    memo.Paragrafos.append(TParagrafoMemo{{negrito}});
     QString resposta;
-    GravarMemo(remoto, QStringLiteral("12.345.678/0001-90"), rtf, resposta);
+    GravarMemo(remoto, QStringLiteral("12.345.678/0001-90"), memo, resposta);
     EXPECT_EQ(resposta, QStringLiteral("Memo gravado"));
-    // Stored per digits, below the root, whatever the folder's form.
+    // Stored per digits, below the root, whatever the folder's form, as RTF
+    // the company's other programs read.
     const QString arquivo = opcoes.RaizMemos + QStringLiteral("/QTV/Memos/12345678000190.rtf");
-    ASSERT_TRUE(QFile::exists(arquivo));
-    EXPECT_TRUE(QFile::exists(Diretorio() + QStringLiteral("/memo.rtf")));
+    QFile gravado(arquivo);
+    ASSERT_TRUE(gravado.open(QIODevice::ReadOnly));
+    const QByteArray rtf = gravado.readAll();
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi")) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("\\b ATEN\\u199\\'c7\\u195\\'c3O\\par")) << rtf.toStdString();
+    QFile local(Diretorio() + QStringLiteral("/memo.rtf"));
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_EQ(local.readAll(), rtf);
 
-    QString lido, mensagem;
+    TMemoRico lido;
+    QString mensagem;
     LerMemo(remoto, QStringLiteral("12345678000190"), lido, mensagem);
     EXPECT_EQ(mensagem, QStringLiteral("Memo carregado"));
-    EXPECT_EQ(lido, rtf);
+    EXPECT_EQ(lido, memo);
 
     // Another customer has no memo yet: an empty one.
-    lido = QStringLiteral("o anterior");
+    lido.AcrescentarLinha(QStringLiteral("o anterior"));
     LerMemo(remoto, QStringLiteral("987.654.321-00"), lido, mensagem);
     EXPECT_EQ(mensagem, QStringLiteral("Memo carregado"));
-    EXPECT_EQ(lido, QString());
+    EXPECT_EQ(lido.TextoSimples(), QString());
+}
+
+TEST_F(TesteMemo, MemoEscritoPorOutroProgramaChegaComoTexto) {
+    // Another program left the memo in its code page, 8-bit bytes and all.
+    const QString pasta = opcoes.RaizMemos + QStringLiteral("/QTV/Memos");
+    QDir().mkpath(pasta);
+    QFile f(pasta + QStringLiteral("/12345678000190.rtf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 Cr\xe9" "dito: "
+            "\\b R$ 10,00\\b0\\par\\'c0 vista\\par}");
+    f.close();
+    TMemoRico lido;
+    QString mensagem;
+    LerMemo(remoto, QStringLiteral("12.345.678/0001-90"), lido, mensagem);
+    EXPECT_EQ(mensagem, QStringLiteral("Memo carregado"));
+    EXPECT_EQ(lido.TextoSimples(), QStringLiteral("Crédito: R$ 10,00\nÀ vista"));
+    ASSERT_EQ(lido.Paragrafos.size(), 2);
+    ASSERT_EQ(lido.Paragrafos[0].Trechos.size(), 2);
+    EXPECT_TRUE(lido.Paragrafos[0].Trechos[1].Negrito);
 }
 
 TEST_F(TesteMemo, CaminhoOuCnpjQueSaemDaRaizSaoRecusados) {
@@ -447,16 +479,18 @@ TEST_F(TesteMemo, CaminhoOuCnpjQueSaemDaRaizSaoRecusados) {
         DefinirCaminhoMemo(c.caminho);
         QString resposta;
         try {
-            GravarMemo(remoto, c.cnpj, QStringLiteral("{\\rtf1 x}"), resposta);
+            GravarMemo(remoto, c.cnpj, TMemoRico(), resposta);
             ADD_FAILURE() << "gravou";
         } catch (const EQTVErro& e) {
             EXPECT_TRUE(e.Mensagem().contains(QString::fromUtf8(c.trecho))) << e.what();
         }
-        QString lido = QStringLiteral("intacto"), mensagem;
+        TMemoRico lido;
+        lido.AcrescentarLinha(QStringLiteral("intacto"));
+        QString mensagem;
         LerMemo(remoto, c.cnpj, lido, mensagem);
         EXPECT_TRUE(mensagem.startsWith(QStringLiteral("Memo não carregado: "))) << mensagem.toStdString();
         EXPECT_TRUE(mensagem.contains(QString::fromUtf8(c.trecho))) << mensagem.toStdString();
-        EXPECT_EQ(lido, QStringLiteral("intacto"));
+        EXPECT_EQ(lido.TextoSimples(), QStringLiteral("intacto"));
     }
     // Nothing was written anywhere but below the test's own folder.
     EXPECT_FALSE(QFile::exists(Diretorio() + QStringLiteral("/../etc")));
@@ -470,7 +504,7 @@ TEST_F(TesteMemo, LinkSimbolicoNaoLevaParaForaDaRaiz) {
     ASSERT_TRUE(QFile::link(fora, opcoes.RaizMemos + QStringLiteral("/atalho")));
     DefinirCaminhoMemo(QStringLiteral("atalho"));
     QString resposta;
-    EXPECT_THROW(GravarMemo(remoto, QStringLiteral("123"), QStringLiteral("x"), resposta), EQTVErro);
+    EXPECT_THROW(GravarMemo(remoto, QStringLiteral("123"), TMemoRico(), resposta), EQTVErro);
     EXPECT_TRUE(QDir(fora).entryList(QDir::Files).isEmpty());
 }
 
@@ -478,7 +512,8 @@ TEST_F(TesteMemo, SemServicoDeMemosOuSemServidorAMensagemDizPorque) {
     gateway.reset();
     opcoes.RaizMemos.clear();
     IniciarGateway();
-    QString lido, mensagem;
+    TMemoRico lido;
+    QString mensagem;
     LerMemo(remoto, QStringLiteral("123"), lido, mensagem);
     EXPECT_EQ(mensagem, QStringLiteral("Memo não carregado: Serviço de memos não configurado neste servidor web"));
     gateway.reset();
