@@ -2,6 +2,7 @@
 #include "Comando.h"
 
 #include "CadastrosDemo.h"
+#include "ArquivoIni.h"
 #include "CarregamentosDemo.h"
 #include "Erros.h"
 #include "Esquema.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <algorithm>
 
@@ -178,16 +178,20 @@ TResultadoDemo GerarDemo(const TOpcoesDemo& op, const TProgressoDemo& progresso)
     const QVector<TClienteDemo> clientes = ClientesDemo(sorteioClientes, 40 + op.carregamentos / 25);
 
     r.bancoSuporte = bancos.at(2);
+    // The files the host directory keeps name the databases relative to it:
+    // a copy of the directory opens its own databases, never these.
+    const QDir dirHost(r.diretorio);
+    auto local = [&](const QString& banco) { return dirHost.relativeFilePath(banco); };
     const QVector<TCentroCache> centrosCache = {
-        {NOME_MATRIZ, bancos.at(0), -100.0, 100.0, QStringLiteral("SIM")},
-        {NOME_NORTE, bancos.at(1), -50.0, 50.0, QStringLiteral("NÃO")},
+        {NOME_MATRIZ, local(bancos.at(0)), -100.0, 100.0, QStringLiteral("SIM")},
+        {NOME_NORTE, local(bancos.at(1)), -50.0, 50.0, QStringLiteral("NÃO")},
     };
 
     Informar(progresso, QStringLiteral("Banco de suporte: ") + r.bancoSuporte);
     TVexoIBDatabase suporte;
     Conectar(suporte);
     Esquema::CriarBancoSuporte(suporte, r.bancoSuporte, op.usuario, op.senha);
-    GravarSuporte(suporte, {{NOME_MATRIZ, bancos.at(0)}, {NOME_NORTE, bancos.at(1)}});
+    GravarSuporte(suporte, {{NOME_MATRIZ, local(bancos.at(0))}, {NOME_NORTE, local(bancos.at(1))}});
 
     // The second centre only has to be there to switch to; it stays small
     // even when the first one is built for benchmarks.
@@ -234,12 +238,10 @@ TResultadoDemo GerarDemo(const TOpcoesDemo& op, const TProgressoDemo& progresso)
     // The host directory: configuration file and table cache.
     r.arquivoIni = QDir(r.diretorio).filePath("QTV.ini");
     {
-        QSettings ini(r.arquivoIni, QSettings::IniFormat);
-        ini.setValue("StoreDefault", NOME_MATRIZ);
-        ini.setValue("DBSuporte", r.bancoSuporte);
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
-            throw EQTVErro(QStringLiteral("Não foi possível gravar ") + r.arquivoIni);
+        TArquivoIni ini = TArquivoIni::Ler(r.arquivoIni);
+        ini.Definir(QStringLiteral("General"), QStringLiteral("StoreDefault"), NOME_MATRIZ);
+        ini.Definir(QStringLiteral("General"), QStringLiteral("DBSuporte"), local(r.bancoSuporte));
+        ini.Gravar(r.arquivoIni);
     }
     r.pastaCache = QDir(r.diretorio).filePath("TempData");
     QDir().mkpath(r.pastaCache);

@@ -21,3 +21,12 @@ QString ArquivoConfiguracao() {
 QString ArquivoCache(const QString& nome) {
     return QDir(DiretorioHost()).filePath(QStringLiteral("TempData/") + nome);
 }
+
+QString CaminhoNoHost(const QString& local) {
+    const QString nome = local.trimmed();
+    if (nome.isEmpty() || nome.contains(QLatin1Char(':')) || nome.startsWith(QLatin1Char('/')) ||
+        nome.startsWith(QLatin1Char('\\')))
+        return local;
+    const QString caminho = QDir::cleanPath(QDir(DiretorioHost()).absoluteFilePath(nome));
+    return QFileInfo(caminho).isFile() ? caminho : local;
+}

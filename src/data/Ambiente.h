@@ -10,3 +10,10 @@ QString DiretorioHost();
 QString ArquivoConfiguracao();
 // A file of the host's table cache: "TempData/<nome>" in the host directory.
 QString ArquivoCache(const QString& nome);
+
+// A file location as the host's files keep it (QTV.ini, "seg07.data"). A
+// relative path that names a file of the host directory is resolved against
+// it, so a copied host directory opens its own databases, never the
+// original's. Anything else goes as written: an absolute path, a
+// "server:path", a Windows drive path, or a database alias of the server.
+QString CaminhoNoHost(const QString& local);

@@ -1,12 +1,12 @@
 #include "Cache.h"
 
 #include "Ambiente.h"
+#include "ArquivoIni.h"
 #include "Comando.h"
 #include "VexoIBQuery.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
@@ -20,21 +20,26 @@ void Cachear(TVexoIBDatabase& conexao, const QString& sql, const QString& arquiv
     if (QFileInfo(pasta).isDir()) q.SaveToFile(caminho);
 }
 
-// A key of the ini file's "General" section. QSettings shows that section as
-// its top-level keys. Names are matched without regard to case, as in the
-// Windows ini files the host's installers write. QSettings reads an unquoted
-// value with commas as a list; the setting is one text, so the pieces are put
-// back together. (QSettings also reads a backslash as an escape: the host
-// writes the file through QSettings, which doubles them.)
+// A key of the ini file's "General" section, verbatim.
 QString LerChaveGeral(const QString& chave, const QString& padrao) {
-    const QSettings ini(ArquivoConfiguracao(), QSettings::IniFormat);
-    for (const QString& k : ini.childKeys()) {
-        if (k.compare(chave, Qt::CaseInsensitive) != 0) continue;
-        const QVariant v = ini.value(k);
-        if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QStringLiteral(", "));
-        return v.toString();
+    return TArquivoIni::Ler(ArquivoConfiguracao()).Texto(QStringLiteral("General"), chave, padrao);
+}
+
+// The host keeps the databases of its centres relative to its directory
+// when they live there; the module sees them resolved.
+void ResolverLocais(TQTVAppDataSet& tabela, const QString& arquivo) {
+    if (arquivo.compare(QLatin1String("seg07.data"), Qt::CaseInsensitive) != 0 || !tabela.Active()) return;
+    TField* banco = tabela.FindField(QStringLiteral("DB"));
+    if (!banco) return;
+    for (tabela.First(); !tabela.Eof(); tabela.Next()) {
+        const QString lido = banco->AsString();
+        const QString resolvido = CaminhoNoHost(lido);
+        if (resolvido == lido) continue;
+        tabela.Edit();
+        banco->SetAsString(resolvido);
+        tabela.Post();
     }
-    return padrao;
+    tabela.First();
 }
 
 }  // namespace
@@ -45,6 +50,7 @@ std::unique_ptr<TQTVAppDataSet> CarregarTabelaCache(const QString& arquivo) {
     auto tabela = std::make_unique<TQTVAppDataSet>();
     const QString caminho = ArquivoCache(arquivo);
     if (QFileInfo::exists(caminho)) tabela->LoadFromFile(caminho);
+    ResolverLocais(*tabela, arquivo);
     return tabela;
 }
 
@@ -53,6 +59,7 @@ QVariant LerValorCache(const QString& arquivo, const QString& campo, const QStri
     if (!QFileInfo::exists(caminho)) return QVariant();
     TQTVAppDataSet tabela;
     tabela.LoadFromFile(caminho);
+    ResolverLocais(tabela, arquivo);
     if (!filtro.trimmed().isEmpty()) {
         tabela.SetFilter(filtro);
         tabela.SetFiltered(true);
@@ -82,7 +89,7 @@ QString LerLojaPadrao() {
 }
 
 QString LerBancoSuporte() {
-    return LerChaveGeral(QStringLiteral("DBSuporte"), QStringLiteral(QTV_BANCO_SUPORTE));
+    return CaminhoNoHost(LerChaveGeral(QStringLiteral("DBSuporte"), QStringLiteral(QTV_BANCO_SUPORTE)));
 }
 
 // ---- cache refreshers -----------------------------------------------------

@@ -22,6 +22,8 @@ class TVexoIBDatabase;
 // A new table with the rows of a cache file ("seg07.data"), open. When the
 // file is missing the table comes back empty and closed, so reading a field
 // from it fails loudly instead of giving a made-up value.
+// The "DB" of "seg07.data" comes resolved against the host directory
+// (CaminhoNoHost), here and in LerValorCache.
 std::unique_ptr<TQTVAppDataSet> CarregarTabelaCache(const QString& arquivo);
 
 // The value of `campo` in the first row of a cache file that passes `filtro`
@@ -44,6 +46,8 @@ QDate DataZero();
 // "StoreDefault" and "DBSuporte" of section "General" of QTV.ini. A missing
 // file or key gives the build's defaults (the default distribution centre
 // and support database); a key present but empty gives the empty text.
+// The file is read as a plain INI file (ArquivoIni.h); "DBSuporte" comes
+// resolved against the host directory (CaminhoNoHost).
 QString LerLojaPadrao();
 QString LerBancoSuporte();
 

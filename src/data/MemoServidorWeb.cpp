@@ -38,7 +38,9 @@ QString CaminhoMemo() {
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
-QString Postar(const TVexoIBDatabase& conexao, const QString& operacao, const TCamposFormulario& campos) {
+// The service's answer as it came: a memo is a file of bytes (RTF may carry
+// 8-bit characters of its code page), not UTF-8 text.
+QByteArray Postar(const TVexoIBDatabase& conexao, const QString& operacao, const TCamposFormulario& campos) {
     const TVexoMultiTierProps& p = conexao.VexoMultiTierProps;
     TClienteHttp http;
     http.DefinirProxy(p.UseProxy, p.ProxyHost, p.ProxyPort, p.ProxyUser, p.ProxyPass);
@@ -53,7 +55,7 @@ QString Postar(const TVexoIBDatabase& conexao, const QString& operacao, const TC
         throw EQTVErro(QStringLiteral("o serviço de memos respondeu com o código %1 (%2)")
                            .arg(r.Status)
                            .arg(texto.left(200).trimmed()));
-    return texto;
+    return r.Corpo;
 }
 
 }  // namespace
@@ -66,24 +68,25 @@ QString EnderecoMemo(const TVexoIBDatabase& conexao, const QString& operacao) {
     return base + QStringLiteral("qtvwebservermemo.exe/") + operacao;
 }
 
-void GravarMemo(TVexoIBDatabase& conexao, const QString& cpfCnpj, const QString& textoRico, QString& resposta) {
+void GravarMemo(TVexoIBDatabase& conexao, const QString& cpfCnpj, const TMemoRico& memo, QString& resposta) {
     const QString arquivo = ArquivoMemo();
-    GravarArquivo(arquivo, textoRico.toUtf8());
-    const QString memo = QString::fromUtf8(LerArquivo(arquivo));
-    resposta = Postar(conexao, QStringLiteral("setmemo"),
-                      {{QStringLiteral("path"), CaminhoMemo()},
-                       {QStringLiteral("cnpj"), cpfCnpj},
-                       {QStringLiteral("memo"), memo}});
+    GravarArquivo(arquivo, EscreverRtf(memo));
+    // What we write is 7-bit RTF: the file's bytes are its text.
+    const QString rtf = QString::fromLatin1(LerArquivo(arquivo));
+    resposta = QString::fromUtf8(Postar(conexao, QStringLiteral("setmemo"),
+                                        {{QStringLiteral("path"), CaminhoMemo()},
+                                         {QStringLiteral("cnpj"), cpfCnpj},
+                                         {QStringLiteral("memo"), rtf}}));
 }
 
-void LerMemo(TVexoIBDatabase& conexao, const QString& cpfCnpj, QString& textoRico, QString& mensagem) {
+void LerMemo(TVexoIBDatabase& conexao, const QString& cpfCnpj, TMemoRico& memo, QString& mensagem) {
     try {
-        const QString memo = Postar(conexao, QStringLiteral("getmemo"),
-                                    {{QStringLiteral("path"), CaminhoMemo()},
-                                     {QStringLiteral("cnpj"), SomenteDigitos(cpfCnpj)}});
+        const QByteArray rtf = Postar(conexao, QStringLiteral("getmemo"),
+                                      {{QStringLiteral("path"), CaminhoMemo()},
+                                       {QStringLiteral("cnpj"), SomenteDigitos(cpfCnpj)}});
         const QString arquivo = ArquivoMemo();
-        GravarArquivo(arquivo, memo.toUtf8());
-        textoRico = QString::fromUtf8(LerArquivo(arquivo));
+        GravarArquivo(arquivo, rtf);
+        memo = LerRtf(LerArquivo(arquivo));
         mensagem = QStringLiteral("Memo carregado");
     } catch (const EQTVErro& e) {
         mensagem = QStringLiteral("Memo não carregado: ") + e.Mensagem();

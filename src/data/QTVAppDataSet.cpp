@@ -408,6 +408,21 @@ struct TQTVAppDataSet::Impl {
             ErroTabelaFechada();
     }
 
+    // A read-only table (a query) takes its rows while it opens; once open,
+    // changing them would only pretend to save what never reaches the
+    // database.
+    bool somenteLeitura = false;
+    void ExigirAlteravel() const
+    {
+        if (!somenteLeitura || !ativo)
+            return;
+        const QString nome = q->objectName();
+        throw EDatabaseError(
+            (nome.isEmpty() ? QStringLiteral("A consulta") : QStringLiteral("A consulta %1").arg(nome))
+            + QStringLiteral(" é somente leitura: suas linhas não podem ser alteradas (copie-as para uma tabela "
+                             "própria ou grave com um comando)"));
+    }
+
     // ---- calculated fields ----------------------------------------------
 
     void Calcular(QVector<QVariant>& linha)
@@ -858,6 +873,16 @@ TQTVAppDataSet::TQTVAppDataSet(QObject* parent) : QObject(parent), d(std::make_u
 
 TQTVAppDataSet::~TQTVAppDataSet() = default;
 
+bool TQTVAppDataSet::SomenteLeitura() const
+{
+    return d->somenteLeitura;
+}
+
+void TQTVAppDataSet::SetSomenteLeitura(bool somenteLeitura)
+{
+    d->somenteLeitura = somenteLeitura;
+}
+
 TField& TQTVAppDataSet::AddField(const QString& nome, TFieldType tipo, int tamanho, const QString& rotulo,
                                  const QString& mascara)
 {
@@ -1019,6 +1044,7 @@ TDataSetState TQTVAppDataSet::State() const
 
 void TQTVAppDataSet::EmptyDataSet()
 {
+    d->ExigirAlteravel();
     if (d->Editando()) {
         d->estado = TDataSetState::dsBrowse;
         d->buffer.clear();
@@ -1174,6 +1200,7 @@ void TQTVAppDataSet::SetRecNo(int n)
 void TQTVAppDataSet::Append()
 {
     d->ExigirAberta();
+    d->ExigirAlteravel();
     if (d->Editando())
         Post();
     d->buffer = QVector<QVariant>(FieldCount());
@@ -1183,6 +1210,7 @@ void TQTVAppDataSet::Append()
 void TQTVAppDataSet::Edit()
 {
     d->ExigirAberta();
+    d->ExigirAlteravel();
     if (d->Editando())
         return;
     d->GarantirVisao();
@@ -1232,6 +1260,7 @@ void TQTVAppDataSet::Cancel()
 void TQTVAppDataSet::Delete()
 {
     d->ExigirAberta();
+    d->ExigirAlteravel();
     if (d->estado == TDataSetState::dsInsert) {
         Cancel();  // deleting a record not yet posted just drops it
         return;
@@ -1264,6 +1293,7 @@ void TQTVAppDataSet::Delete()
 
 void TQTVAppDataSet::AppendRecord(const QVector<QVariant>& valores)
 {
+    d->ExigirAlteravel();
     if (d->campos.empty())
         throw EDatabaseError(QStringLiteral("Não é possível incluir registros: nenhum campo definido"));
     if (d->estado == TDataSetState::dsCalcFields)

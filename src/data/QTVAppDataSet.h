@@ -192,6 +192,10 @@ public:
     bool MoveBy(int distancia);
 
     // ---- editing ---------------------------------------------------------
+    // A read-only table refuses, while open, every change of its rows
+    // (Append, Edit, Delete, AppendRecord, EmptyDataSet) with EDatabaseError;
+    // reloading it whole (opening a query, LoadFromFile, CopyFrom) is allowed.
+    bool SomenteLeitura() const;
     void Append();  // new empty record at the end of storage
     void Insert() { Append(); }
     void Edit();
@@ -248,6 +252,9 @@ public:
     // Direct read of a view row, for grid models that paint many rows without
     // moving the cursor. linha is 0-based in the view.
     QVariant ValorNaLinha(int linha, int campo) const;
+
+protected:
+    void SetSomenteLeitura(bool somenteLeitura);
 
 signals:
     // Rows, order, filter or structure changed: a grid must reread everything.

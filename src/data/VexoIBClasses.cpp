@@ -1,24 +1,18 @@
 #include "VexoIBClasses.h"
 
-#include <QFileInfo>
-#include <QSettings>
+#include "ArquivoIni.h"
 
 void TVexoMultiTierProps::LerConfiguracao(const QString& arquivoIni) {
     // A missing file reads as empty: every key takes its default, which keeps
     // the connection in direct mode.
-    // QSettings maps the ini section "General" to its top-level keys.
-    QSettings ini(arquivoIni, QSettings::IniFormat);
-    auto booleano = [&](const char* chave) {
-        const QString v = ini.value(QLatin1String(chave)).toString().trimmed().toLower();
-        return v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("sim")
-               || v == QLatin1String("-1");
-    };
-    Active = booleano("WebServerActive");
-    ShowWait = booleano("WebServerShowWait");
-    URLBase = ini.value(QStringLiteral("URLBase")).toString();
-    UseProxy = booleano("ProxyEnabled");
-    ProxyHost = ini.value(QStringLiteral("ProxyHost")).toString();
-    ProxyPort = ini.value(QStringLiteral("ProxyPorta"), 0).toInt();
-    ProxyUser = ini.value(QStringLiteral("ProxyUsuario")).toString();
-    ProxyPass = ini.value(QStringLiteral("ProxySenha")).toString();
+    const TArquivoIni ini = TArquivoIni::Ler(arquivoIni);
+    const QString geral = QStringLiteral("General");
+    Active = ini.Booleano(geral, QStringLiteral("WebServerActive"));
+    ShowWait = ini.Booleano(geral, QStringLiteral("WebServerShowWait"));
+    URLBase = ini.Texto(geral, QStringLiteral("URLBase"));
+    UseProxy = ini.Booleano(geral, QStringLiteral("ProxyEnabled"));
+    ProxyHost = ini.Texto(geral, QStringLiteral("ProxyHost"));
+    ProxyPort = ini.Inteiro(geral, QStringLiteral("ProxyPorta"));
+    ProxyUser = ini.Texto(geral, QStringLiteral("ProxyUsuario"));
+    ProxyPass = ini.Texto(geral, QStringLiteral("ProxySenha"));
 }

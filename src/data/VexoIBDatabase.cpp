@@ -125,7 +125,8 @@ void TVexoIBDatabase::ConectarRemoto() {
     const QString decisao = resposta.trimmed().toLower();
     d->conectadoRemoto = decisao == QLatin1String("true");
     if (decisao == QLatin1String("false")) {
-        const QString texto = QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos") + QLatin1Char('\r') +
+        // A Qt message box breaks lines at "\n" only.
+        const QString texto = QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos") + QLatin1Char('\n') +
                               resposta;
         if (!AvisosServidorWeb().MostrarErro) throw EDatabaseError(texto);
         AvisosServidorWeb().MostrarErro(texto);

@@ -148,6 +148,9 @@ QString TVexoIBQuery::ExtrairParametros(const QString& sql, QStringList* nomes) 
 // ---------------------------------------------------------------------------
 
 TVexoIBQuery::TVexoIBQuery(QObject* parent) : TQTVAppDataSet(parent) {
+    // Rows change in the database, through ExecSQL; a window that wants to
+    // edit what it read copies it into a table of its own.
+    SetSomenteLeitura(true);
     sql_.alterado_ = [this] { RefazerParametros(); };
 }
 
@@ -550,25 +553,79 @@ QString TVexoIBQuery::LiteralDoParametro(const TParam& p) {
 }
 
 QString TVexoIBQuery::SubstituirParametros(const QString& sql, const QVector<TParam>& params) {
-    QString s = sql;
-    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    // "=" is no word boundary: "a=:x" would keep its marker.
-    s.replace(QLatin1String("=:"), QLatin1String("= :"));
-    for (const TParam& p : params) {
-        const QString marcador = QLatin1Char(':') + p.Name;
-        const QString literal = LiteralDoParametro(p);
-        int i = 0;
-        while ((i = s.indexOf(marcador, i, Qt::CaseInsensitive)) >= 0) {
-            const int fim = i + marcador.size();
-            const bool inicioOk = i == 0 || LimiteDePalavra(s[i - 1]);
-            const bool fimOk = fim == s.size() || LimiteDePalavra(s[fim]);
-            if (inicioOk && fimOk) {
-                s.replace(i, marcador.size(), literal);
-                i += literal.size();  // a value is never searched for markers of its own parameter
+    // One pass over the text the window wrote: a marker is looked for only
+    // there, never inside a value already put in. Replacing parameter after
+    // parameter over the whole text would find a marker inside a typed value
+    // ("pago :xnome ok") and put the next value there, outside its quotes.
+    // Markers count only in plain text, as for the direct mode: a quoted
+    // literal or a comment goes as it is.
+    auto literalDe = [&](QStringView nome) -> const TParam* {
+        for (const TParam& p : params)
+            if (nome.compare(p.Name, Qt::CaseInsensitive) == 0) return &p;
+        return nullptr;
+    };
+    auto semQuebras = [](QStringView trecho) {
+        QString t = trecho.toString();
+        t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return t;
+    };
+    QString s;
+    s.reserve(sql.size());
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            const int fim = qMin(j + 1, n);
+            s += semQuebras(QStringView(sql).mid(i, fim - i));
+            i = fim;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            int j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0) j = n;
+            s += semQuebras(QStringView(sql).mid(i, j - i));
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            int j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            s += semQuebras(QStringView(sql).mid(i, j - i));
+            i = j;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            s += QLatin1Char(' ');
+            ++i;
+        } else if (c == QLatin1Char(':') && i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
+            if (i > 0 && sql[i - 1] == QLatin1Char('=')) s += QLatin1Char(' ');
+            s += QLatin1String("::");  // the gateway reads it as a plain colon
+            i += 2;
+        } else if (c == QLatin1Char(':')) {
+            // "=" is no word boundary: "a=:x" gets a blank so its marker counts.
+            if (i > 0 && sql[i - 1] == QLatin1Char('=')) s += QLatin1Char(' ');
+            const bool inicioOk = i == 0 || sql[i - 1] == QLatin1Char('=') || LimiteDePalavra(sql[i - 1]);
+            int j = i + 1;
+            while (j < n && ParteDeNome(sql[j])) ++j;
+            const bool fimOk = j == n || LimiteDePalavra(sql[j]);
+            const TParam* p = j > i + 1 && inicioOk && fimOk ? literalDe(QStringView(sql).mid(i + 1, j - i - 1)) : nullptr;
+            if (p) {
+                s += LiteralDoParametro(*p);
+                i = j;
             } else {
+                s += c;
                 ++i;
             }
+        } else {
+            s += c;
+            ++i;
         }
     }
     return s;
@@ -650,7 +707,7 @@ void TVexoIBQuery::ExecutarRemoto(bool abrir) {
     try {
         CarregarPacoteTexto(*this, r.Corpo);
     } catch (const EDatabaseError& e) {
-        throw EDatabaseError(e.Mensagem() + QStringLiteral("\r\r") +
+        throw EDatabaseError(e.Mensagem() + QStringLiteral("\n\n") +
                              MensagemDaPaginaDeErro(QString::fromUtf8(r.Corpo)));
     }
 }

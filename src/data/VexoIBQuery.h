@@ -110,9 +110,10 @@ public:
     static QString ExtrairParametros(const QString& sql, QStringList* nomes);
 
     // The statement the gateway receives: line breaks become spaces, "=:"
-    // becomes "= :", and every whole-word marker of each parameter, in order
-    // and without regard to case, becomes the parameter's value as an SQL
-    // literal (LiteralDoParametro).
+    // becomes "= :", and every whole-word marker of the text (outside quoted
+    // literals and comments) becomes, without regard to case, the value of the
+    // first parameter of that name as an SQL literal (LiteralDoParametro).
+    // The text is read once: what a value holds is never taken for a marker.
     static QString SubstituirParametros(const QString& sql, const QVector<TParam>& params);
     // Texts quoted with inner quotes doubled, integers as digits, floats with
     // four decimals and a point, dates and date-times as 'mm/dd/yyyy', times

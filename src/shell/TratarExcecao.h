@@ -9,8 +9,11 @@
 
 #include <exception>
 
-// The main window whose caption names the module in the log and whose
-// focused control is logged. The newest main window wins.
+// Registers a main window of the module (the host may open several). An
+// error is logged with the focused control of the window it came from and
+// the caption of the main window that window belongs to; when the focus is
+// outside the module, with no control and the newest main window's caption.
+// A closed window drops out by itself.
 void DefinirJanelaPrincipal(QWidget* janela);
 
 // Shows a not-null violation as "O campo X não pode ficar nulo." and returns

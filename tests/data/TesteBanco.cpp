@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <functional>
+
 namespace {
 
 class TesteBanco : public BancoDeTeste {
@@ -66,6 +68,61 @@ TEST_F(TesteBanco, AbrirUmSelectConfirmaOQueATransacaoJaFez) {
     EXPECT_FALSE(tr.Active()) << "opening a select commits and leaves the transaction inactive";
     EXPECT_EQ(q.RecordCount(), 1);
     EXPECT_EQ(ContarLinhas(), 1);
+}
+
+TEST_F(TesteBanco, ConsultaAbertaRecusaAlteracoesDasLinhas) {
+    Executar(QStringLiteral("insert into teste_tipos (id, nome) values (1, 'A')"));
+    tr.Commit();
+    Executar(QStringLiteral("insert into teste_tipos (id, nome) values (2, 'B')"));
+    tr.Commit();
+    q.setObjectName(QStringLiteral("Qry_Geral"));
+    Preparar(QStringLiteral("select id, nome from teste_tipos order by id"));
+    q.AddCalculatedField(QStringLiteral("DOBRO"), TFieldType::ftInteger);
+    q.SetOnCalcFields([](TQTVAppDataSet& t) {
+        t.FieldByName(QStringLiteral("DOBRO")).SetAsInteger(2 * t.FieldByName(QStringLiteral("ID")).AsInteger());
+    });
+    q.Open();
+    EXPECT_TRUE(q.SomenteLeitura());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DOBRO")).AsInteger(), 2) << "calculated fields still get their values";
+
+    struct {
+        const char* nome;
+        std::function<void()> alterar;
+    } const casos[] = {
+        {"Edit", [&] { q.Edit(); }},
+        {"Append", [&] { q.Append(); }},
+        {"Insert", [&] { q.Insert(); }},
+        {"Delete", [&] { q.Delete(); }},
+        {"AppendRecord", [&] { q.AppendRecord({3, QStringLiteral("C")}); }},
+        {"EmptyDataSet", [&] { q.EmptyDataSet(); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            c.alterar();
+            ADD_FAILURE() << "a consulta aceitou a alteração";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("Qry_Geral"))) << e.what();
+        }
+        EXPECT_EQ(q.State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(q.RecordCount(), 2);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("A"));
+    }
+    // Without Edit there is no record to write into.
+    EXPECT_THROW(q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("X")), EDatabaseError);
+    EXPECT_THROW(q.Post(), EDatabaseError);
+
+    // Reopened, it reads again; a window edits a copy of its own.
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+    TQTVAppDataSet copia;
+    copia.CopyFrom(q);
+    EXPECT_FALSE(copia.SomenteLeitura());
+    copia.Edit();
+    copia.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("X"));
+    copia.Post();
+    EXPECT_EQ(copia.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("X"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("A"));
 }
 
 TEST_F(TesteBanco, TransacaoInativaDepoisDeExecSQLDescartaAMudanca) {

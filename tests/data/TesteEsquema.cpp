@@ -1,6 +1,8 @@
 // The DDL of the host and support databases, the script runner that applies
 // it, the grants an office user relies on, and the demo data builder.
 
+#include "ArquivoIni.h"
+#include "Cache.h"
 #include "Erros.h"
 #include "Comando.h"
 #include "Esquema.h"
@@ -15,7 +17,6 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSettings>
 
 namespace {
 
@@ -675,14 +676,15 @@ TEST_F(TesteDemo, GeraBancosEArquivosDoHost) {
         }
     }
 
-    // The host directory. QSettings keeps the keys of section "General" at
-    // the top level.
+    // The host directory: a plain INI file whose databases are named
+    // relative to the directory.
     QFile arquivoIni(r.arquivoIni);
     ASSERT_TRUE(arquivoIni.open(QIODevice::ReadOnly));
     EXPECT_TRUE(arquivoIni.readAll().startsWith("[General]"));
-    QSettings ini(r.arquivoIni, QSettings::IniFormat);
-    EXPECT_EQ(ini.value("StoreDefault").toString(), QStringLiteral("CD MATRIZ"));
-    EXPECT_EQ(ini.value("DBSuporte").toString(), r.bancoSuporte);
+    const TArquivoIni ini = TArquivoIni::Ler(r.arquivoIni);
+    EXPECT_EQ(ini.Texto("General", "StoreDefault"), QStringLiteral("CD MATRIZ"));
+    EXPECT_EQ(ini.Texto("General", "DBSuporte"), QStringLiteral("suporte.fdb"));
+    EXPECT_EQ(QDir(r.diretorio).absoluteFilePath("suporte.fdb"), r.bancoSuporte);
 
     const QDir cache(r.pastaCache);
     TQTVAppDataSet t;
@@ -719,7 +721,8 @@ TEST_F(TesteDemo, GeraBancosEArquivosDoHost) {
     t.LoadFromFile(cache.filePath("seg07.data"));
     ASSERT_EQ(t.RecordCount(), 2);
     ASSERT_TRUE(t.Locate("NOME", QStringLiteral("CD NORTE")));
-    EXPECT_EQ(t.FieldByName("DB").AsString(), r.centros[1].banco);
+    EXPECT_EQ(t.FieldByName("DB").AsString(), QStringLiteral("cd_norte.fdb"));
+    EXPECT_EQ(QDir(r.diretorio).absoluteFilePath("cd_norte.fdb"), r.centros[1].banco);
     for (const char* campo : {"PREST_LIMITE_NEGATIVO", "PREST_LIMITE_POSITIVO", "PREST_RESTAURAR"})
         EXPECT_NE(t.FindField(campo), nullptr) << campo;
     EXPECT_LT(t.FieldByName("PREST_LIMITE_NEGATIVO").AsFloat(), 0.0);
@@ -736,6 +739,38 @@ TEST_F(TesteDemo, GeraBancosEArquivosDoHost) {
     EXPECT_FALSE(t.Locate("CODIGO", 199));  // the inactive representative
     t.LoadFromFile(cache.filePath("seg01.data"));
     EXPECT_NE(t.FindField("NOME_BANCO"), nullptr);
+}
+
+TEST_F(TesteDemo, CopiaDoDiretorioAbreOsSeusProprioBancos) {
+    const Demo::TResultadoDemo r = Demo::GerarDemo(Opcoes("original", 2));
+    const QString copia = Diretorio() + QStringLiteral("/copia");
+    QDir().mkpath(copia + QStringLiteral("/TempData"));
+    for (const QString& nome : QDir(r.diretorio).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(r.diretorio + '/' + nome, copia + '/' + nome)) << nome.toStdString();
+    for (const QString& nome : QDir(r.pastaCache).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(r.pastaCache + '/' + nome, copia + "/TempData/" + nome)) << nome.toStdString();
+    QDir(r.diretorio).removeRecursively();  // nothing may still point there
+
+    const QByteArray antes = qgetenv("QTV_HOST_DIR");
+    qputenv("QTV_HOST_DIR", copia.toUtf8());
+    struct Restaurar {
+        QByteArray v;
+        ~Restaurar() { v.isEmpty() ? qunsetenv("QTV_HOST_DIR") : qputenv("QTV_HOST_DIR", v); }
+    } restaurar{antes};
+
+    const QString suporte = LerBancoSuporte();
+    EXPECT_EQ(suporte, copia + QStringLiteral("/suporte.fdb"));
+    const auto centros = CarregarTabelaCache(QStringLiteral("seg07.data"));
+    ASSERT_TRUE(centros->Locate("NOME", QStringLiteral("CD NORTE")));
+    EXPECT_EQ(centros->FieldByName("DB").AsString(), copia + QStringLiteral("/cd_norte.fdb"));
+    EXPECT_EQ(LerValorCache(QStringLiteral("seg07.data"), "DB", "nome = 'CD MATRIZ'").toString(),
+              copia + QStringLiteral("/cd_matriz.fdb"));
+    TVexoIBDatabase db;
+    Abrir(db, centros->FieldByName("DB").AsString());
+    EXPECT_GT(Valor(db, "select count(*) from lotes_mestre").toInt(), 0);
+    TVexoIBDatabase sup;
+    Abrir(sup, suporte);
+    EXPECT_EQ(Valor(sup, "select db from filiais_pf where nome = 'CD NORTE'").toString(), QStringLiteral("cd_norte.fdb"));
 }
 
 TEST_F(TesteDemo, RecusaDiretorioComBancosSemForce) {

@@ -6,6 +6,7 @@
 #include "FixtureBanco.h"
 
 #include "Ambiente.h"
+#include "ArquivoIni.h"
 #include "Cache.h"
 #include "ClienteHttp.h"
 #include "GatewayQtv.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -187,6 +187,26 @@ TEST_F(TesteGateway, ExecSQLPeloGatewayConfirmaEContaAsLinhas) {
               QStringLiteral("1999-12-31"));
 }
 
+TEST_F(TesteGateway, ValorQueTrazOutroMarcadorChegaComoFoiDigitado) {
+    // What a clerk types may look like a marker of the statement; it must
+    // reach the column as typed and never become SQL.
+    const QString digitado = QStringLiteral("pago :xfixo ok', fixo = 'ZZ");
+    TVexoIBTransaction tr;
+    tr.SetDefaultDatabase(&remoto);
+    TVexoIBQuery q;
+    q.Database = &remoto;
+    q.Transaction = &tr;
+    q.SQL().Add(QStringLiteral("update teste_mt set nome = :xnome, fixo = :xfixo"));
+    q.SQL().Add(QStringLiteral("where id = :xid"));
+    q.Params(0).SetAsString(digitado);
+    q.Params(1).SetAsString(QStringLiteral("AB"));
+    q.Params(2).SetAsInteger(3);
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 1);
+    EXPECT_EQ(ConsultarTexto(direto, QStringLiteral("select nome from teste_mt where id = 3")), digitado);
+    EXPECT_EQ(ConsultarTexto(direto, QStringLiteral("select trim(fixo) from teste_mt where id = 3")), QStringLiteral("AB"));
+}
+
 TEST_F(TesteGateway, ComandoQueFalhaTrazAMensagemDaPaginaDeErro) {
     struct {
         const char* nome;
@@ -228,7 +248,10 @@ TEST_F(TesteGateway, ConfiguracaoDoQtvIniDecideOModo) {
     } restaurar{antes};
 
     // No keys: direct mode, the file is attached here.
-    { QSettings(ArquivoConfiguracao(), QSettings::IniFormat).setValue(QStringLiteral("StoreDefault"), QStringLiteral("CD")); }
+    const QString geral = QStringLiteral("General");
+    TArquivoIni ini;
+    ini.Definir(geral, QStringLiteral("StoreDefault"), QStringLiteral("CD"));
+    ini.Gravar(ArquivoConfiguracao());
     TVexoIBDatabase db;
     Configurar(db, CaminhoHost());
     db.UseRegProps = true;
@@ -237,12 +260,10 @@ TEST_F(TesteGateway, ConfiguracaoDoQtvIniDecideOModo) {
     EXPECT_NO_THROW(db.Anexo());
     db.Close();
 
-    {
-        QSettings ini(ArquivoConfiguracao(), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("WebServerActive"), true);
-        ini.setValue(QStringLiteral("URLBase"), QStringLiteral("http://127.0.0.1:%1").arg(gateway->Porta()));
-        ini.setValue(QStringLiteral("WebServerShowWait"), true);
-    }
+    ini.DefinirBooleano(geral, QStringLiteral("WebServerActive"), true);
+    ini.Definir(geral, QStringLiteral("URLBase"), QStringLiteral("http://127.0.0.1:%1").arg(gateway->Porta()));
+    ini.DefinirBooleano(geral, QStringLiteral("WebServerShowWait"), true);
+    ini.Gravar(ArquivoConfiguracao());
     db.VexoMultiTierProps.Compressed = true;  // not in the file: kept
     const int atendidas = gateway->Atendidas();
     db.Open();
@@ -387,25 +408,57 @@ protected:
 };
 
 TEST_F(TesteMemo, MemoGravadoELidoDeVoltaPorCpfCnpj) {
-    const QString rtf = QStringLiteral("{\\rtf1\\ansi Cliente paga às sextas; \"cheque\" só com visto}\n");
+    TMemoRico memo;
+    memo.AcrescentarLinha(QStringLiteral("Cliente paga às sextas; \"cheque\" só com visto {sempre} \\ nada mais"));
+    TTrechoMemo negrito;
+    negrito.Texto = QStringLiteral("ATENÇÃO");
+    negrito.Negrito = true;
+    memo.Paragrafos.append(TParagrafoMemo{{negrito}});
     QString resposta;
-    GravarMemo(remoto, QStringLiteral("12.345.678/0001-90"), rtf, resposta);
+    GravarMemo(remoto, QStringLiteral("12.345.678/0001-90"), memo, resposta);
     EXPECT_EQ(resposta, QStringLiteral("Memo gravado"));
-    // Stored per digits, below the root, whatever the folder's form.
+    // Stored per digits, below the root, whatever the folder's form, as RTF
+    // the company's other programs read.
     const QString arquivo = opcoes.RaizMemos + QStringLiteral("/QTV/Memos/12345678000190.rtf");
-    ASSERT_TRUE(QFile::exists(arquivo));
-    EXPECT_TRUE(QFile::exists(Diretorio() + QStringLiteral("/memo.rtf")));
+    QFile gravado(arquivo);
+    ASSERT_TRUE(gravado.open(QIODevice::ReadOnly));
+    const QByteArray rtf = gravado.readAll();
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi")) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("\\b ATEN\\u199\\'c7\\u195\\'c3O\\par")) << rtf.toStdString();
+    QFile local(Diretorio() + QStringLiteral("/memo.rtf"));
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_EQ(local.readAll(), rtf);
 
-    QString lido, mensagem;
+    TMemoRico lido;
+    QString mensagem;
     LerMemo(remoto, QStringLiteral("12345678000190"), lido, mensagem);
     EXPECT_EQ(mensagem, QStringLiteral("Memo carregado"));
-    EXPECT_EQ(lido, rtf);
+    EXPECT_EQ(lido, memo);
 
     // Another customer has no memo yet: an empty one.
-    lido = QStringLiteral("o anterior");
+    lido.AcrescentarLinha(QStringLiteral("o anterior"));
     LerMemo(remoto, QStringLiteral("987.654.321-00"), lido, mensagem);
     EXPECT_EQ(mensagem, QStringLiteral("Memo carregado"));
-    EXPECT_EQ(lido, QString());
+    EXPECT_EQ(lido.TextoSimples(), QString());
+}
+
+TEST_F(TesteMemo, MemoEscritoPorOutroProgramaChegaComoTexto) {
+    // Another program left the memo in its code page, 8-bit bytes and all.
+    const QString pasta = opcoes.RaizMemos + QStringLiteral("/QTV/Memos");
+    QDir().mkpath(pasta);
+    QFile f(pasta + QStringLiteral("/12345678000190.rtf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 Cr\xe9" "dito: "
+            "\\b R$ 10,00\\b0\\par\\'c0 vista\\par}");
+    f.close();
+    TMemoRico lido;
+    QString mensagem;
+    LerMemo(remoto, QStringLiteral("12.345.678/0001-90"), lido, mensagem);
+    EXPECT_EQ(mensagem, QStringLiteral("Memo carregado"));
+    EXPECT_EQ(lido.TextoSimples(), QStringLiteral("Crédito: R$ 10,00\nÀ vista"));
+    ASSERT_EQ(lido.Paragrafos.size(), 2);
+    ASSERT_EQ(lido.Paragrafos[0].Trechos.size(), 2);
+    EXPECT_TRUE(lido.Paragrafos[0].Trechos[1].Negrito);
 }
 
 TEST_F(TesteMemo, CaminhoOuCnpjQueSaemDaRaizSaoRecusados) {
@@ -426,16 +479,18 @@ TEST_F(TesteMemo, CaminhoOuCnpjQueSaemDaRaizSaoRecusados) {
         DefinirCaminhoMemo(c.caminho);
         QString resposta;
         try {
-            GravarMemo(remoto, c.cnpj, QStringLiteral("{\\rtf1 x}"), resposta);
+            GravarMemo(remoto, c.cnpj, TMemoRico(), resposta);
             ADD_FAILURE() << "gravou";
         } catch (const EQTVErro& e) {
             EXPECT_TRUE(e.Mensagem().contains(QString::fromUtf8(c.trecho))) << e.what();
         }
-        QString lido = QStringLiteral("intacto"), mensagem;
+        TMemoRico lido;
+        lido.AcrescentarLinha(QStringLiteral("intacto"));
+        QString mensagem;
         LerMemo(remoto, c.cnpj, lido, mensagem);
         EXPECT_TRUE(mensagem.startsWith(QStringLiteral("Memo não carregado: "))) << mensagem.toStdString();
         EXPECT_TRUE(mensagem.contains(QString::fromUtf8(c.trecho))) << mensagem.toStdString();
-        EXPECT_EQ(lido, QStringLiteral("intacto"));
+        EXPECT_EQ(lido.TextoSimples(), QStringLiteral("intacto"));
     }
     // Nothing was written anywhere but below the test's own folder.
     EXPECT_FALSE(QFile::exists(Diretorio() + QStringLiteral("/../etc")));
@@ -449,7 +504,7 @@ TEST_F(TesteMemo, LinkSimbolicoNaoLevaParaForaDaRaiz) {
     ASSERT_TRUE(QFile::link(fora, opcoes.RaizMemos + QStringLiteral("/atalho")));
     DefinirCaminhoMemo(QStringLiteral("atalho"));
     QString resposta;
-    EXPECT_THROW(GravarMemo(remoto, QStringLiteral("123"), QStringLiteral("x"), resposta), EQTVErro);
+    EXPECT_THROW(GravarMemo(remoto, QStringLiteral("123"), TMemoRico(), resposta), EQTVErro);
     EXPECT_TRUE(QDir(fora).entryList(QDir::Files).isEmpty());
 }
 
@@ -457,7 +512,8 @@ TEST_F(TesteMemo, SemServicoDeMemosOuSemServidorAMensagemDizPorque) {
     gateway.reset();
     opcoes.RaizMemos.clear();
     IniciarGateway();
-    QString lido, mensagem;
+    TMemoRico lido;
+    QString mensagem;
     LerMemo(remoto, QStringLiteral("123"), lido, mensagem);
     EXPECT_EQ(mensagem, QStringLiteral("Memo não carregado: Serviço de memos não configurado neste servidor web"));
     gateway.reset();

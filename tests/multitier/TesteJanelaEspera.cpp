@@ -59,10 +59,10 @@ TEST(JanelaEspera, LoginRecusadoVaiParaACaixaDeErro) {
     InstalarJanelaEspera();
     TDialogosRoteiro usuario;
     ASSERT_TRUE(AvisosServidorWeb().MostrarErro);
-    AvisosServidorWeb().MostrarErro(QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\rfalse"));
+    AvisosServidorWeb().MostrarErro(QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\nfalse"));
     ASSERT_EQ(usuario.Mensagens().size(), 1u);
     EXPECT_EQ(usuario.Mensagens()[0].Tipo, TTipoMensagem::Erro);
-    EXPECT_EQ(usuario.Mensagens()[0].Texto, QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\rfalse"));
+    EXPECT_EQ(usuario.Mensagens()[0].Texto, QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\nfalse"));
 }
 
 }  // namespace

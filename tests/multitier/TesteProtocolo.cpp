@@ -58,6 +58,24 @@ TEST(Substituicao, MarcadoresPalavraInteiraSemCaixaComLiteraisPorTipo) {
          QStringLiteral("a<:x1 or b= :x1; c||:x1 d::x1 :x1_")},
         {"valor_com_marcador_nao_se_repete", QStringLiteral("where a = :xa"),
          {Parametro("xa", QStringLiteral(":xa"), TFieldType::ftString)}, QStringLiteral("where a = ':xa'")},
+        // The text is read once: a value is never searched for markers,
+        // neither its own nor those of the parameters after it.
+        {"valor_com_marcador_seguinte", QStringLiteral("update t set obs = :xobs, nome = :xnome where c = :x1"),
+         {Parametro("xobs", QStringLiteral("pago :xnome ok"), TFieldType::ftString),
+          Parametro("xnome", QStringLiteral("D'Ávila"), TFieldType::ftString), x1},
+         QStringLiteral("update t set obs = 'pago :xnome ok', nome = 'D''Ávila' where c = 7")},
+        {"valor_com_aspas_e_marcador", QStringLiteral("values (:xa, :xb)"),
+         {Parametro("xa", QStringLiteral("x', :xb) --"), TFieldType::ftString),
+          Parametro("xb", QStringLiteral("y"), TFieldType::ftString)},
+         QStringLiteral("values ('x'', :xb) --', 'y')")},
+        {"valor_com_dois_pontos", QStringLiteral("where h = :xh and n = :x1"),
+         {Parametro("xh", QStringLiteral("10:30 :x1 ::x1"), TFieldType::ftString), x1},
+         QStringLiteral("where h = '10:30 :x1 ::x1' and n = 7")},
+        // Markers count in plain text only, as in the direct mode.
+        {"marcador_dentro_de_literal", QStringLiteral("where a = ' :x1 ' or b=':x1' or c = :x1 -- :x1"), {x1},
+         QStringLiteral("where a = ' :x1 ' or b=':x1' or c = 7 -- :x1")},
+        {"quebra_dentro_de_literal", QStringLiteral("where a = 'x\ny' and b = :x1"), {x1},
+         QStringLiteral("where a = 'x y' and b = 7")},
         {"real_quatro_casas", QStringLiteral("v = :xv"), {Parametro("xv", 1234.5, TFieldType::ftFloat)},
          QStringLiteral("v = 1234.5000")},
         {"real_negativo", QStringLiteral("v = :xv"), {Parametro("xv", -0.00004, TFieldType::ftFloat)},
@@ -140,6 +158,22 @@ protected:
     TVexoIBTransaction tr;
     TVexoIBQuery q;
 };
+
+TEST_F(TesteProtocolo, TabelaRecebidaDoGatewayEhSomenteLeitura) {
+    TServidorHttpTeste& servidor = Servir(ResponderComoGateway);
+    Conectar(servidor.Url());
+    for (const bool compactado : {false, true}) {
+        SCOPED_TRACE(compactado ? "compactado" : "texto");
+        db.VexoMultiTierProps.Compressed = compactado;
+        Preparar(QStringLiteral("select x from t"));
+        q.Open();
+        EXPECT_THROW(q.Edit(), EDatabaseError);
+        EXPECT_THROW(q.Append(), EDatabaseError);
+        EXPECT_THROW(q.Delete(), EDatabaseError);
+        EXPECT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("X")).AsInteger(), 42);
+    }
+}
 
 TEST_F(TesteProtocolo, CamposNaOrdemCodificadosEZSoParaSelectCompactado) {
     TServidorHttpTeste& servidor = Servir(ResponderComoGateway);
@@ -233,9 +267,9 @@ TEST_F(TesteProtocolo, RespostasRuinsDoServidorSaoErrosEAConsultaFicaFechada) {
          QStringLiteral("sem banco"), true},
         {"status_sem_pagina", false, "oops", 502, QStringLiteral("O servidor web respondeu com o código 502"), true},
         {"texto_truncado", false, PACOTE_UMA_LINHA.left(PACOTE_UMA_LINHA.size() - 2), 200,
-         QStringLiteral("Pacote de dados inválido: o texto termina no meio de uma linha\r\rQTVTX 1"), false},
+         QStringLiteral("Pacote de dados inválido: o texto termina no meio de uma linha\n\nQTVTX 1"), false},
         {"texto_nao_eh_pacote", false, "<html>Proxy diz não</html>\n", 200,
-         QStringLiteral("Pacote de dados inválido: assinatura não reconhecida\r\r<html>Proxy diz não</html>"), true},
+         QStringLiteral("Pacote de dados inválido: assinatura não reconhecida\n\n<html>Proxy diz não</html>"), true},
         {"compactado_truncado", true, compactado.left(compactado.size() - 6), 200,
          QStringLiteral("Pacote de dados inválido: o fluxo compactado termina antes do fim"), true},
         {"compactado_grande_demais", true, bomba, 200,
@@ -285,8 +319,8 @@ TEST_F(TesteProtocolo, LoginRespondeTrueFalseOuOutraCoisa) {
     } const casos[] = {
         {"true", "true", true, {}},
         {"TRUE_com_quebra", "TRUE\n", true, {}},
-        {"false", "false", false, {QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\rfalse")}},
-        {"False", "False", false, {QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\rFalse")}},
+        {"false", "false", false, {QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\nfalse")}},
+        {"False", "False", false, {QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\nFalse")}},
         {"outra_coisa", "talvez", false, {}},
     };
     for (const auto& c : casos) {
@@ -321,7 +355,7 @@ TEST_F(TesteProtocolo, LoginRecusadoSemCaixaInstaladaViraErro) {
         Conectar(servidor.Url());
         ADD_FAILURE() << "conectou";
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Mensagem(), QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\rfalse"));
+        EXPECT_EQ(e.Mensagem(), QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\nfalse"));
     }
     EXPECT_FALSE(db.Connected());
 }

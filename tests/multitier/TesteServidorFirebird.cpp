@@ -81,7 +81,7 @@ TEST_F(TesteServidorFirebird, LoginConfereASenhaNoServidor) {
         if (c.conectado)
             EXPECT_TRUE(caixas.isEmpty());
         else
-            EXPECT_EQ(caixas, QStringList{QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\rfalse")});
+            EXPECT_EQ(caixas, QStringList{QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\nfalse")});
     }
 }
 

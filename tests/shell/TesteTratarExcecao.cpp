@@ -8,11 +8,14 @@
 
 #include <QApplication>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -35,17 +38,43 @@ protected:
         l->addWidget(botao_);
         DefinirJanelaPrincipal(&janela_);
     }
-    void TearDown() override {
-        DefinirJanelaPrincipal(nullptr);
-        qunsetenv("QTV_HOST_DIR");
-    }
+    void TearDown() override { qunsetenv("QTV_HOST_DIR"); }
 
     // A button whose handler raises `erro`, clicked as a user would.
     template <class E>
+    static void Clicar(QPushButton* botao, const E& erro) {
+        QObject::disconnect(botao, nullptr, nullptr, nullptr);
+        QObject::connect(botao, &QPushButton::clicked, botao, Protegido([erro] { throw erro; }));
+        botao->click();
+    }
+    template <class E>
     void Clicar(const E& erro) {
-        QObject::disconnect(botao_, nullptr, nullptr, nullptr);
-        QObject::connect(botao_, &QPushButton::clicked, botao_, Protegido([erro] { throw erro; }));
-        botao_->click();
+        Clicar(botao_, erro);
+    }
+
+    // Shows the window, makes it the active one and gives `controle` the
+    // focus as a click would; true when the focus really is there.
+    static bool DarFoco(QWidget* controle) {
+        QWidget* janela = controle->window();
+        janela->show();
+        janela->activateWindow();
+        controle->setFocus(Qt::MouseFocusReason);
+        for (int i = 0; i < 100 && QApplication::focusWidget() != controle; ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (!janela->isActiveWindow()) janela->activateWindow();
+            controle->setFocus(Qt::MouseFocusReason);
+        }
+        return QApplication::focusWidget() == controle;
+    }
+
+    // The value of a line of the last entry of the log.
+    QString Linha(const char* rotulo) const {
+        const QString log = Log();
+        const QString inicio = QString::fromUtf8(rotulo).leftJustified(21, QLatin1Char('.')) + QStringLiteral(": ");
+        const int i = log.lastIndexOf(inicio);
+        if (i < 0) return QStringLiteral("<sem a linha>");
+        const int fim = log.indexOf(QStringLiteral("\r\n"), i);
+        return log.mid(i + inicio.size(), fim - i - inicio.size());
     }
 
     QString Log() const {
@@ -84,14 +113,94 @@ TEST_F(TesteTratarExcecao, OutroErroVaiParaOLogEComDica) {
     EXPECT_TRUE(log.contains(QStringLiteral("Tipo de Erro.........: EConvertError\r\n")));
     EXPECT_TRUE(log.contains(QStringLiteral("Descrição............: '12A' não é um valor inteiro válido\r\n")));
     EXPECT_TRUE(log.contains(QStringLiteral("Módulo...............: Prestação de Contas\r\n")));
-    // The focus is reported only when a control of the main window has it.
-    if (QApplication::focusWidget() == edit_) {
-        EXPECT_TRUE(log.contains(QStringLiteral("Objeto com foco......: ECarregamento\r\n")));
-    }
 
     Clicar(std::runtime_error("falha qualquer"));
     EXPECT_TRUE(Log().contains(QStringLiteral("\r\n") + QString(62, QLatin1Char('-')) + QStringLiteral("\r\n")));
     EXPECT_EQ(usuario.Mensagens().size(), 2u);
+}
+
+TEST_F(TesteTratarExcecao, TipoDoErroPeloNomeLegivel) {
+    TDialogosRoteiro usuario;
+    Clicar(std::runtime_error("a"));
+    EXPECT_EQ(Linha("Tipo de Erro"), QStringLiteral("std::runtime_error"));
+    Clicar(std::out_of_range("b"));
+    EXPECT_EQ(Linha("Tipo de Erro"), QStringLiteral("std::out_of_range"));
+    Clicar(EDatabaseError(QStringLiteral("c")));
+    EXPECT_EQ(Linha("Tipo de Erro"), QStringLiteral("EDatabaseError"));
+    Clicar(42);
+    EXPECT_EQ(Linha("Tipo de Erro"), QStringLiteral("Exception"));
+    EXPECT_EQ(usuario.Mensagens().size(), 4u);
+}
+
+TEST_F(TesteTratarExcecao, FocoDoControleDaJanelaPrincipal) {
+    TDialogosRoteiro usuario;
+    ASSERT_TRUE(DarFoco(edit_)) << "the edit never got the focus";
+    Clicar(EConvertError(QStringLiteral("x")));
+    EXPECT_EQ(Linha("Objeto com foco"), QStringLiteral("ECarregamento"));
+
+    // No control of the module has the focus: nothing is named.
+    edit_->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    Clicar(EConvertError(QStringLiteral("y")));
+    EXPECT_EQ(Linha("Objeto com foco"), QString());
+    EXPECT_EQ(Linha("Módulo"), QStringLiteral("Prestação de Contas"));
+}
+
+TEST_F(TesteTratarExcecao, FocoNumDialogoDaJanelaPrincipal) {
+    // A dialog owned by the main window, and one owned by the host's window
+    // that holds the main window (as the column chooser is).
+    QWidget host;
+    host.setWindowTitle(QStringLiteral("Host"));
+    auto* principal = new QWidget(&host);
+    principal->setWindowTitle(QStringLiteral("Prestação de Contas - Host"));
+    auto* ePrincipal = new QLineEdit(principal);
+    ePrincipal->setObjectName(QStringLiteral("EValor"));
+    DefinirJanelaPrincipal(principal);
+    struct {
+        const char* nome;
+        QWidget* dono;
+        const char* modulo;
+    } const casos[] = {
+        {"dono_janela_principal", &janela_, "Prestação de Contas"},
+        {"dono_janela_do_host", &host, "Prestação de Contas - Host"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TDialogosRoteiro usuario;
+        QDialog dialogo(c.dono);
+        auto* l = new QVBoxLayout(&dialogo);
+        auto* edit = new QLineEdit(&dialogo);
+        edit->setObjectName(QStringLiteral("EDocumento"));
+        auto* botao = new QPushButton(&dialogo);
+        l->addWidget(edit);
+        l->addWidget(botao);
+        ASSERT_TRUE(DarFoco(edit)) << "the dialog's edit never got the focus";
+        Clicar(botao, EConvertError(QStringLiteral("z")));
+        EXPECT_EQ(Linha("Objeto com foco"), QStringLiteral("EDocumento"));
+        EXPECT_EQ(Linha("Módulo"), QString::fromUtf8(c.modulo));
+        ASSERT_EQ(usuario.Mensagens().size(), 1u);
+    }
+}
+
+TEST_F(TesteTratarExcecao, JanelaMaisAntigaDepoisQueANovaFechou) {
+    TDialogosRoteiro usuario;
+    {
+        QWidget nova;
+        nova.setWindowTitle(QStringLiteral("Prestação de Contas (2)"));
+        DefinirJanelaPrincipal(&nova);
+        ASSERT_TRUE(DarFoco(edit_));
+        Clicar(EConvertError(QStringLiteral("a")));
+        EXPECT_EQ(Linha("Módulo"), QStringLiteral("Prestação de Contas")) << "the window of the focus, not the newest";
+    }
+    ASSERT_TRUE(DarFoco(edit_));
+    Clicar(EConvertError(QStringLiteral("b")));
+    EXPECT_EQ(Linha("Objeto com foco"), QStringLiteral("ECarregamento"));
+    EXPECT_EQ(Linha("Módulo"), QStringLiteral("Prestação de Contas"));
+    // Without any focus the one left open still names the module.
+    edit_->clearFocus();
+    janela_.hide();
+    Clicar(EConvertError(QStringLiteral("c")));
+    EXPECT_EQ(Linha("Módulo"), QStringLiteral("Prestação de Contas"));
 }
 
 TEST_F(TesteTratarExcecao, LogQueNaoPodeSerEscritoNaoEscondeOErro) {
