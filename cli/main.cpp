@@ -73,14 +73,14 @@ private:
 
 QDate Data(const QString& texto, const char* opcao) {
     const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) throw EUso{QStringLiteral("%1: data inválida \"%2\" (use dd/mm/aaaa)").arg(QLatin1String(opcao), texto)};
+    if (!d.isValid()) throw EUso{QStringLiteral("%1: data inválida \"%2\" (use dd/mm/aaaa)").arg(QString::fromUtf8(opcao), texto)};
     return d;
 }
 
 int Numero(const QString& texto, const char* oque) {
     bool ok = false;
     const int n = texto.trimmed().toInt(&ok);
-    if (!ok || n < 0) throw EUso{QStringLiteral("%1 inválido: \"%2\"").arg(QLatin1String(oque), texto)};
+    if (!ok || n < 0) throw EUso{QStringLiteral("%1 inválido: \"%2\"").arg(QString::fromUtf8(oque), texto)};
     return n;
 }
 

@@ -8,6 +8,7 @@
 #include "Relatorio.h"
 #include "Dialogos.h"
 #include "ProgressoBarra.h"
+#include "RotulosColunas.h"
 #include "UMotoristas.h"
 #include "Cache.h"
 #include "EditData.h"
@@ -31,7 +32,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -241,8 +243,8 @@ void TFormPrincipal::BtMotoristasClick() {
     CMotoristasSelecionados->clear();
     BtMotoristas->setText(escolha.Legenda());
     BtMotoristas->setToolTip(escolha.Dica());
-    if (!escolha.todos)
-        for (const QString& nome : escolha.nomes) new QTreeWidgetItem(CMotoristasSelecionados, QStringList{nome});
+    if (!escolha.todos) CMotoristasSelecionados->addItems(escolha.nomes);
+    AjustarColunasMotoristas();
 }
 
 void TFormPrincipal::AtualizarBotoes() {
@@ -290,7 +292,10 @@ void TFormPrincipal::BtCamposClick() {
 void TFormPrincipal::CCDsClick() {
     sessao_.DefinirCentro(CCDs->currentText());
     CarregarVendedores();
+    // The list and its totals line empty together: the other centre's
+    // figures must not stay under this centre's name.
     CS_Carregamentos.EmptyDataSet();
+    LTotalPedidos->setText(TextoTotais(TTotaisCarregamentos()));
 }
 
 TFormPrincipal::~TFormPrincipal() {
@@ -391,6 +396,14 @@ void TFormPrincipal::CriarAbas() {
     adicionar(b, LSaldo);
     static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
     GradeSaldos = Grade(p, "GradeSaldos", &CS_Saldos);
+    // The balances grid shows its columns in its own order, not the table's.
+    QVector<TColunaGrade> colunasSaldos;
+    for (const QString& campo : ColunasSaldos()) {
+        TColunaGrade c;
+        c.FieldName = campo;
+        colunasSaldos.append(c);
+    }
+    GradeSaldos->DefinirColunas(colunasSaldos);
     p->layout()->addWidget(GradeSaldos);
 
     // 1 Devoluções/Mercadorias
@@ -468,15 +481,23 @@ void TFormPrincipal::CriarAbas() {
     adicionar(b, BtPrazos);
     BtImprimirPRazos = CriarBotao(b, "BtImprimirPRazos", QStringLiteral("Imprimir"));
     adicionar(b, BtImprimirPRazos);
-    LPrazosQtd = Rotulo(b, "LPrazosQtd", QStringLiteral("0"));
-    LPrazos1 = Rotulo(b, "LPrazos1", QStringLiteral("0,00"));
-    LPrazos2 = Rotulo(b, "LPrazos2", QStringLiteral("0,00"));
-    LPrazos3 = Rotulo(b, "LPrazos3", QStringLiteral("0,00"));
-    LPrazos4 = Rotulo(b, "LPrazos4", QStringLiteral("0,00"));
-    LTotalPrazos = Rotulo(b, "LTotalPrazos", QStringLiteral("0,00"));
-    for (QLabel* r : {LPrazosQtd, LPrazos1, LPrazos2, LPrazos3, LPrazos4, LTotalPrazos}) adicionar(b, r);
     static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
     GradePrazos = Grade(p, "GradePrazos", &CS_Prazos);
+    // The totals stand over the columns they add up.
+    auto* totaisPrazos = Nomear(new TRotulosColunas(GradePrazos, p), "PTotaisPrazos");
+    LPrazosQtd = Rotulo(totaisPrazos, "LPrazosQtd", QStringLiteral("0"));
+    LPrazos1 = Rotulo(totaisPrazos, "LPrazos1", QStringLiteral("0,00"));
+    LPrazos2 = Rotulo(totaisPrazos, "LPrazos2", QStringLiteral("0,00"));
+    LPrazos3 = Rotulo(totaisPrazos, "LPrazos3", QStringLiteral("0,00"));
+    LPrazos4 = Rotulo(totaisPrazos, "LPrazos4", QStringLiteral("0,00"));
+    LTotalPrazos = Rotulo(totaisPrazos, "LTotalPrazos", QStringLiteral("0,00"));
+    totaisPrazos->Adicionar(LPrazosQtd, QStringLiteral("QTD_PEDIDOS"));
+    {
+        QLabel* termos[] = {LPrazos1, LPrazos2, LPrazos3, LPrazos4};
+        for (int i = 0; i < 4; ++i) totaisPrazos->Adicionar(termos[i], QLatin1String(CAMPOS_PRAZOS[size_t(i)]));
+    }
+    totaisPrazos->Adicionar(LTotalPrazos, QStringLiteral("TOTAL"));
+    p->layout()->addWidget(totaisPrazos);
     p->layout()->addWidget(GradePrazos);
 
     // 7 Prazos/Docs
@@ -486,22 +507,32 @@ void TFormPrincipal::CriarAbas() {
     adicionar(b, BtVisualizarPrazos2);
     BtImprimirPrazos2 = CriarBotao(b, "BtImprimirPrazos2", QStringLiteral("Imprimir"));
     adicionar(b, BtImprimirPrazos2);
-    LDoc1 = Rotulo(b, "LDoc1", QStringLiteral("0,00"));
-    LDoc2 = Rotulo(b, "LDoc2", QStringLiteral("0,00"));
-    LDoc3 = Rotulo(b, "LDoc3", QStringLiteral("0,00"));
-    LDoc4 = Rotulo(b, "LDoc4", QStringLiteral("0,00"));
-    LTotalDoc = Rotulo(b, "LTotalDoc", QStringLiteral("0,00"));
-    for (QLabel* r : {LDoc1, LDoc2, LDoc3, LDoc4, LTotalDoc}) adicionar(b, r);
     static_cast<QHBoxLayout*>(b->layout())->addStretch(1);
     GradePrazos2 = Grade(p, "GradePrazos2", &CS_Prazos2);
+    auto* totaisDocs = Nomear(new TRotulosColunas(GradePrazos2, p), "PTotaisDocs");
+    LDoc1 = Rotulo(totaisDocs, "LDoc1", QStringLiteral("0,00"));
+    LDoc2 = Rotulo(totaisDocs, "LDoc2", QStringLiteral("0,00"));
+    LDoc3 = Rotulo(totaisDocs, "LDoc3", QStringLiteral("0,00"));
+    LDoc4 = Rotulo(totaisDocs, "LDoc4", QStringLiteral("0,00"));
+    LTotalDoc = Rotulo(totaisDocs, "LTotalDoc", QStringLiteral("0,00"));
+    {
+        QLabel* termos[] = {LDoc1, LDoc2, LDoc3, LDoc4};
+        for (int i = 0; i < 4; ++i) totaisDocs->Adicionar(termos[i], QLatin1String(CAMPOS_PRAZOS[size_t(i)]));
+    }
+    totaisDocs->Adicionar(LTotalDoc, QStringLiteral("TOTAL"));
+    p->layout()->addWidget(totaisDocs);
     p->layout()->addWidget(GradePrazos2);
 
     // 8 Motoristas Selecionados
     p = pagina(QStringLiteral("Motoristas Selecionados"));
-    CMotoristasSelecionados = Nomear(new QTreeWidget(p), "CMotoristasSelecionados");
-    CMotoristasSelecionados->setColumnCount(3);
-    CMotoristasSelecionados->setHeaderHidden(true);
-    CMotoristasSelecionados->setRootIsDecorated(false);
+    // The names flow down three columns, each as wide as a third of the
+    // list or the longest name, so no name is cut.
+    CMotoristasSelecionados = Nomear(new QListWidget(p), "CMotoristasSelecionados");
+    CMotoristasSelecionados->setFlow(QListView::TopToBottom);
+    CMotoristasSelecionados->setWrapping(true);
+    CMotoristasSelecionados->setResizeMode(QListView::Adjust);
+    CMotoristasSelecionados->setSelectionMode(QAbstractItemView::NoSelection);
+    CMotoristasSelecionados->installEventFilter(this);
     p->layout()->addWidget(CMotoristasSelecionados);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, Protegido([this](int) { PageControl1Change(); }));
@@ -652,6 +683,17 @@ void TFormPrincipal::LigarAbas() {
         LTotalDoc->setText(t.LTotalDoc);
     });
 
+    // The search text is kept in upper case as it is typed, as the data is
+    // stored; Enter in the box moves on to the next control.
+    connect(EValor, &QLineEdit::textEdited, this, [this](const QString& texto) {
+        if (texto != texto.toUpper()) {
+            const int cursor = EValor->cursorPosition();
+            EValor->setText(texto.toUpper());
+            EValor->setCursorPosition(cursor);
+        }
+    });
+    connect(EValor, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    CCampos->installEventFilter(this);
     connect(EValor, &QLineEdit::textChanged, this, Protegido([this](const QString& texto) {
                 if (tabelaBusca_) LocalizarPorCampo(*tabelaBusca_, texto, *CCampos, OPCOES_BUSCA, CCampos->currentIndex());
             }));
@@ -667,6 +709,27 @@ void TFormPrincipal::LigarAbas() {
     });
     GradeMercadoria->SetZebrado(false);
     GradeMercadoria->SetOrdenarPeloTitulo(false);
+}
+
+void TFormPrincipal::AjustarColunasMotoristas() {
+    int maior = 0;
+    const QFontMetrics fm = CMotoristasSelecionados->fontMetrics();
+    for (int i = 0; i < CMotoristasSelecionados->count(); ++i)
+        maior = qMax(maior, fm.horizontalAdvance(CMotoristasSelecionados->item(i)->text()));
+    const int terco = CMotoristasSelecionados->viewport()->width() / 3;
+    CMotoristasSelecionados->setGridSize(QSize(qMax(terco, maior + 16), fm.height() + 4));
+}
+
+bool TFormPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == CMotoristasSelecionados && evento->type() == QEvent::Resize) AjustarColunasMotoristas();
+    if (objeto == CCampos && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void TFormPrincipal::closeEvent(QCloseEvent* evento) {

@@ -28,7 +28,6 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
-class QTreeWidget;
 class TEditData;
 class TRelatorio;
 class TGradeDados;
@@ -102,6 +101,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     // The ten grids whose titles get the common style at start-up, in order.
@@ -113,6 +113,7 @@ private:
     void CriarMenus();
     void LigarEventos();
     void LigarAbas();
+    void AjustarColunasMotoristas();
 
     TSessao& sessao_;
     TQTVAppDataSet* tabelaBusca_ = nullptr;
@@ -185,7 +186,7 @@ private:
     QLabel* LDoc3;
     QLabel* LDoc4;
     QLabel* LTotalDoc;
-    QTreeWidget* CMotoristasSelecionados;
+    QListWidget* CMotoristasSelecionados;
     QPushButton* BtSaldos;
     QPushButton* BtVisualizarDevolucoes;
     QPushButton* BtDistribuicao;

@@ -7,10 +7,48 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QHeaderView>
+
+namespace {
+
+// The titles' header. A title wider than its column is cut at the right with
+// an ellipsis, in the font it is painted in; the platform styles under a
+// style sheet would clip it on both sides instead.
+class TCabecalhoGrade : public QHeaderView {
+public:
+    explicit TCabecalhoGrade(QWidget* pai) : QHeaderView(Qt::Horizontal, pai) {}
+
+protected:
+    void paintSection(QPainter* pintor, const QRect& retangulo, int secao) const override
+    {
+        if (!retangulo.isValid())
+            return;
+        QStyleOptionHeader opcao;
+        initStyleOption(&opcao);
+        opcao.rect = retangulo;
+        opcao.section = secao;
+        opcao.textAlignment = defaultAlignment();
+        opcao.iconAlignment = Qt::AlignVCenter;
+        // The padding of the common title style, both sides.
+        constexpr int FOLGA = 10;
+        const QString titulo = model() ? model()->headerData(secao, orientation(), Qt::DisplayRole).toString()
+                                       : QString();
+        pintor->save();
+        pintor->setFont(font());
+        opcao.fontMetrics = QFontMetrics(font());
+        opcao.text = opcao.fontMetrics.elidedText(titulo, Qt::ElideRight, qMax(0, retangulo.width() - FOLGA));
+        style()->drawControl(QStyle::CE_Header, &opcao, pintor, this);
+        pintor->restore();
+    }
+};
+
+}  // namespace
 
 TGradeDados::TGradeDados(QWidget* parent) : QTableView(parent), modelo_(new TModeloGrade(this))
 {
+    setHorizontalHeader(new TCabecalhoGrade(this));
     setModel(modelo_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);

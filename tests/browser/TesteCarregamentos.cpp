@@ -8,11 +8,15 @@
 #include "FixtureBanco.h"
 #include "GradeDados.h"
 #include "EditData.h"
+#include "RotulosColunas.h"
+#include "DetalhesCarga.h"
 #include "UMotoristas.h"
 #include "UPrest.h"
 
 #include <QListWidget>
-#include <QTreeWidget>
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTest>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -334,8 +338,8 @@ TEST_F(TesteCarregamentos, EscolhaDeMotoristas) {
     EXPECT_EQ(usuario.Textos(), QStringList{QStringLiteral("Selecione pelo menos uma opção")});
     EXPECT_EQ(W<QPushButton>("BtMotoristas")->text(), QStringLiteral("SELEÇÃO"));
     EXPECT_EQ(W<QPushButton>("BtMotoristas")->toolTip(), QStringLiteral("BETO"));
-    ASSERT_EQ(W<QTreeWidget>("CMotoristasSelecionados")->topLevelItemCount(), 1);
-    EXPECT_EQ(W<QTreeWidget>("CMotoristasSelecionados")->topLevelItem(0)->text(0), QStringLiteral("BETO"));
+    ASSERT_EQ(W<QListWidget>("CMotoristasSelecionados")->count(), 1);
+    EXPECT_EQ(W<QListWidget>("CMotoristasSelecionados")->item(0)->text(), QStringLiteral("BETO"));
 
     {
         TSubstituirModal modal([](QDialog& d) {
@@ -348,7 +352,93 @@ TEST_F(TesteCarregamentos, EscolhaDeMotoristas) {
     }
     EXPECT_EQ(W<QPushButton>("BtMotoristas")->text(), QStringLiteral("TODOS"));
     EXPECT_EQ(W<QPushButton>("BtMotoristas")->toolTip(), QStringLiteral("TODOS"));
-    EXPECT_EQ(W<QTreeWidget>("CMotoristasSelecionados")->topLevelItemCount(), 0);
+    EXPECT_EQ(W<QListWidget>("CMotoristasSelecionados")->count(), 0);
+}
+
+// What a clerk sees: no date, amount or plate cut in the list, the balances
+// grid in its own column order, each payment-term total over its column, the
+// search text in upper case and Enter moving on from it. A picture of each
+// page is left in the test's directory.
+TEST_F(TesteCarregamentos, TelaSemCortesEComOsTotaisSobreAsColunas) {
+    Lote(1, 500, QStringLiteral("JOSÉ RIBAMAR DOS SANTOS"), 3, {1234567.89, 10});
+    Lote(2, 501, QStringLiteral("ANA"), 2, {5});
+    rows_.Vendedor(1, QStringLiteral("ANA"));
+    rows_.Cliente(10, QStringLiteral("MERCADO"), QStringLiteral("1"));
+    for (int pedido = 1001; pedido <= ultimoPedido_; ++pedido) rows_.Pedido(pedido, 10, 1, 0);
+    janela_->Preparar();
+    janela_->resize(1280, 800);
+    janela_->show();
+    Consultar();
+    ASSERT_EQ(Cargas(), (QList<int>{500, 501}));
+
+    TGradeDados* grade = W<TGradeDados>("Grade1");
+    const QFontMetrics fm = grade->fontMetrics();
+    TQTVAppDataSet& lista = Tabela("CS_Carregamentos");
+    for (int coluna = 0; coluna < grade->NumeroDeColunas(); ++coluna) {
+        const TField* campo = grade->Modelo()->CampoDaColuna(coluna);
+        ASSERT_TRUE(campo);
+        // Names may be cut by the column a layout gives them; figures,
+        // dates and plates never.
+        if (campo->DataType() == TFieldType::ftString && campo->FieldName() != QLatin1String("VEICULO")) continue;
+        for (int linha = 0; linha < lista.RecordCount(); ++linha) {
+            const QString texto = grade->model()->index(linha, coluna).data().toString();
+            EXPECT_LE(fm.horizontalAdvance(texto) + 6, grade->columnWidth(coluna))
+                << campo->FieldName().toStdString() << " \"" << texto.toStdString() << "\"";
+        }
+    }
+    grade->grab().save(Diretorio() + QStringLiteral("/lista.png"));
+
+    TGradeDados* saldos = W<TGradeDados>("GradeSaldos");
+    QStringList ordem;
+    for (int i = 0; i < saldos->NumeroDeColunas(); ++i) ordem << saldos->Coluna(i).FieldName;
+    EXPECT_EQ(ordem, ColunasSaldos());
+    EXPECT_EQ(saldos->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("CPF/CNPJ"));
+
+    lista.First();  // load 500
+    W<QTabWidget>("PageControl1")->setCurrentIndex(6);
+    W<QPushButton>("BtPrazos")->click();
+    QCoreApplication::processEvents();
+    TGradeDados* prazos = W<TGradeDados>("GradePrazos");
+    const std::pair<const char*, const char*> sobre[] = {{"LPrazosQtd", "QTD_PEDIDOS"}, {"LPrazos1", "A_VISTA"},
+                                                         {"LPrazos4", "30_60_90_DIAS"}, {"LTotalPrazos", "TOTAL"}};
+    for (const auto& [rotulo, campo] : sobre) {
+        QLabel* l = W<QLabel>(rotulo);
+        int coluna = -1;
+        for (int i = 0; i < prazos->NumeroDeColunas(); ++i)
+            if (prazos->Coluna(i).FieldName == QLatin1String(campo)) coluna = i;
+        ASSERT_GE(coluna, 0) << campo;
+        const int centro = prazos->viewport()->mapFrom(janela_.get(), l->mapTo(janela_.get(), l->rect().center())).x();
+        const int inicio = prazos->horizontalHeader()->sectionViewportPosition(coluna);
+        EXPECT_TRUE(l->isVisible()) << rotulo;
+        EXPECT_GE(centro, inicio) << rotulo;
+        EXPECT_LT(centro, inicio + prazos->columnWidth(coluna)) << rotulo;
+        EXPECT_LT(l->mapTo(janela_.get(), QPoint()).y(), prazos->mapTo(janela_.get(), QPoint()).y()) << "above";
+    }
+    EXPECT_EQ(W<QLabel>("LPrazosQtd")->text(), QStringLiteral("2"));
+    EXPECT_EQ(W<QLabel>("LTotalPrazos")->text(), QStringLiteral("1.234.577,89"));
+    janela_->grab().save(Diretorio() + QStringLiteral("/prazos.png"));
+
+    W<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    QLineEdit* busca = W<QLineEdit>("EValor");
+    busca->setFocus();
+    QTest::keyClicks(busca, QStringLiteral("rai"));
+    EXPECT_EQ(busca->text(), QStringLiteral("RAI"));
+    QTest::keyClick(busca, Qt::Key_Return);
+    EXPECT_FALSE(busca->hasFocus()) << "Enter moves on";
+}
+
+// The button rules hold before any search, and a change of centre empties
+// the totals line with the list.
+TEST_F(TesteCarregamentos, RestaurarDesligadoAoAbrirETotaisZeradosAoTrocarDeCentro) {
+    W<QComboBox>("CStatus")->setCurrentText(QStringLiteral("PREST"));
+    EXPECT_FALSE(W<QPushButton>("BtRestaurar")->isEnabled());
+    Lote(1, 500, QStringLiteral("ANA"), 3, {10}, QStringLiteral("BAIXADO"));
+    Consultar(QStringLiteral("BAIXADO"));
+    EXPECT_NE(W<QLabel>("LTotalPedidos")->text(), QStringLiteral("Bruto: 0,00 | Dev: 0,00 | Líq: 0,00 | Fat: 0,00"));
+    janela_->CCDsClick();
+    EXPECT_TRUE(Tabela("CS_Carregamentos").IsEmpty());
+    EXPECT_EQ(W<QLabel>("LTotalPedidos")->text(), QStringLiteral("Bruto: 0,00 | Dev: 0,00 | Líq: 0,00 | Fat: 0,00"));
+    EXPECT_FALSE(W<QPushButton>("BtRestaurar")->isEnabled());
 }
 
 }  // namespace
