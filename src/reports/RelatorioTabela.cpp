@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QImage>
 
 const char* const ALIAS_TABELA = "QryReport";
 
@@ -20,6 +22,37 @@ constexpr double ALTURA_DADOS = 20;
 constexpr double ALTURA_RODAPE = 20;
 constexpr double MARGENS_DA_BANDA = 75.6;  // the page's width less the two 10 mm margins
 constexpr double ESPACO_ENTRE_COLUNAS = 5;
+
+constexpr double TAMANHO_MINIMO = 6;  // points
+
+// The width of a text at a report font, in the layout's pixels (96 a inch),
+// whatever the screen.
+double LarguraDoTexto(const TFonteRelatorio& f, const QString& texto)
+{
+    static const QImage referencia = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(96 / 0.0254));
+        i.setDotsPerMeterY(qRound(96 / 0.0254));
+        return i;
+    }();
+    QFont fonte(f.Familia);
+    fonte.setPointSizeF(f.Tamanho);
+    fonte.setBold(f.Negrito);
+    fonte.setItalic(f.Italico);
+    return QFontMetricsF(fonte, &referencia).horizontalAdvance(texto);
+}
+
+// A text wider than its cell gets a smaller font, down to the minimum.
+// Returns whether it fits then.
+bool Encolher(TObjetoRelatorio& objeto, const QString& texto)
+{
+    constexpr double FOLGA = 3;
+    const double largura = LarguraDoTexto(objeto.Fonte, texto);
+    if (largura + FOLGA <= objeto.Largura)
+        return true;
+    objeto.Fonte.Tamanho = qMax(TAMANHO_MINIMO, objeto.Fonte.Tamanho * (objeto.Largura - FOLGA) / largura);
+    return LarguraDoTexto(objeto.Fonte, texto) + FOLGA <= objeto.Largura;
+}
 
 TObjetoRelatorio Texto(const QString& nome, double x, double y, double largura, double altura, const QString& texto,
                        Qt::Alignment alinhamento, bool expressoes)
@@ -123,19 +156,71 @@ void MontarRelatorioTabela(TRelatorio& relatorio, const QString& titulo, const Q
     dados.DataSet = alias;
 
     const double topoTitulos = ALTURA_CABECALHO - ALTURA_DADOS - 2;
+    // Columns wider than the page are narrowed to its printable width, and
+    // their cells' font with them (not below 6 points): a printout never
+    // drops the columns at its right. A heading that still does not fit its
+    // cell is set smaller, and wrapped when even that is not enough.
+    double total = 0;
+    for (const TColunaImpressa& c : colunas) total += c.Largura;
+    total += ESPACO_ENTRE_COLUNAS * qMax(0, int(colunas.size()) - 1);
+    const double escala = total > largura ? largura / total : 1.0;
+    const double tamanho = qMax(TAMANHO_MINIMO, TFonteRelatorio().Tamanho * escala);
+    // Dates and figures are read whole, so their columns keep at least the
+    // width of their widest value; what they need beyond their share is
+    // taken from the text columns, whose long names are cut anyway.
+    std::vector<double> larguras;
+    std::vector<bool> textos;
+    double falta = 0, somaTextos = 0;
+    TFonteRelatorio fonteDados;
+    fonteDados.Tamanho = tamanho;
+    for (const TColunaImpressa& c : colunas) {
+        const TField* campo = c.Campo.isEmpty() ? nullptr : tabela.FindField(c.Campo);
+        // Short texts (a plate, a code, a document) are read whole too.
+        const bool texto = !campo || campo->DataType() == TFieldType::ftMemo ||
+                           (campo->DataType() == TFieldType::ftString && (campo->Size() <= 0 || campo->Size() > 20));
+        double w = c.Largura * escala;
+        if (!texto && escala < 1.0) {
+            // The value on one line, and each word of the heading.
+            double precisa = LarguraDoTexto(fonteDados, AmostraDaColuna(campo)) + 4;
+            TFonteRelatorio fonteTitulo = fonteDados;
+            fonteTitulo.Negrito = true;
+            for (const QString& palavra : c.Titulo.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                precisa = qMax(precisa, LarguraDoTexto(fonteTitulo, palavra) + 4);
+            if (precisa > w) {
+                falta += precisa - w;
+                w = precisa;
+            }
+        }
+        if (texto)
+            somaTextos += w;
+        larguras.push_back(w);
+        textos.push_back(texto);
+    }
+    if (falta > 0 && somaTextos > 0) {
+        const double fator = qMax(0.2, (somaTextos - falta) / somaTextos);
+        for (size_t i = 0; i < larguras.size(); ++i)
+            if (textos[i])
+                larguras[i] *= fator;
+    }
     double x = 0;
     int n = 0;
     for (const TColunaImpressa& c : colunas) {
+        const double w = larguras[size_t(n)];
         ++n;
-        TObjetoRelatorio titulo = Texto(QStringLiteral("Cabecalho%1").arg(n), x, topoTitulos, c.Largura, ALTURA_DADOS,
-                                        c.Titulo, c.Alinhamento, false);
+        TObjetoRelatorio titulo =
+            Texto(QStringLiteral("Cabecalho%1").arg(n), x, topoTitulos, w, ALTURA_DADOS, c.Titulo, c.Alinhamento, false);
         titulo.Fonte.Negrito = true;
+        titulo.Fonte.Tamanho = tamanho;
+        if (!Encolher(titulo, c.Titulo))
+            titulo.QuebraLinha = true;  // two lines rather than lost letters
         titulo.Moldura.Lados = MolduraBase;
         cabecalho.Objetos.push_back(titulo);
         const QString expressao = c.Campo.isEmpty() ? QString() : QStringLiteral("[%1.\"%2\"]").arg(alias, c.Campo);
-        dados.Objetos.push_back(
-            Texto(QStringLiteral("Dado%1").arg(n), x, 0, c.Largura, ALTURA_DADOS, expressao, c.Alinhamento, true));
-        x += c.Largura + ESPACO_ENTRE_COLUNAS;
+        TObjetoRelatorio dado =
+            Texto(QStringLiteral("Dado%1").arg(n), x, 0, w, ALTURA_DADOS, expressao, c.Alinhamento, true);
+        dado.Fonte.Tamanho = tamanho;
+        dados.Objetos.push_back(dado);
+        x += w + ESPACO_ENTRE_COLUNAS * escala;
     }
 
     TBanda rodape;

@@ -24,6 +24,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QFontMetricsF>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,44 @@ protected:
     TGradeDados grade;
     QTemporaryDir pasta;
 };
+
+// Columns far wider than the landscape page: every column is printed inside
+// the printable width, no font below 6 points, and the date and figure
+// columns keep room for their widest value (the long names give it up).
+TEST_F(Carregamentos, ColunasLargasDemaisCabemNaPagina)
+{
+    Preencher(3);
+    std::vector<TColunaImpressa> colunas;
+    for (int i = 0; i < 4; ++i)
+        for (const auto& [campo, titulo] : std::vector<std::pair<const char*, const char*>>{
+                 {"CARREGAMENTO", "N. Carreg."}, {"MOTORISTA", "Motorista"}, {"DATA_CHEGADA", "Data Fechamento"},
+                 {"TOTAL_PEDIDOS", "Total Ped."}})
+            colunas.push_back({QLatin1String(campo), QString::fromUtf8(titulo), 160, Qt::AlignRight});
+    TRelatorio r;
+    MontarRelatorioTabela(r, TITULO, QStringLiteral("sub"), tabela, colunas);
+    const TPaginaRelatorio& pagina = r.Paginas.at(0);
+    const double largura = pagina.LarguraFolhaMm() * PIXELS_POR_MM - 75.6;
+    int datas = 0;
+    for (const TBanda& banda : pagina.Bandas) {
+        for (const TObjetoRelatorio& o : banda.Objetos) {
+            EXPECT_LE(o.X + o.Largura, largura + 0.01) << o.Nome.toStdString();
+            EXPECT_GE(o.Fonte.Tamanho, 6.0) << o.Nome.toStdString();
+            if (banda.Tipo == TTipoBanda::Dados && o.Texto.contains(QLatin1String("DATA_CHEGADA"))) {
+                ++datas;
+                QFont f(o.Fonte.Familia);
+                f.setPointSizeF(o.Fonte.Tamanho);
+                QImage ref(1, 1, QImage::Format_RGB32);
+                ref.setDotsPerMeterX(qRound(96 / 0.0254));
+                EXPECT_LE(QFontMetricsF(f, &ref).horizontalAdvance(QStringLiteral("00/00/0000")), o.Largura);
+            }
+        }
+    }
+    EXPECT_EQ(datas, 4);
+
+    ExportarTabela(TITULO, QStringLiteral("sub"), tabela, colunas, Pdf());
+    const QString texto = TextoDoPdf(Pdf());
+    EXPECT_EQ(texto.count(QStringLiteral("Total")), 4) << "the last columns are printed";
+}
 
 TEST_F(Carregamentos, SubtituloDaLista)
 {
