@@ -482,8 +482,10 @@ QString AmostraDaColuna(const TField* campo) {
         return campo->DisplayFormat().isEmpty() ? QString(8, QLatin1Char('0'))
                                                 : FormatarMascara(-12345678, campo->DisplayFormat());
     case TFieldType::ftString: {
-        const int tamanho = qMin(campo->Size() > 0 ? campo->Size() : 20, 50);
-        return QString(tamanho, QLatin1Char(tamanho <= 20 ? '0' : 'n'));
+        // Most names and descriptions are far shorter than their columns
+        // allow; past 32 letters a grid would push the amounts off screen.
+        const int tamanho = campo->Size() > 0 ? campo->Size() : 20;
+        return tamanho <= 20 ? QString(tamanho, QLatin1Char('0')) : QString(qMin(tamanho, 32), QLatin1Char('n'));
     }
     default:
         return QString(20, QLatin1Char('n'));

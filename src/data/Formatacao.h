@@ -65,8 +65,8 @@ int CaracteresDaColuna(const TField* campo, const QString& titulo);
 // printout to measure at their own font: a date as 00/00/0000 (with the time
 // when it has one), an amount through its mask as -1.234.567,89, an integer as
 // eight digits (or its mask), a short text (a plate, a code, a document) as
-// its size in digits, a longer one as its size in average letters, at most
-// 50. Without a field, ten digits.
+// its size in digits, a longer one (a name) as its size in letters, at most
+// 32. Without a field, ten digits.
 QString AmostraDaColuna(const TField* campo);
 
 // The width in pixels of a grid column that has none given: the field's
