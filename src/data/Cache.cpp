@@ -88,6 +88,10 @@ QString LerLojaPadrao() {
     return LerChaveGeral(QStringLiteral("StoreDefault"), QStringLiteral(QTV_LOJA_PADRAO));
 }
 
+QString LojaPadraoEmbutida() {
+    return QStringLiteral(QTV_LOJA_PADRAO);
+}
+
 QString LerBancoSuporte() {
     return CaminhoNoHost(LerChaveGeral(QStringLiteral("DBSuporte"), QStringLiteral(QTV_BANCO_SUPORTE)));
 }

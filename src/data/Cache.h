@@ -50,6 +50,8 @@ QDate DataZero();
 // resolved against the host directory (CaminhoNoHost).
 QString LerLojaPadrao();
 QString LerBancoSuporte();
+// The built-in default centre (a build setting), whatever QTV.ini says.
+QString LojaPadraoEmbutida();
 
 // ---- cache refreshers -----------------------------------------------------
 

@@ -1,0 +1,117 @@
+#include "Restauracao.h"
+
+#include "Cache.h"
+#include "Comando.h"
+#include "Progresso.h"
+#include "Sessao.h"
+
+namespace {
+
+// Orders carried by the load's batches, whatever their kind.
+const char* const PEDIDOS_DA_CARGA =
+    "select lpd.pedido from lotes_pedidos lpd join lotes_mestre lm on lm.numero = lpd.num_lote"
+    " where lm.carregamento = :xcarga";
+
+// Documents of the load's entries that the host has settled since the
+// closing, in one ledger (contas_receber or contas_pagar).
+int DocumentosBaixados(TSessao& sessao, const char* tabela, int carregamento, int dias) {
+    return ConsultarInteiro(sessao.AIBQTV(),
+                            QStringLiteral("select count(cr.documento) from %1 cr\n"
+                                           "join lotes_mestre lm on cr.prest = lm.carregamento\n"
+                                           "join lotes_prest lp on lm.numero = lp.lote and cr.documento = lp.doc_numero\n"
+                                           "where lm.carregamento = :xcarga and cr.data_emissao >= current_date - cast(:xdias as integer)\n"
+                                           "and cr.baixado = 'SIM'")
+                                .arg(QLatin1String(tabela)),
+                            {carregamento, dias});
+}
+
+}  // namespace
+
+QString PerguntaRestaurar() {
+    return QStringLiteral("Deseja realmente restaurar esse Carregamento?");
+}
+
+QString MensagemRestaurado() {
+    return QStringLiteral(
+        "Carregamento restaurado com sucesso. \n\nPS: 1 - Lançamentos do Caixa não foram afetados\n"
+        "PS: 2 - Devoluções não foram restauradas.");
+}
+
+TVerificacaoRestauracao VerificarRestauracao(TSessao& sessao, const TCargaRestaurar& carga) {
+    TVerificacaoRestauracao v;
+    // Both dates are whole days, so the difference needs no rounding.
+    v.dias = int(carga.dataFechamento.daysTo(sessao.DataServidor()));
+
+    const QVariant limite = sessao.ConfiguracaoGeral(QStringLiteral("dias_restauracao_prest"));
+    bool numero = false;
+    const double maximo = limite.isValid() && !limite.isNull() ? limite.toString().trimmed().toDouble(&numero) : 0;
+    if (!numero) {
+        v.mensagem = QStringLiteral("O número de dias para restauração (\"dias_restauracao_prest\") não está "
+                                    "configurado: a restauração não é permitida.");
+        return v;
+    }
+    if (v.dias > maximo) {
+        v.mensagem = QStringLiteral("O prazo para restauração desse carregamento foi ultrapassado.");
+        return v;
+    }
+    if (sessao.ConfiguracaoCentro(QStringLiteral("prest_restaurar")).toString() != QLatin1String("SIM")) {
+        v.mensagem = QStringLiteral("Você não tem privilégios para restaurar carregamentos nesse CD");
+        return v;
+    }
+    if (DocumentosBaixados(sessao, "contas_receber", carga.carregamento, v.dias) >= 1) {
+        v.mensagem = QStringLiteral("Há documentos já baixados no Contas a Receber.");
+        return v;
+    }
+    if (DocumentosBaixados(sessao, "contas_pagar", carga.carregamento, v.dias) > 0) {
+        v.mensagem = QStringLiteral("Há documentos já baixados no Contas a Pagar.");
+        return v;
+    }
+    v.permitida = true;
+    return v;
+}
+
+void RestaurarCarregamento(TSessao& sessao, const TCargaRestaurar& carga, int dias, const QString& motivo,
+                           TProgresso* progresso) {
+    TComando c(sessao.AIBQTV());
+    const QVariantList cargaDias{dias, carga.carregamento};
+    TProgressoEscopo passo(progresso, 7);
+
+    // In the built-in default centre the cash book is kept by hand, and the
+    // closing's rows stay.
+    if (sessao.Centro() != LojaPadraoEmbutida())
+        c.Executar(QStringLiteral("delete from caixaempresarial where data >= current_date - cast(:xdias as integer) and prest = :xcarga"),
+                   cargaDias);
+    passo.Avancar();
+    c.Executar(QStringLiteral("delete from contas_receber where baixado = 'NÃO'"
+                              " and data_emissao >= current_date - cast(:xdias as integer) and prest = :xcarga"),
+               cargaDias);
+    passo.Avancar();
+    c.Executar(QStringLiteral("delete from contas_pagar where baixado = 'NÃO'"
+                              " and data_emissao >= current_date - cast(:xdias as integer) and prest = :xcarga"),
+               cargaDias);
+    passo.Avancar();
+    c.Executar(QStringLiteral("delete from comissao where lote = :xcarga and motorista = :xmotorista"),
+               {carga.carregamento, carga.motorista});
+    passo.Avancar();
+
+    // The cost records of the load's orders, and the load's own (order 0)
+    // when it carries any order; then the orders are no longer settled. One
+    // statement each for the whole load.
+    c.Executar(QStringLiteral("delete from custo where prest = :xcarga\n"
+                              "and (pedido in (select lpd.pedido from lotes_pedidos lpd join lotes_mestre lm"
+                              " on lm.numero = lpd.num_lote where lm.carregamento = :xcarga2)\n"
+                              "  or (pedido = 0 and exists (select lpd.pedido from lotes_pedidos lpd join lotes_mestre lm"
+                              " on lm.numero = lpd.num_lote where lm.carregamento = :xcarga3)))"),
+               {carga.carregamento, carga.carregamento, carga.carregamento});
+    passo.Avancar();
+    c.Executar(QStringLiteral("update pedidos_mestre set baixado = 'NÃO' where pedido in (%1)")
+                   .arg(QLatin1String(PEDIDOS_DA_CARGA)),
+               {carga.carregamento});
+    passo.Avancar();
+
+    c.Executar(QStringLiteral("update lotes_mestre set status = 'PREST', fechado = 'NÃO', data_fechamento = null,"
+                              " restauracoes = coalesce(restauracoes, 0) + 1, motivo_erro = :xmotivo"
+                              " where carregamento = :xcarga"),
+               {motivo, carga.carregamento});
+    passo.Avancar();
+}
