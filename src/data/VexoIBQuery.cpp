@@ -88,6 +88,30 @@ bool ParteDeNome(QChar c) {
 
 }  // namespace
 
+namespace {
+
+// Where the quoted literal or identifier opening at `inicio` ends (one past
+// its closing quote, or the end of the text). A doubled quote inside is one
+// quote and keeps it open.
+int FimDoLiteral(const QString& sql, int inicio) {
+    const QChar aspas = sql[inicio];
+    const int n = sql.size();
+    int j = inicio + 1;
+    while (j < n) {
+        if (sql[j] == aspas) {
+            if (j + 1 < n && sql[j + 1] == aspas) {
+                j += 2;
+                continue;
+            }
+            break;
+        }
+        ++j;
+    }
+    return qMin(j + 1, n);
+}
+
+}  // namespace
+
 QString TVexoIBQuery::ExtrairParametros(const QString& sql, QStringList* nomes) {
     // Markers count only in plain text: inside 'texts', "identifiers" and
     // comments a colon is just a character.
@@ -98,19 +122,7 @@ QString TVexoIBQuery::ExtrairParametros(const QString& sql, QStringList* nomes) 
     while (i < n) {
         const QChar c = sql[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // A doubled quote inside is one quote and keeps the literal open.
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            const int fim = qMin(j + 1, n);
+            const int fim = FimDoLiteral(sql, i);
             saida += QStringView(sql).mid(i, fim - i);
             i = fim;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
@@ -577,18 +589,7 @@ QString TVexoIBQuery::SubstituirParametros(const QString& sql, const QVector<TPa
     while (i < n) {
         const QChar c = sql[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            const int fim = qMin(j + 1, n);
+            const int fim = FimDoLiteral(sql, i);
             s += semQuebras(QStringView(sql).mid(i, fim - i));
             i = fim;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {

@@ -6,6 +6,7 @@
 #include "DialogosRoteiro.h"
 #include "Eventos.h"
 #include "FixtureBanco.h"
+#include "HostDeTeste.h"
 #include "GradeDados.h"
 #include "EditData.h"
 #include "RotulosColunas.h"
@@ -34,10 +35,8 @@ class TesteCarregamentos : public BancoDeTeste {
 protected:
     void SetUp() override {
         BancoDeTeste::SetUp();
-        hostDir_ = Diretorio() + QStringLiteral("/host");
-        QDir().mkpath(hostDir_ + QStringLiteral("/TempData"));
-        qputenv("QTV_HOST_DIR", hostDir_.toUtf8());
-        EscreverDataServidor(hoje_);
+        host_ = std::make_unique<THostDeTeste>(Diretorio() + QStringLiteral("/host"));
+        host_->DataServidor(hoje_);
         Configurar(sessao_.AIBQTV(), CaminhoHost());
         sessao_.AIBQTV().Open();
         janela_ = std::make_unique<TFormPrincipal>(sessao_);
@@ -47,15 +46,7 @@ protected:
 
     void TearDown() override {
         janela_.reset();
-        qunsetenv("QTV_HOST_DIR");
-    }
-
-    void EscreverDataServidor(const QDate& data) {
-        TQTVAppDataSet t;
-        t.AddField(QStringLiteral("CURRENT_DATE"), TFieldType::ftDate);
-        t.CreateDataSet();
-        t.AppendRecord({data});
-        t.SaveToFile(hostDir_ + QStringLiteral("/TempData/seg00.data"));
+        host_.reset();
     }
 
     void Sql(const QString& sql) { sessao_.AIBQTV().ExecutarDireto(sql); }
@@ -121,7 +112,7 @@ protected:
     TQTVAppDataSet& Tabela(const char* nome) { return *W<TQTVAppDataSet>(nome); }
 
     QDate hoje_ = QDate(2026, 12, 23);
-    QString hostDir_;
+    std::unique_ptr<THostDeTeste> host_;
     TSessao sessao_;
     TConstrutor rows_{sessao_.AIBQTV()};
     std::unique_ptr<TFormPrincipal> janela_;

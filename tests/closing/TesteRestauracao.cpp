@@ -5,11 +5,12 @@
 #include "Comando.h"
 #include "Construtores.h"
 #include "FixtureBanco.h"
+#include "HostDeTeste.h"
 #include "QTVAppDataSet.h"
 #include "Restauracao.h"
 #include "Sessao.h"
 
-#include <QDir>
+#include <memory>
 
 namespace {
 
@@ -17,37 +18,24 @@ class TesteRestauracao : public BancoDeTeste {
 protected:
     void SetUp() override {
         BancoDeTeste::SetUp();
-        hostDir_ = Diretorio() + QStringLiteral("/host");
-        QDir().mkpath(hostDir_ + QStringLiteral("/TempData"));
-        qputenv("QTV_HOST_DIR", hostDir_.toUtf8());
+        host_ = std::make_unique<THostDeTeste>(Diretorio() + QStringLiteral("/host"));
         // The deletions compare with the database's current_date: the host's
         // server date is today.
-        Cache("seg00.data", {{"CURRENT_DATE", TFieldType::ftDate}}, {{hoje_}});
+        host_->DataServidor(hoje_);
         Geral(QStringLiteral("5"));
         Centro(QStringLiteral("SIM"));
         Configurar(sessao_.AIBQTV(), CaminhoHost());
         sessao_.AIBQTV().Open();
         sessao_.DefinirCentro(QStringLiteral("CD SUL"));
     }
-    void TearDown() override { qunsetenv("QTV_HOST_DIR"); }
+    void TearDown() override { host_.reset(); }
 
-    struct TCampoCache {
-        const char* nome;
-        TFieldType tipo;
-    };
-    void Cache(const char* arquivo, std::initializer_list<TCampoCache> campos, std::initializer_list<QVector<QVariant>> linhas) {
-        TQTVAppDataSet t;
-        for (const TCampoCache& c : campos) t.AddField(QLatin1String(c.nome), c.tipo, c.tipo == TFieldType::ftString ? 60 : 0);
-        t.CreateDataSet();
-        for (const QVector<QVariant>& l : linhas) t.AppendRecord(l);
-        t.SaveToFile(hostDir_ + QStringLiteral("/TempData/") + QLatin1String(arquivo));
-    }
     // "dias_restauracao_prest"; a null QVariant leaves it empty.
     void Geral(const QVariant& dias) {
-        Cache("seg05.data", {{"DIAS_RESTAURACAO_PREST", TFieldType::ftString}}, {{dias}});
+        host_->Cache("seg05.data", {{"DIAS_RESTAURACAO_PREST", TFieldType::ftString}}, {{dias}});
     }
     void Centro(const QVariant& restaurar) {
-        Cache("seg07.data",
+        host_->Cache("seg07.data",
               {{"NOME", TFieldType::ftString}, {"DB", TFieldType::ftString}, {"PREST_RESTAURAR", TFieldType::ftString}},
               {{QStringLiteral("CD SUL"), CaminhoHost(), restaurar}});
     }
@@ -83,7 +71,7 @@ protected:
     int Contar(const QString& sql, const QVariantList& v = {}) { return TComando(sessao_.AIBQTV()).Inteiro(sql, v); }
 
     QDate hoje_ = QDate::currentDate();
-    QString hostDir_;
+    std::unique_ptr<THostDeTeste> host_;
     TSessao sessao_;
     TConstrutor rows_{sessao_.AIBQTV()};
 };
