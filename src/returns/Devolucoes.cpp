@@ -267,7 +267,7 @@ void ParaTodas(TQTVAppDataSet& t, const std::function<void()>& gravar) {
     t.SetIndexFieldNames(QString());
     for (t.First(); !t.Eof(); t.Next()) {
         gravar();
-        t.Post();
+        if (t.State() == TDataSetState::dsEdit) t.Post();
     }
     if (!indice.isEmpty())
         t.SetIndexName(indice);
