@@ -56,6 +56,17 @@ private:
 
 }  // namespace
 
+QVector<TColunaGrade> ColunasComLargura(std::initializer_list<std::pair<const char*, int>> colunas) {
+    QVector<TColunaGrade> r;
+    for (const auto& [campo, largura] : colunas) {
+        TColunaGrade c;
+        c.FieldName = QLatin1String(campo);
+        c.Largura = largura;
+        r.append(c);
+    }
+    return r;
+}
+
 TModeloEditavel::TModeloEditavel(QObject* parent) : TModeloGrade(parent) {}
 
 void TModeloEditavel::SetEditaveis(const QStringList& campos) {

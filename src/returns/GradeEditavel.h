@@ -18,8 +18,14 @@
 #include <QTableView>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class TQTVAppDataSet;
+
+// The columns of a grid by field name and width in pixels (0: from the
+// field), in the order given.
+QVector<TColunaGrade> ColunasComLargura(std::initializer_list<std::pair<const char*, int>> colunas);
 
 // Writes an edited value into the current row of the table (and posts it).
 using TGravarCelula = std::function<void(TQTVAppDataSet& tabela, const QString& campo, const QVariant& valor)>;

@@ -6,6 +6,7 @@
 #include "Eventos.h"
 #include "Formatacao.h"
 #include "GradeDados.h"
+#include "GradeEditavel.h"
 #include "Grades.h"
 #include "Mercadorias.h"
 #include "Nomear.h"
@@ -67,6 +68,8 @@ TFormMercadoria::TFormMercadoria(TVexoIBDatabase& db, QWidget* parent) : QDialog
 
     GradeProdutos = Nomear(new TGradeDados(this), "GradeProdutos");
     GradeProdutos->SetDataSet(&CS_Mercadorias);
+    GradeProdutos->DefinirColunas(ColunasComLargura(
+        {{"Cod_Cliente", 90}, {"Descricao", 360}, {"Quantidade", 85}, {"Valor_Unitario", 105}, {"Total", 105}}));
     FormatarTitulosGrade(*GradeProdutos);
     GradeProdutos->setContextMenuPolicy(Qt::CustomContextMenu);
     l->addWidget(GradeProdutos, 1);

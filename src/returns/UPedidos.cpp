@@ -6,6 +6,7 @@
 #include "Erros.h"
 #include "Eventos.h"
 #include "GradeDados.h"
+#include "GradeEditavel.h"
 #include "Grades.h"
 #include "Nomear.h"
 #include "UPergunta.h"
@@ -25,6 +26,14 @@ TFormPedidos::TFormPedidos(TVexoIBDatabase& db, QWidget* parent) : QDialog(paren
     auto* l = new QVBoxLayout(this);
     GradePedidos = Nomear(new TGradeDados(this), "GradePedidos");
     GradePedidos->SetDataSet(&CS_Pedidos);
+    GradePedidos->DefinirColunas(ColunasComLargura({{"PEDIDO", 65},
+                                                    {"DATA", 85},
+                                                    {"COD_CLIENTE", 85},
+                                                    {"NOME_RAZAO", 250},
+                                                    {"COD_VENDEDOR", 75},
+                                                    {"NOME_VENDEDOR", 200},
+                                                    {"TOTAL_PEDIDO", 95},
+                                                    {"TOTAL_DEVOLUCOES", 95}}));
     GradePedidos->setSelectionBehavior(QAbstractItemView::SelectRows);
     FormatarTitulosGrade(*GradePedidos);
     l->addWidget(GradePedidos, 1);
@@ -42,7 +51,7 @@ TFormPedidos::TFormPedidos(TVexoIBDatabase& db, QWidget* parent) : QDialog(paren
     connect(BtLocalizarPedido, &QPushButton::clicked, this, Protegido([this] { BtLocalizarPedidoClick(); }));
     connect(BtFechar, &QPushButton::clicked, this, &QDialog::reject);
     ConfigurarDialogo(this);
-    resize(900, 480);
+    resize(990, 480);
 }
 
 void TFormPedidos::Carregar(int carregamento, const TQTVAppDataSet& devolucoesDaAba) {

@@ -17,14 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QStringList COLUNAS = {QStringLiteral("Codigo"),   QStringLiteral("Nome"),           QStringLiteral("Pgto"),
-                             QStringLiteral("Unidade"),  QStringLiteral("Quantidade"),     QStringLiteral("Valor_Unitario"),
-                             QStringLiteral("Devolver"), QStringLiteral("Defeito"),        QStringLiteral("Observacao")};
-
-}  // namespace
-
 TFormProdutos::TFormProdutos(TVexoIBDatabase& db, QWidget* parent) : QDialog(parent), db_(db) {
     setObjectName(QStringLiteral("FormProdutos"));
     CS_Produtos.setParent(this);
@@ -52,14 +44,15 @@ TFormProdutos::TFormProdutos(TVexoIBDatabase& db, QWidget* parent) : QDialog(par
     l->addLayout(topo);
 
     GradeProdutos = Nomear(new TGradeEditavel(this), "GradeProdutos");
-    QVector<TColunaGrade> colunas;
-    for (const QString& c : COLUNAS) {
-        TColunaGrade coluna;
-        coluna.FieldName = c;
-        if (c == QLatin1String("Observacao")) coluna.Largura = 320;
-        colunas.append(coluna);
-    }
-    GradeProdutos->DefinirColunas(colunas);
+    GradeProdutos->DefinirColunas(ColunasComLargura({{"Codigo", 70},
+                                                      {"Nome", 220},
+                                                      {"Pgto", 45},
+                                                      {"Unidade", 60},
+                                                      {"Quantidade", 85},
+                                                      {"Valor_Unitario", 105},
+                                                      {"Devolver", 70},
+                                                      {"Defeito", 70},
+                                                      {"Observacao", 300}}));
     GradeProdutos->SetDataSet(&CS_Produtos);
     GradeProdutos->FormatarTitulos();
     TModeloEditavel* modelo = GradeProdutos->Modelo();
@@ -112,7 +105,7 @@ TFormProdutos::TFormProdutos(TVexoIBDatabase& db, QWidget* parent) : QDialog(par
     connect(BtAplicar, &QPushButton::clicked, this, Protegido([this] { BtAplicarClick(); }));
     connect(BtFechar, &QPushButton::clicked, this, &QDialog::reject);
     ConfigurarDialogo(this);
-    resize(1000, 520);
+    resize(1060, 520);
 }
 
 TFormProdutos::~TFormProdutos() = default;

@@ -4,6 +4,7 @@
 #include "Dialogos.h"
 #include "Eventos.h"
 #include "GradeDados.h"
+#include "GradeEditavel.h"
 #include "Nomear.h"
 #include "StatusPedido.h"
 #include "Texto.h"
@@ -40,6 +41,15 @@ TFormStatusPedido::TFormStatusPedido(TVexoIBDatabase& db, QWidget* parent) : QDi
 
     Grade3 = Nomear(new TGradeDados(this), "Grade3");
     Grade3->SetDataSet(&CS_Pedido);
+    Grade3->DefinirColunas(ColunasComLargura({{"PEDIDO", 65},
+                                              {"DATA", 85},
+                                              {"COD_VENDEDOR", 75},
+                                              {"NOME_VENDEDOR", 200},
+                                              {"STATUS", 100},
+                                              {"TOTAL", 95},
+                                              {"CARREGAMENTO", 95},
+                                              {"BAIXADO", 65},
+                                              {"CODDH", 175}}));
     Grade3->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grade3->setContextMenuPolicy(Qt::CustomContextMenu);
     // Blue: the order is in a batch; red: it is not.
@@ -71,7 +81,7 @@ TFormStatusPedido::TFormStatusPedido(TVexoIBDatabase& db, QWidget* parent) : QDi
     connect(Automtico1, &QAction::triggered, this, Protegido([this] { Automtico1Click(); }));
     connect(BtOK, &QPushButton::clicked, this, &QDialog::accept);
     ConfigurarDialogo(this);
-    resize(960, 420);
+    resize(1010, 420);
     EPedido->setFocus();
 }
 

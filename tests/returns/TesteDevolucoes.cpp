@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -166,6 +167,7 @@ protected:
 
     // A picture of a window as the user sees it, beside the test's files.
     static void Fotografar(QWidget& w, const QString& nome) {
+        if (w.layout()) w.layout()->activate();
         w.grab().save(DiretorioDosTestes() + QLatin1Char('/') + nome + QStringLiteral(".png"));
     }
 
