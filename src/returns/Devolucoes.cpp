@@ -178,9 +178,12 @@ double CarregarProdutosPedido(TVexoIBDatabase& db, int pedido, int lote, TQTVApp
                           d.FieldByName(QStringLiteral("SEQUENCIA")).Value(),
                           d.FieldByName(QStringLiteral("QUANTIDADE")).Value(),
                           d.FieldByName(QStringLiteral("VOLTAR_ESTOQUE")).Value()});
-    // As the database compares: a null on either side never matches.
-    auto igual = [](const QVariant& a, const QVariant& b) {
-        return !a.isNull() && a.isValid() && !b.isNull() && b.isValid() && a.toLongLong() == b.toLongLong();
+    // A line without a sequence matches a return without one, as the delete
+    // of "Aplicar" does ("is not distinct from"), so re-applying such a line
+    // replaces its return instead of adding another.
+    auto nulo = [](const QVariant& v) { return v.isNull() || !v.isValid(); };
+    auto igual = [&nulo](const QVariant& a, const QVariant& b) {
+        return nulo(a) || nulo(b) ? nulo(a) && nulo(b) : a.toLongLong() == b.toLongLong();
     };
 
     TVexoIBQuery& q = c.Abrir(QStringLiteral("select cod_pedido, codigo, nome, tipo_pagamento, unidade, quantidade,"
@@ -339,7 +342,7 @@ QStringList GravarDevolucoes(TVexoIBDatabase& db, int lote, TQTVAppDataSet& prod
         const QVariant codigo = Valor(produtos, i, "Codigo");
         const QVariant sequencia = Valor(produtos, i, "Sequencia");
         c.Executar(QStringLiteral("delete from lotes_devolucoes where num_lote = :xlote and pedido = :xpedido"
-                                  " and codigo = :xcodigo and sequencia = :xsequencia and tipo = 'NORMAL'"),
+                                  " and codigo = :xcodigo and sequencia is not distinct from :xsequencia and tipo = 'NORMAL'"),
                    {lote, pedido, codigo, sequencia});
         if (!EhSim(Valor(produtos, i, "Devolver"))) continue;
         // The closing matches a return to its order line by the sequence, so

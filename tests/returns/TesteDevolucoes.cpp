@@ -40,7 +40,10 @@ struct TDevolucaoGuardada {
     int quantidade;
     QString tipo, voltar, obs;
     bool operator==(const TDevolucaoGuardada& o) const {
-        return lote == o.lote && pedido == o.pedido && codigo == o.codigo && sequencia == o.sequencia &&
+        const bool mesmaSequencia = sequencia.isNull() || o.sequencia.isNull()
+                                        ? sequencia.isNull() && o.sequencia.isNull()
+                                        : sequencia.toInt() == o.sequencia.toInt();
+        return lote == o.lote && pedido == o.pedido && codigo == o.codigo && mesmaSequencia &&
                quantidade == o.quantidade && tipo == o.tipo && voltar == o.voltar && obs == o.obs;
     }
 };
@@ -298,6 +301,28 @@ TEST_F(TesteDevolucoes, LinhaComDefeitoVoltaComoDevolverEDefeitoSim) {
         d.findChild<QPushButton*>(QStringLiteral("BtAplicar"))->click();
     });
     EXPECT_TRUE(Guardadas().empty());
+}
+
+TEST_F(TesteDevolucoes, LinhaSemSequenciaReaplicadaNaoDuplica) {
+    Lote(1, 500);
+    Pedido(1001, 1);
+    Linha(1001, 10, 1, 10, 2.0, QStringLiteral("ARROZ"));
+    rows_.Sql(QStringLiteral("update pedidos_produtos set sequencia = null"));
+    Consultar(500);
+    SubTab(0);
+    TDialogosRoteiro usuario;
+    for (int quantidade : {3, 4}) {
+        usuario.Responder(true);
+        Devolver([&](QDialog& d) {
+            Editar(d, 0, "Devolver", SIM_);
+            Editar(d, 0, "Quantidade", quantidade);
+            Editar(d, 0, "Observacao", QStringLiteral("AVARIA"));
+            d.findChild<QPushButton*>(QStringLiteral("BtAplicar"))->click();
+        });
+    }
+    const std::vector<TDevolucaoGuardada> uma = {
+        {1, 1001, 10, QVariant(), 4, QStringLiteral("NORMAL"), SIM_, QStringLiteral("AVARIA")}};
+    EXPECT_EQ(Guardadas(), uma);
 }
 
 TEST_F(TesteDevolucoes, CaixasTodosERepetirObservacoes) {
