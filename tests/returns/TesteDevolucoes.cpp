@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -301,6 +302,43 @@ TEST_F(TesteDevolucoes, LinhaComDefeitoVoltaComoDevolverEDefeitoSim) {
         d.findChild<QPushButton*>(QStringLiteral("BtAplicar"))->click();
     });
     EXPECT_TRUE(Guardadas().empty());
+}
+
+TEST_F(TesteDevolucoes, EditoresDaGradeSeguemAsRegras) {
+    Lote(1, 500);
+    Pedido(1001, 1);
+    Linha(1001, 10, 1, 10, 2.0, QStringLiteral("ARROZ"));
+    Consultar(500);
+    SubTab(0);
+    TDialogosRoteiro usuario;
+    Devolver([&](QDialog& d) {
+        auto* grade = d.findChild<TGradeEditavel*>(QStringLiteral("GradeProdutos"));
+        auto editar = [grade](const char* campo) {
+            const QModelIndex i = grade->model()->index(0, grade->Modelo()->ColunaDoCampo(QLatin1String(campo)));
+            grade->setCurrentIndex(i);
+            grade->edit(i);
+        };
+        editar("Defeito");
+        auto* lista = grade->viewport()->findChild<QComboBox*>();
+        ASSERT_TRUE(lista);
+        EXPECT_EQ(lista->count(), 2);
+        lista->setCurrentText(SIM_);
+        QTest::keyClick(lista, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the grid commits an editor after its key
+        EXPECT_EQ(Celula(d, 0, "Defeito"), SIM_);
+        EXPECT_EQ(Celula(d, 0, "Devolver"), SIM_) << "a defective line is returned";
+        EXPECT_EQ(grade->model()->index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+
+        editar("Observacao");
+        auto* texto = grade->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(texto);
+        EXPECT_EQ(texto->maxLength(), 100);
+        texto->setText(QStringLiteral("VENCIDO"));
+        QTest::keyClick(texto, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Celula(d, 0, "Observacao"), QStringLiteral("VENCIDO"));
+    });
+    EXPECT_TRUE(usuario.Textos().isEmpty()) << usuario.Textos().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(TesteDevolucoes, LinhaSemSequenciaReaplicadaNaoDuplica) {
