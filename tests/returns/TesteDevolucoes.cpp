@@ -7,6 +7,7 @@
 #include "Devolucoes.h"
 #include "DialogosRoteiro.h"
 #include "EditValor.h"
+#include "Eventos.h"
 #include "FixtureBanco.h"
 #include "GradeDados.h"
 #include "GradeEditavel.h"
@@ -253,6 +254,55 @@ TEST_F(TesteDevolucoes, QuantidadeRecusadaNaoApagaADevolucaoAnteriorEAsOutrasLin
     // The tab and the load's figures show what was written.
     EXPECT_EQ(Tabela("Qry_Devolucoes").RecordCount(), 2);
     EXPECT_DOUBLE_EQ(DevMerc(), 4 * 2 + 5 * 3.0);
+}
+
+TEST_F(TesteDevolucoes, JanelaDePedidosLocalizaEMostraSoODevolvidoDaAba) {
+    Lote(1, 500);
+    Lote(2, 500, 2, QStringLiteral("BAIXADO"));
+    Pedido(1001, 1);
+    Pedido(1002, 1);
+    Pedido(1003, 1, QString(), QStringLiteral("SIM"));  // settled: not listed
+    Pedido(1004, 2);                                   // closed batch: not listed
+    for (int p = 1001; p <= 1004; ++p) Linha(p, 10, 1, 10, 2.0, QStringLiteral("ARROZ"));
+    Devolucao(1, 1002, 10, 1, 1);
+    Consultar(500);
+    Devolucao(1, 1001, 10, 1, 3);  // stored after the tab was loaded
+    SubTab(0);
+    TDialogosRoteiro usuario;
+    std::vector<QString> erros;
+    TSubstituirTratadorErro tratador([&erros](std::exception_ptr e) { erros.push_back(MensagemDoErro(e)); });
+    QStringList linhas;
+    QString resposta;
+    int atual = 0;
+    TSubstituirModal modal([&](QDialog& d) {
+        if (d.objectName() == QLatin1String("FormPergunta")) {
+            d.findChild<QLineEdit*>(QStringLiteral("EResposta"))->setText(resposta);
+            d.findChild<QPushButton*>(QStringLiteral("BtOK"))->click();
+            return d.result();
+        }
+        auto* t = d.findChild<TQTVAppDataSet*>(QStringLiteral("CS_Pedidos"));
+        for (int i = 0; i < t->RecordCount(); ++i)
+            linhas << QStringLiteral("%1 %2").arg(t->ValorNaLinha(i, 0).toInt()).arg(
+                          t->ValorNaLinha(i, t->FieldByName(QStringLiteral("TOTAL_DEVOLUCOES")).Index()).toDouble());
+        auto* localizar = d.findChild<QPushButton*>(QStringLiteral("BtLocalizarPedido"));
+        resposta = QStringLiteral("1002");
+        localizar->click();
+        atual = t->FieldByName(QStringLiteral("PEDIDO")).AsInteger();
+        resposta = QStringLiteral("4444");
+        localizar->click();
+        resposta = QStringLiteral("12x");
+        localizar->click();
+        return int(QDialog::Rejected);
+    });
+    Menu("Devolues1");
+    // 1001's return is stored but the tab never showed it.
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("1001 0"), QStringLiteral("1002 2")}));
+    EXPECT_EQ(atual, 1002);
+    ASSERT_EQ(usuario.Mensagens().size(), 1u);
+    EXPECT_EQ(usuario.Mensagens()[0].Tipo, TTipoMensagem::Erro);
+    EXPECT_EQ(usuario.Mensagens()[0].Texto, QStringLiteral("Pedido não encontrado."));
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("12x")));
 }
 
 TEST_F(TesteDevolucoes, LinhaComDefeitoVoltaComoDevolverEDefeitoSim) {
@@ -504,6 +554,7 @@ TEST_F(TesteDevolucoes, MercadoriasSomamEAplicarSemMudarMantemAsLinhas) {
             if (d.objectName() == QLatin1String("FormLotes")) {
                 auto* lotes = d.findChild<QComboBox*>(QStringLiteral("CLotes"));
                 for (int i = 0; i < lotes->count(); ++i) itens << lotes->itemText(i);
+                Fotografar(d, QStringLiteral("FormLotes"));
                 lotes->setCurrentIndex(1);
                 d.findChild<QPushButton*>(QStringLiteral("BtOK"))->click();
                 return d.result();
