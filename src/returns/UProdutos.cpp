@@ -47,7 +47,7 @@ TFormProdutos::TFormProdutos(TVexoIBDatabase& db, QWidget* parent) : QDialog(par
     GradeProdutos->DefinirColunas(ColunasComLargura({{"Codigo", 70},
                                                       {"Nome", 220},
                                                       {"Pgto", 45},
-                                                      {"Unidade", 60},
+                                                      {"Unidade", 72},
                                                       {"Quantidade", 85},
                                                       {"Valor_Unitario", 105},
                                                       {"Devolver", 70},
