@@ -825,6 +825,24 @@ TEST_F(TesteStatusPedido, AutomaticoDeixaAptoEColocaNoLoteAberto) {
               QStringLiteral("APTO"));
 }
 
+TEST_F(TesteStatusPedido, AutomaticoSemLoteAbertoFicaAptoEOErroChegaAoTratador) {
+    Pedido(1001, 0);  // representative 1 has no open batch
+    Linha(1001, 10, 1, 2, 5.0, QStringLiteral("ARROZ"));
+    TDialogosRoteiro usuario;
+    std::vector<QString> erros;
+    TSubstituirTratadorErro tratador([&erros](std::exception_ptr e) { erros.push_back(MensagemDoErro(e)); });
+    Localizar([&](QDialog& d) {
+        Buscar(d, QStringLiteral("1001"));
+        d.findChild<QMenu*>(QStringLiteral("PopupMenu1"))->aboutToShow();
+        usuario.Responder(true);
+        d.findChild<QAction*>(QStringLiteral("Automtico1"))->trigger();
+    });
+    EXPECT_EQ(erros.size(), 1u);
+    EXPECT_EQ(rows_.Comando().Texto(QStringLiteral("select status from pedidos_mestre where pedido = 1001")),
+              QStringLiteral("APTO"));
+    EXPECT_EQ(Contar(QStringLiteral("select count(*) from lotes_pedidos")), 0);
+}
+
 // ---- the rules on their own -------------------------------------------------------
 
 TEST(RegrasDevolucoes, QuantidadeDevolvida) {
