@@ -159,7 +159,8 @@ int LoteDoPedido(TVexoIBDatabase& db, int pedido) {
     return ConsultarInteiro(db, QStringLiteral("select num_lote from lotes_pedidos where pedido = :xpedido"), {pedido});
 }
 
-double CarregarProdutosPedido(TVexoIBDatabase& db, int pedido, int lote, TQTVAppDataSet& destino) {
+double CarregarProdutosPedido(TVexoIBDatabase& db, int pedido, int lote, TQTVAppDataSet& destino,
+                              TProgresso* progresso) {
     DefinirCamposProdutos(destino);
     TComando c(db);
 
@@ -191,7 +192,9 @@ double CarregarProdutosPedido(TVexoIBDatabase& db, int pedido, int lote, TQTVApp
                                              " from pedidos_produtos where cod_pedido = :xpedido"),
                               {pedido});
     double total = 0;
+    TProgressoEscopo barra(progresso, q.RecordCount());
     for (q.First(); !q.Eof(); q.Next()) {
+        barra.Avancar();
         const int quantidade = q.FieldByName(QStringLiteral("QUANTIDADE")).AsInteger();
         const double unitario = q.FieldByName(QStringLiteral("VALOR_UNITARIO")).AsFloat();
         total += quantidade * unitario;

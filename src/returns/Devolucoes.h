@@ -46,7 +46,8 @@ int LoteDoPedido(TVexoIBDatabase& db, int pedido);
 // quantity, Devolver "SIM" and Defeito "SIM" when it does not go back to
 // stock; a line without one starts at the ordered quantity with both "NÃO".
 // Returns the order's value (quantity × unit price of every line).
-double CarregarProdutosPedido(TVexoIBDatabase& db, int pedido, int lote, TQTVAppDataSet& destino);
+double CarregarProdutosPedido(TVexoIBDatabase& db, int pedido, int lote, TQTVAppDataSet& destino,
+                              TProgresso* progresso = nullptr);
 
 // The editing rules, on the current row (posted afterwards): a line that is
 // not returned is not defective; a defective line is returned.

@@ -4,6 +4,7 @@
 #include "Comando.h"
 #include "EstruturaTabela.h"
 #include "Formatacao.h"
+#include "Progresso.h"
 #include "SqlComum.h"
 #include "Texto.h"
 #include "VexoIBQuery.h"
@@ -35,7 +36,8 @@ struct TFiltro {
 
 }  // namespace
 
-TBuscaPedido BuscarPedido(TVexoIBDatabase& db, const QString& texto, TQTVAppDataSet& destino) {
+TBuscaPedido BuscarPedido(TVexoIBDatabase& db, const QString& texto, TQTVAppDataSet& destino,
+                          TProgresso* progresso) {
     DefinirCamposStatusPedido(destino);
     TBuscaPedido r;
     const QString x = texto.trimmed();
@@ -100,7 +102,9 @@ TBuscaPedido BuscarPedido(TVexoIBDatabase& db, const QString& texto, TQTVAppData
                            " order by pm.pedido"),
         {filtro.valor});
     if (q.IsEmpty()) return r;
+    TProgressoEscopo barra(progresso, q.RecordCount());
     for (q.First(); !q.Eof(); q.Next()) {
+        barra.Avancar();
         const int p = q.FieldByName(QStringLiteral("PEDIDO")).AsInteger();
         destino.Append();
         destino.FieldByName(QStringLiteral("PEDIDO")).SetAsInteger(p);

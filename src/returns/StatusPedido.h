@@ -9,6 +9,7 @@
 
 #include <QString>
 
+class TProgresso;
 class TVexoIBDatabase;
 
 // The document codes of orders that belong together share this many
@@ -29,7 +30,8 @@ struct TBuscaPedido {
 // order's first 18 characters of coddh, or the order alone when its coddh is
 // shorter. 18 characters or more search by document code directly. An empty
 // text, or a number no order has, finds nothing.
-TBuscaPedido BuscarPedido(TVexoIBDatabase& db, const QString& texto, TQTVAppDataSet& destino);
+TBuscaPedido BuscarPedido(TVexoIBDatabase& db, const QString& texto, TQTVAppDataSet& destino,
+                          TProgresso* progresso = nullptr);
 
 // "Adicionar em Lote" is offered for the current row when the order is not
 // settled and its CARREGAMENTO has no digit (it is in no batch).

@@ -113,7 +113,7 @@ TFormProdutos::~TFormProdutos() = default;
 void TFormProdutos::Carregar(int pedido) {
     pedido_ = pedido;
     lote_ = LoteDoPedido(db_, pedido);
-    const double total = CarregarProdutosPedido(db_, pedido, lote_, CS_Produtos);
+    const double total = CarregarProdutosPedido(db_, pedido, lote_, CS_Produtos, progresso_.get());
     setWindowTitle(QStringLiteral("Pedido Número: ") + QString::number(pedido));
     LTotal->setText(FormatarMoeda(total));
 }
