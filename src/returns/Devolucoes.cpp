@@ -15,9 +15,6 @@
 
 using namespace devolucoes;
 
-const char* const SIM = "SIM";
-const char* const NAO = "N\xC3\x83O";
-
 namespace {
 
 constexpr auto ftString = TFieldType::ftString;
@@ -29,14 +26,14 @@ constexpr auto ftDate = TFieldType::ftDate;
 constexpr const char* MASCARA_PEDIDOS = "#,###,##0.00";
 
 QString Sim() {
-    return QString::fromUtf8(SIM);
+    return QStringLiteral("SIM");
 }
 QString Nao() {
-    return QString::fromUtf8(NAO);
+    return QStringLiteral("NÃO");
 }
 
 bool EhSim(const QVariant& valor) {
-    return valor.toString().trimmed().toUpper() == Sim();
+    return FlagSim(valor);
 }
 
 QVariant Valor(const TQTVAppDataSet& t, int linha, const char* campo) {
@@ -62,6 +59,14 @@ void DeletarDosLotes(TVexoIBDatabase& db, const char* tabela, const QList<int>& 
 }
 
 }  // namespace
+
+QStringList OpcoesSimNao() {
+    return {Sim(), Nao()};
+}
+
+bool FlagSim(const QVariant& valor) {
+    return valor.toString().trimmed().toUpper() == Sim();
+}
 
 // ---- orders window ----------------------------------------------------------
 

@@ -31,9 +31,10 @@ void CarregarPedidosDevolucao(TVexoIBDatabase& db, int carregamento, const TQTVA
 
 // ---- products window (CS_Produtos) ------------------------------------------
 
-// Editable fields and the flags the grid offers for Devolver and Defeito.
-extern const char* const SIM;
-extern const char* const NAO;
+// What the grid's pick lists offer for Devolver and Defeito: "SIM", "NÃO".
+QStringList OpcoesSimNao();
+// Whether a flag reads "SIM" (blanks and case aside).
+bool FlagSim(const QVariant& valor);
 
 void DefinirCamposProdutos(TQTVAppDataSet& tabela);
 

@@ -26,7 +26,7 @@ void CriarTabela(TQTVAppDataSet& tabela, const std::vector<TCampoTabela>& campos
 // A text cut to its field's size, as the column keeps it.
 void GravarTexto(TField& campo, const QString& texto);
 
-// The field names of a table, for structures compared by name.
+// A field name written as a plain literal.
 QString Campo(const char* nome);
 
 }  // namespace devolucoes

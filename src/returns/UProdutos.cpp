@@ -58,7 +58,7 @@ TFormProdutos::TFormProdutos(TVexoIBDatabase& db, QWidget* parent) : QDialog(par
     TModeloEditavel* modelo = GradeProdutos->Modelo();
     modelo->SetEditaveis({QStringLiteral("Quantidade"), QStringLiteral("Devolver"), QStringLiteral("Defeito"),
                           QStringLiteral("Observacao")});
-    const QStringList simNao = {QString::fromUtf8(SIM), QString::fromUtf8(NAO)};
+    const QStringList simNao = OpcoesSimNao();
     modelo->SetListas({{QStringLiteral("Devolver"), simNao}, {QStringLiteral("Defeito"), simNao}});
     modelo->SetGravar([](TQTVAppDataSet& t, const QString& campo, const QVariant& valor) {
         if (campo.compare(QLatin1String("Devolver"), Qt::CaseInsensitive) == 0) {
@@ -76,8 +76,8 @@ TFormProdutos::TFormProdutos(TVexoIBDatabase& db, QWidget* parent) : QDialog(par
     });
     // Returned lines in red, the others in blue.
     modelo->SetCorDoTexto([](const TQTVAppDataSet& t, int linha) {
-        const QString devolver = t.ValorNaLinha(linha, t.FieldByName(QStringLiteral("Devolver")).Index()).toString();
-        return devolver.toUpper() == QLatin1String(SIM) ? QColor(Qt::red) : QColor(Qt::blue);
+        return FlagSim(t.ValorNaLinha(linha, t.FieldByName(QStringLiteral("Devolver")).Index())) ? QColor(Qt::red)
+                                                                                             : QColor(Qt::blue);
     });
     l->addWidget(GradeProdutos, 1);
 
