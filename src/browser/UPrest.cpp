@@ -10,6 +10,10 @@
 #include "ProgressoBarra.h"
 #include "RotulosColunas.h"
 #include "UMotoristas.h"
+#include "Devolucoes.h"
+#include "UMercadoria.h"
+#include "UPedidos.h"
+#include "UStatusPedido.h"
 #include "Cache.h"
 #include "EditData.h"
 #include "Eventos.h"
@@ -178,6 +182,15 @@ void TFormPrincipal::LigarEventos() {
         if (QAction* a = PopupMenu4->findChild<QAction*>(QLatin1String(nome)))
             connect(a, &QAction::triggered, this, Protegido([this, h = handler] { (this->*h)(); }));
     connect(PopupMenu4, &QMenu::aboutToShow, this, Protegido([this] { PopupMenu4Popup(); }));
+    const std::pair<const char*, void (TFormPrincipal::*)()> devolucoes[] = {
+        {"Devolues1", &TFormPrincipal::Devolues1Click},
+        {"Voltarparaoestoque1", &TFormPrincipal::Voltarparaoestoque1Click},
+        {"Cancelardevoluo1", &TFormPrincipal::Cancelardevoluo1Click},
+        {"Cancelartodasasdevolues1", &TFormPrincipal::Cancelartodasasdevolues1Click},
+        {"LocalizarPedido1", &TFormPrincipal::LocalizarPedido1Click}};
+    for (const auto& [nome, handler] : devolucoes)
+        if (QAction* a = PopupMenu3->findChild<QAction*>(QLatin1String(nome)))
+            connect(a, &QAction::triggered, this, Protegido([this, h = handler] { (this->*h)(); }));
     connect(CStatus, &QComboBox::currentIndexChanged, this, Protegido([this](int) { AtualizarBotoes(); }));
     connect(&CS_Carregamentos, &TQTVAppDataSet::CursorMovido, this, Protegido([this] { AtualizarBotoes(); }));
     connect(&CS_Carregamentos, &TQTVAppDataSet::Alterado, this, Protegido([this] { AtualizarBotoes(); }));
@@ -640,6 +653,75 @@ void TFormPrincipal::CarregarDevolucoes(int carregamento) {
     AbrirDevolucoesEMercadorias(Qry_Devolucoes, Qry_Mercadorias, carregamento);
     // Open rebuilt the queries' fields: the returns page's box lists them anew.
     PageControl2Change();
+}
+
+// ---- returns, goods and order status ----------------------------------------
+// The menu acts on the sub-tab of "Devoluções/Mercadorias" that is showing
+// (0 "Produtos Devolvidos", 1 "Mercadorias"). What changes the load's returns
+// or goods runs the list's search again, so "Dev/Merc" and "Saldo" show it,
+// and comes back to the same load before the tab is refreshed.
+
+namespace {
+
+bool MercadoriasVisiveis(const QTabWidget* paginas) {
+    return paginas->currentIndex() == 1;
+}
+
+}  // namespace
+
+void TFormPrincipal::Devolues1Click() {
+    const int carga = CarregamentoAtual();
+    if (MercadoriasVisiveis(PageControl2))
+        AbrirMercadorias(sessao_.AIBQTV(), carga, this);
+    else
+        AbrirPedidosDevolucao(sessao_.AIBQTV(), carga, Qry_Devolucoes, this);
+    BtConsultarClick();
+    if (carga > 0) CS_Carregamentos.Locate(QStringLiteral("CARREGAMENTO"), carga);
+    CarregarDevolucoes(carga);
+}
+
+void TFormPrincipal::Voltarparaoestoque1Click() {
+    // The stock flag is a returns matter, whichever sub-tab shows.
+    TLinhaDevolucao linha;
+    if (LinhaDevolucaoAtual(Qry_Devolucoes, linha)) AlternarVoltarEstoque(sessao_.AIBQTV(), linha);
+    CarregarDevolucoes(CarregamentoAtual());
+}
+
+void TFormPrincipal::Cancelardevoluo1Click() {
+    const int carga = CarregamentoAtual();
+    TLinhaDevolucao devolucao;
+    TLinhaMercadoria mercadoria;
+    const bool mercadorias = MercadoriasVisiveis(PageControl2);
+    const bool temLinha = mercadorias ? LinhaMercadoriaAtual(Qry_Mercadorias, mercadoria)
+                                      : LinhaDevolucaoAtual(Qry_Devolucoes, devolucao);
+    if (temLinha) {
+        if (!Dialogos().Confirmar(QStringLiteral("Deseja realmente cancelar essa devolução/mercadoria?"))) return;
+        if (mercadorias)
+            CancelarMercadoria(sessao_.AIBQTV(), mercadoria);
+        else
+            CancelarDevolucao(sessao_.AIBQTV(), devolucao);
+        BtConsultarClick();
+        if (carga > 0) CS_Carregamentos.Locate(QStringLiteral("CARREGAMENTO"), carga);
+    }
+    CarregarDevolucoes(carga);
+}
+
+void TFormPrincipal::Cancelartodasasdevolues1Click() {
+    const int carga = CarregamentoAtual();
+    if (!Dialogos().Confirmar(QStringLiteral("Deseja realmente cancelar todas as devoluções/mercadorias?"))) return;
+    if (MercadoriasVisiveis(PageControl2))
+        CancelarTodasMercadorias(sessao_.AIBQTV(), Qry_Mercadorias);
+    else
+        CancelarTodasDevolucoes(sessao_.AIBQTV(), Qry_Devolucoes);
+    BtConsultarClick();
+    if (carga > 0) CS_Carregamentos.Locate(QStringLiteral("CARREGAMENTO"), carga);
+    CarregarDevolucoes(carga);
+}
+
+void TFormPrincipal::LocalizarPedido1Click() {
+    TFormStatusPedido janela(sessao_.AIBQTV(), this);
+    FormatarTitulosGrade(*janela.Grade3);
+    MostrarModal(janela);
 }
 
 void TFormPrincipal::LigarAbas() {

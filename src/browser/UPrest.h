@@ -79,6 +79,15 @@ public:
     // Refreshes the returns/goods page for the load.
     void CarregarDevolucoes(int carregamento);
 
+    // ---- returns, goods and order status (the "Lançamentos" menu) ---------
+    // "Devolução": the orders window with "Produtos Devolvidos" showing, the
+    // batch chooser and goods window with "Mercadorias" showing.
+    void Devolues1Click();
+    void Voltarparaoestoque1Click();
+    void Cancelardevoluo1Click();
+    void Cancelartodasasdevolues1Click();
+    void LocalizarPedido1Click();
+
     // After the CD selector switched AIBQTV to another centre: that centre's
     // representatives, and an empty load list until the next search.
     void CCDsClick();

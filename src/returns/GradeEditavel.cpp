@@ -1,0 +1,216 @@
+#include "GradeEditavel.h"
+
+#include "Eventos.h"
+#include "Formatacao.h"
+#include "Grades.h"
+#include "QTVAppDataSet.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// A drop-down of the pick list for the fields that have one; the platform's
+// editor of the value's type (a spin box for numbers, an edit kept to the
+// field's size for texts) for the others.
+class TDelegadoLista : public QStyledItemDelegate {
+public:
+    TDelegadoLista(TModeloEditavel* modelo, QObject* parent) : QStyledItemDelegate(parent), modelo_(modelo) {}
+
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
+        const QStringList lista = modelo_->ListaDaColuna(indice.column());
+        if (!lista.isEmpty()) {
+            auto* combo = new QComboBox(pai);
+            combo->addItems(lista);
+            return combo;
+        }
+        QWidget* editor = QStyledItemDelegate::createEditor(pai, opcao, indice);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            if (const TField* campo = modelo_->CampoDaColuna(indice.column()); campo && campo->Size() > 0)
+                edit->setMaxLength(campo->Size());
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& indice) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            const int i = combo->findText(indice.data(Qt::EditRole).toString());
+            combo->setCurrentIndex(i < 0 ? 0 : i);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, indice);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            modelo->setData(indice, combo->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, modelo, indice);
+    }
+
+private:
+    TModeloEditavel* modelo_;
+};
+
+}  // namespace
+
+QVector<TColunaGrade> ColunasComLargura(std::initializer_list<std::pair<const char*, int>> colunas) {
+    QVector<TColunaGrade> r;
+    for (const auto& [campo, largura] : colunas) {
+        TColunaGrade c;
+        c.FieldName = QLatin1String(campo);
+        c.Largura = largura;
+        r.append(c);
+    }
+    return r;
+}
+
+TModeloEditavel::TModeloEditavel(QObject* parent) : TModeloGrade(parent) {}
+
+void TModeloEditavel::SetEditaveis(const QStringList& campos) {
+    editaveis_.clear();
+    for (const QString& c : campos) editaveis_.insert(c.toUpper());
+}
+
+void TModeloEditavel::SetListas(const QHash<QString, QStringList>& listas) {
+    listas_.clear();
+    for (auto i = listas.begin(); i != listas.end(); ++i) listas_.insert(i.key().toUpper(), i.value());
+}
+
+QStringList TModeloEditavel::ListaDaColuna(int coluna) const {
+    const TField* campo = CampoDaColuna(coluna);
+    return campo ? listas_.value(campo->FieldName().toUpper()) : QStringList();
+}
+
+Qt::ItemFlags TModeloEditavel::flags(const QModelIndex& indice) const {
+    Qt::ItemFlags f = TModeloGrade::flags(indice);
+    const TField* campo = indice.isValid() ? CampoDaColuna(indice.column()) : nullptr;
+    if (campo && editaveis_.contains(campo->FieldName().toUpper())) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant TModeloEditavel::data(const QModelIndex& indice, int papel) const {
+    if (papel != Qt::EditRole || !indice.isValid() || !DataSet()) return TModeloGrade::data(indice, papel);
+    const TField* campo = CampoDaColuna(indice.column());
+    if (!campo) return QVariant();
+    const QVariant valor = DataSet()->ValorNaLinha(indice.row(), campo->Index());
+    // The editor of a null number starts at 0, of a null text empty.
+    if (valor.isNull() || !valor.isValid())
+        return campo->DataType() == TFieldType::ftInteger ? QVariant(0) : QVariant(QString());
+    return valor;
+}
+
+bool TModeloEditavel::setData(const QModelIndex& indice, const QVariant& valor, int papel) {
+    if (papel != Qt::EditRole || !(flags(indice) & Qt::ItemIsEditable) || !DataSet()) return false;
+    const TField* campo = CampoDaColuna(indice.column());
+    if (!campo) return false;
+    const QString nome = campo->FieldName();
+    // Called from the grid's editor, inside Qt's event handling: an error
+    // goes to the module's handler, never into the event loop.
+    try {
+        TQTVAppDataSet& tabela = *DataSet();
+        tabela.SetRecNo(indice.row() + 1);
+        if (gravar_) {
+            gravar_(tabela, nome, valor);
+        } else {
+            tabela.Edit();
+            tabela.FieldByName(nome).SetValue(valor);
+            tabela.Post();
+        }
+        return true;
+    } catch (...) {
+        TratarErroDeEvento(std::current_exception());
+        if (DataSet() && DataSet()->State() != TDataSetState::dsBrowse) DataSet()->Cancel();
+        return false;
+    }
+}
+
+TGradeEditavel::TGradeEditavel(QWidget* parent) : QTableView(parent), modelo_(new TModeloEditavel(this)) {
+    setModel(modelo_);
+    setItemDelegate(new TDelegadoLista(modelo_, this));
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    QPalette paleta = palette();
+    for (QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive}) {
+        paleta.setColor(grupo, QPalette::Highlight, QColor(0, 0, 255));
+        paleta.setColor(grupo, QPalette::HighlightedText, Qt::white);
+    }
+    setPalette(paleta);
+    modelo_->SetCoresDasLinhas(palette().color(QPalette::Midlight), Qt::white);
+
+    connect(modelo_, &TModeloGrade::ColunasRefeitas, this, &TGradeEditavel::AplicarLarguras);
+    connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
+        AplicarLarguras();
+        SeguirCursor();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int coluna, int, int nova) {
+        if (nova > 0) modelo_->SetLarguraColuna(coluna, nova);
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, Protegido([this](int coluna) {
+                if (DataSet() && coluna >= 0 && coluna < modelo_->columnCount())
+                    OrdenarPorColuna(*DataSet(), modelo_->Colunas().at(coluna).FieldName);
+            }));
+}
+
+void TGradeEditavel::SetDataSet(TQTVAppDataSet* tabela) {
+    if (DataSet()) disconnect(DataSet(), &TQTVAppDataSet::CursorMovido, this, nullptr);
+    modelo_->SetDataSet(tabela);
+    if (tabela) connect(tabela, &TQTVAppDataSet::CursorMovido, this, &TGradeEditavel::SeguirCursor);
+    SeguirCursor();
+}
+
+void TGradeEditavel::FormatarTitulos() {
+    modelo_->SetEstiloTitulos(true);
+    horizontalHeader()->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background-color: rgb(86, 126, 176); color: white; font-weight: bold;"
+        " border: 0px; border-right: 1px solid rgb(60, 92, 134); border-bottom: 1px solid rgb(60, 92, 134);"
+        " padding: 2px 4px; }"));
+}
+
+void TGradeEditavel::AplicarLarguras() {
+    for (int i = 0; i < modelo_->columnCount(); ++i) {
+        const TColunaGrade& coluna = modelo_->Colunas().at(i);
+        const int largura = coluna.Largura > 0
+                                ? coluna.Largura
+                                : CaracteresDaColuna(modelo_->CampoDaColuna(i), modelo_->TituloDaColuna(i)) *
+                                          fontMetrics().averageCharWidth() +
+                                      8;
+        setColumnWidth(i, largura);
+        setColumnHidden(i, !coluna.Visivel);
+    }
+}
+
+void TGradeEditavel::SeguirCursor() {
+    TQTVAppDataSet* tabela = DataSet();
+    if (!tabela || !tabela->Active() || tabela->IsEmpty()) return;
+    const int linha = tabela->RecNo() - 1;
+    if (linha < 0 || linha >= modelo_->rowCount()) return;
+    const int coluna = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (currentIndex().row() == linha && currentIndex().column() == coluna) return;
+    sincronizando_ = true;
+    setCurrentIndex(modelo_->index(linha, coluna));
+    sincronizando_ = false;
+}
+
+void TGradeEditavel::currentChanged(const QModelIndex& atual, const QModelIndex& anterior) {
+    QTableView::currentChanged(atual, anterior);
+    TQTVAppDataSet* tabela = DataSet();
+    if (sincronizando_ || !tabela || !atual.isValid() || !tabela->Active() || tabela->RecNo() == atual.row() + 1)
+        return;
+    sincronizando_ = true;
+    try {
+        tabela->SetRecNo(atual.row() + 1);
+    } catch (...) {
+        TratarErroDeEvento(std::current_exception());
+    }
+    sincronizando_ = false;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// TGradeEditavel: the products grid of the returns window, the one grid of
+// the module whose cells the user edits. It looks and moves like every other
+// grid (striped rows, the selected cell white on blue, the common title
+// style, a click on a title sorts, the table's cursor and the grid's current
+// row are one), and lets the user edit the fields the window names: the ones
+// with a pick list through a drop-down of its texts, the others in place.
+//
+// What an edited value does to the row is the window's: it gets the field and
+// the value with the table on the edited row, and writes them (the editing
+// rules of its logic). Rows are never added or removed through the grid.
+
+#include "ModeloGrade.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QTableView>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class TQTVAppDataSet;
+
+// The columns of a grid by field name and width in pixels (0: from the
+// field), in the order given.
+QVector<TColunaGrade> ColunasComLargura(std::initializer_list<std::pair<const char*, int>> colunas);
+
+// Writes an edited value into the current row of the table (and posts it).
+using TGravarCelula = std::function<void(TQTVAppDataSet& tabela, const QString& campo, const QVariant& valor)>;
+
+class TModeloEditavel : public TModeloGrade {
+    Q_OBJECT
+public:
+    explicit TModeloEditavel(QObject* parent = nullptr);
+
+    // Field names compared without regard to case.
+    void SetEditaveis(const QStringList& campos);
+    void SetListas(const QHash<QString, QStringList>& listas);
+    void SetGravar(TGravarCelula gravar) { gravar_ = std::move(gravar); }
+    // The pick list of the column's field; empty when it has none.
+    QStringList ListaDaColuna(int coluna) const;
+
+    Qt::ItemFlags flags(const QModelIndex& indice) const override;
+    QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& indice, const QVariant& valor, int papel = Qt::EditRole) override;
+
+private:
+    QSet<QString> editaveis_;
+    QHash<QString, QStringList> listas_;
+    TGravarCelula gravar_;
+};
+
+class TGradeEditavel : public QTableView {
+    Q_OBJECT
+public:
+    explicit TGradeEditavel(QWidget* parent = nullptr);
+
+    void SetDataSet(TQTVAppDataSet* tabela);
+    TQTVAppDataSet* DataSet() const { return modelo_->DataSet(); }
+    TModeloEditavel* Modelo() const { return modelo_; }
+    void DefinirColunas(const QVector<TColunaGrade>& colunas) { modelo_->DefinirColunas(colunas); }
+    // The common title style (RGB 86, 126, 176, white bold).
+    void FormatarTitulos();
+
+protected:
+    void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
+
+private:
+    void SeguirCursor();
+    void AplicarLarguras();
+
+    TModeloEditavel* modelo_;
+    bool sincronizando_ = false;
+};
