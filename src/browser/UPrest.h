@@ -33,6 +33,8 @@ class TEditData;
 class TRelatorio;
 class TGradeDados;
 class TPainelAguarde;
+class TRelatoriosCarga;
+class TRelatoriosComissao;
 class TVexoCDDBComboBox;
 
 class TFormPrincipal : public QWidget, public TListaCarregamentos {
@@ -113,6 +115,8 @@ private:
     void CriarMenus();
     void LigarEventos();
     void LigarAbas();
+    // The print menu's reports and the payment-term tabs' "Imprimir".
+    void LigarRelatorios();
 
     TSessao& sessao_;
     TQTVAppDataSet* tabelaBusca_ = nullptr;
@@ -210,5 +214,8 @@ private:
     TPainelAguarde* PAguarde;
     // The window's report component, with the export filters of start-up.
     std::unique_ptr<TRelatorio> frxReport1;
+    // The fixed reports of the load and of the commissions (children of the window).
+    TRelatoriosCarga* relatoriosCarga_ = nullptr;
+    TRelatoriosComissao* relatoriosComissao_ = nullptr;
 
 };

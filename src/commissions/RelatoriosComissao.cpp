@@ -1,5 +1,6 @@
 #include "RelatoriosComissao.h"
 
+#include "Cache.h"
 #include "Comando.h"
 #include "Erros.h"
 #include "Formatacao.h"
@@ -69,6 +70,19 @@ int CodigoDoItem(const QString& item) {
     const int codigo = item.left(4).trimmed().toInt(&ok);
     if (!ok) throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(item.left(4)));
     return codigo;
+}
+
+QStringList ItensDoCacheVendedores(bool soSupervisores) {
+    QStringList itens;
+    auto cache = CarregarTabelaCache(QStringLiteral("seg04.data"));
+    if (!cache->Active()) return itens;
+    for (cache->First(); !cache->Eof(); cache->Next()) {
+        if (soSupervisores && cache->FieldByName(QStringLiteral("FUNCAO")).AsString() != QLatin1String("SUPERVISOR"))
+            continue;
+        itens << ItemVendedor(cache->FieldByName(QStringLiteral("CODIGO")).AsInteger(),
+                              cache->FieldByName(QStringLiteral("NOME")).AsString());
+    }
+    return itens;
 }
 
 QStringList RepresentantesDoCarregamento(TVexoIBQuery& qry, int carregamento) {

@@ -27,6 +27,11 @@ QString ItemVendedor(int codigo, const QString& nome);
 // are not a number.
 int CodigoDoItem(const QString& item);
 
+// The items of the cached active representatives ("seg04.data", name
+// order); only those whose FUNCAO is "SUPERVISOR" when asked. None without
+// the cache.
+QStringList ItensDoCacheVendedores(bool soSupervisores);
+
 // The representatives of the load's batches, as items, once each, in query order.
 QStringList RepresentantesDoCarregamento(TVexoIBQuery& qry, int carregamento);
 // The telesales representatives of the load's orders (vend_extra), as items.
