@@ -72,6 +72,12 @@ QString TextoRepresentante(int codigo, const QString& nome) {
         .left(30);
 }
 
+// An odometer as the office reads it: the number as it was typed, with a
+// decimal comma; nothing when the batch has none.
+QString TextoKm(const TField& f) {
+    return f.IsNull() ? QString() : TextoDoNumero(f.AsFloat(), QLatin1Char(','));
+}
+
 double Percentual(double parte, double base) {
     return base > 0 ? parte / base * 100 : 0.0;
 }
@@ -145,8 +151,8 @@ TAcumuladosEspelho PreencherEspelho(TVexoIBQuery& qry, int carregamento, const Q
                        carga + QStringLiteral("\ngroup by 1, 2, 3, 4, 5, 6\norder by 1"),
                    {carregamento});
         r.ParaCada([&] {
-            if (a.KmInicial.isEmpty()) a.KmInicial = r["KM_INICIAL"].AsString();
-            if (a.KmFinal.isEmpty()) a.KmFinal = r["KM_FINAL"].AsString();
+            if (a.KmInicial.isEmpty()) a.KmInicial = TextoKm(r["KM_INICIAL"]);
+            if (a.KmFinal.isEmpty()) a.KmFinal = TextoKm(r["KM_FINAL"]);
             Acrescentar(t, ESPELHO_LOTES, [&](auto campo) {
                 campo("NUM_LOTE").SetValue(r["NUMERO"].Value());
                 Texto(campo("VENDEDOR"), TextoRepresentante(r["CODIGO"].AsInteger(), r["NOME"].AsString()));

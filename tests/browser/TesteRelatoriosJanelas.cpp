@@ -84,7 +84,11 @@ protected:
 TEST_F(TesteRelatoriosJanelas, CadaItemDoMenuAbreSuaVisualizacao) {
     Consultar();
     QStringList janelas;
-    TSubstituirModal modal([&janelas](QDialog& d) {
+    TSubstituirModal modal([&](QDialog& d) {
+        if (janelas.isEmpty()) {
+            d.resize(900, 700);
+            Foto(d, "EspelhoNaVisualizacao");
+        }
         janelas << d.objectName();
         return int(QDialog::Rejected);
     });
