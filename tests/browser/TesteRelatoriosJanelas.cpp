@@ -125,6 +125,19 @@ TEST_F(TesteRelatoriosJanelas, ComissaoPorCarregamentoPedeORepresentante) {
                                                           QStringLiteral("0007 - MARIA SOUZA")}));
     EXPECT_EQ(janelas, QStringList{QStringLiteral("FormVisualizar")});
     EXPECT_EQ(Tabela("CS_ComissaoVendedor").RecordCount(), 1);
+
+    // Telesales: the load's telesales representatives, then the procedure's orders.
+    TComando(sessao_.AIBQTV()).Executar(QStringLiteral("update pedidos_mestre set vend_extra = 30 where pedido = 9003"));
+    usuario.Limpar();
+    usuario.Responder(true, QStringLiteral("0030 - PEDRO SEM VENDAS"));
+    Menu("TelevendaspRepresentante1");
+    ASSERT_EQ(usuario.Mensagens().size(), 1u);
+    EXPECT_EQ(usuario.Mensagens()[0].Opcoes, QStringList{QStringLiteral("0030 - PEDRO SEM VENDAS")});
+    EXPECT_EQ(janelas.size(), 2);
+    TQTVAppDataSet& t = Tabela("CS_ComissaoVendedor");
+    ASSERT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("PEDIDO")).AsInteger(), 9003);
+    EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("COMISSAO_ADICIONAL")).AsFloat(), 0.5);
 }
 
 TEST_F(TesteRelatoriosJanelas, JanelasDePeriodoPedemORepresentante) {
