@@ -114,6 +114,17 @@ TEST_F(TesteRelatoriosCarga, EspelhoSomaOQueOGerenteAssina) {
     EXPECT_EQ(linhas, esperadas);
 }
 
+TEST_F(TesteRelatoriosCarga, EspelhoLevaOLancamentoGeralGravadoComPedidoZero) {
+    // Older programs wrote an entry of the whole load with order 0, not null.
+    C().Sql(QStringLiteral("insert into lotes_prest (lote, pedido, tipo, valor, descricao, escopo)"
+                           " values (101, 0, 'CREDITO-G', 7, 'ACERTO ANTIGO', 'G')"));
+    TQTVAppDataSet espelho;
+    const TAcumuladosEspelho a = PreencherEspelho(Q(), CARGA_EXEMPLO, QStringLiteral("PREST"), espelho);
+    EXPECT_DOUBLE_EQ(a.Gerais, -8);
+    EXPECT_TRUE(espelho.Locate(QStringLiteral("DESCRICAO"), QStringLiteral("ACERTO ANTIGO")));
+    EXPECT_EQ(espelho.FieldByName(QStringLiteral("GRUPO")).AsString(), QStringLiteral("05. Lança. Gerais"));
+}
+
 TEST_F(TesteRelatoriosCarga, EspelhoResumoComDivisoesGuardadas) {
     TQTVAppDataSet espelho;
     struct Caso {
