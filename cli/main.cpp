@@ -6,6 +6,7 @@
 //                 [--motoristas "A;B"] [--csv] [--pdf ARQUIVO] [--xlsx ARQUIVO]
 //   saldos N | distribuicao N | lancamentos N | prazos N | prazos-docs N [--csv]
 //   comissoes N --status PREST|BAIXADO [--csv]
+//   espelho, comissao-representante, comissao-supervisor: the fixed reports (Relatorios.h)
 //
 // Without --db the database is that of the centre named by --cd, or of the
 // default centre of the host's QTV.ini, as listed in TempData/seg07.data of
@@ -20,6 +21,7 @@
 #include "Erros.h"
 #include "Formatacao.h"
 #include "RelatorioTabela.h"
+#include "Relatorios.h"
 #include "Saida.h"
 #include "VexoIBQuery.h"
 
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -63,6 +66,8 @@ public:
             if (!args_[i].startsWith(QLatin1String("--"))) return args_.takeAt(i);
         return QString();
     }
+    // Everything not taken yet, for the commands that read their own options.
+    QStringList Resto() { return std::exchange(args_, {}); }
     void ExigirFim() const {
         if (!args_.isEmpty()) throw EUso{QStringLiteral("argumento desconhecido: %1").arg(args_.first())};
     }
@@ -239,7 +244,12 @@ void Uso() {
                  "  carregamentos --status PREST|BAIXADO (--de dd/mm/aaaa --ate dd/mm/aaaa | --carregamento N)\n"
                  "                [--motoristas \"A;B\"] [--csv] [--pdf ARQUIVO] [--xlsx ARQUIVO]\n"
                  "  saldos N | distribuicao N | lancamentos N | prazos N | prazos-docs N [--csv]\n"
-                 "  comissoes N --status PREST|BAIXADO [--csv]\n");
+                 "  comissoes N --status PREST|BAIXADO [--csv]\n"
+                 "  espelho N [--status PREST|BAIXADO] [--pdf ARQUIVO] [--xlsx ARQUIVO]\n"
+                 "  comissao-representante (--carregamento N [--status S] | --de dd/mm/aaaa --ate dd/mm/aaaa)\n"
+                 "                         --representante COD [--pdf ARQUIVO] [--xlsx ARQUIVO]\n"
+                 "  comissao-supervisor --supervisor COD --representante COD --de dd/mm/aaaa --ate dd/mm/aaaa\n"
+                 "                      [--pdf ARQUIVO] [--xlsx ARQUIVO]\n");
 }
 
 }  // namespace
@@ -256,11 +266,22 @@ int main(int argc, char** argv) {
         Uso();
         return args.isEmpty() ? 2 : 0;
     }
+    QString centroEscolhido;  // the centre the reports' subtitles name
     const std::map<QString, std::function<int(Argumentos&, Conexao&)>> comandos = {
         {QStringLiteral("carregamentos"), Carregamentos}, {QStringLiteral("saldos"), Saldos},
         {QStringLiteral("distribuicao"), Distribuicao},   {QStringLiteral("lancamentos"), Lancamentos},
         {QStringLiteral("comissoes"), Comissoes},         {QStringLiteral("prazos"), Prazos},
         {QStringLiteral("prazos-docs"), PrazosDocs},
+        // The fixed reports, for batch printing (Relatorios.h).
+        {QStringLiteral("espelho"), [](Argumentos& a, Conexao& c) { return ComandoEspelho(c.qry, a.Resto()); }},
+        {QStringLiteral("comissao-representante"),
+         [&centroEscolhido](Argumentos& a, Conexao& c) {
+             return ComandoComissaoRepresentante(c.qry, a.Resto(), centroEscolhido);
+         }},
+        {QStringLiteral("comissao-supervisor"),
+         [&centroEscolhido](Argumentos& a, Conexao& c) {
+             return ComandoComissaoSupervisor(c.qry, a.Resto(), centroEscolhido);
+         }},
     };
     try {
         Argumentos a(args);
@@ -273,7 +294,8 @@ int main(int argc, char** argv) {
         if (achado == comandos.end())
             throw EUso{comando.isEmpty() ? QStringLiteral("falta o comando")
                                          : QStringLiteral("comando desconhecido: %1").arg(comando)};
-        if (banco.isEmpty()) banco = BancoDoCentro(centro.isEmpty() ? LerLojaPadrao() : centro);
+        centroEscolhido = centro.isEmpty() ? LerLojaPadrao() : centro;
+        if (banco.isEmpty()) banco = BancoDoCentro(centroEscolhido);
 
         Conexao c;
         c.db.DatabaseName = banco;
@@ -282,6 +304,9 @@ int main(int argc, char** argv) {
         c.db.Open();
         return achado->second(a, c);
     } catch (const EUso& e) {
+        std::fprintf(stderr, "prestacao: %s\n", e.mensagem.toUtf8().constData());
+        return 2;
+    } catch (const EUsoRelatorio& e) {
         std::fprintf(stderr, "prestacao: %s\n", e.mensagem.toUtf8().constData());
         return 2;
     } catch (const EQTVErro& e) {

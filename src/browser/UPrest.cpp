@@ -4,6 +4,8 @@
 #include "Carregamentos.h"
 #include "Detalhes.h"
 #include "ImprimirTabela.h"
+#include "ImpressaoCarga.h"
+#include "ImpressaoComissoes.h"
 #include "Nomear.h"
 #include "Relatorio.h"
 #include "Dialogos.h"
@@ -126,6 +128,7 @@ TFormPrincipal::TFormPrincipal(TSessao& sessao, QWidget* parent) : QWidget(paren
     progresso_ = std::make_unique<TProgressoBarra>(P1);
     LigarEventos();
     LigarAbas();
+    LigarRelatorios();
     sessao_.DefinirLista(this);
     // The rules of the buttons hold from the start, with the list empty.
     AtualizarBotoes();
@@ -812,6 +815,31 @@ bool TFormPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
         }
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+void TFormPrincipal::LigarRelatorios() {
+    relatoriosCarga_ = new TRelatoriosCarga(sessao_, this);
+    relatoriosComissao_ = new TRelatoriosComissao(sessao_, this);
+    TRelatoriosCarga* c = relatoriosCarga_;
+    TRelatoriosComissao* m = relatoriosComissao_;
+    TProgresso* p = progresso_.get();
+    const std::pair<const char*, std::function<void()>> itens[] = {
+        {"Espelho1", [c, p] { c->Espelho1Click(p); }},
+        {"PorCarregamento1", [m, p] { m->PorCarregamento1Click(p); }},
+        {"PorData1", [m] { m->PorData1Click(); }},
+        {"Supervisor1", [m] { m->Comissao2Click(); }},
+        {"TelevendaspRepresentante1", [m, p] { m->TelevendaspRepresentante1Click(p); }},
+        {"Tipos1", [c, p] { c->Tipos1Click(p); }},
+        {"ClientesdoCarregamento1", [c] { c->ClientesdoCarregamento1Click(); }},
+        {"Receber1", [this, c, p] { c->Receber1Click(Data1->Data(), Data2->Data(), p); }},
+        {"Devolues2", [this, c] { c->Devolues2Click(Qry_Devolucoes, Qry_Mercadorias); }},
+    };
+    for (const auto& [nome, acao] : itens)
+        if (QAction* a = PopupMenu4->findChild<QAction*>(QLatin1String(nome)))
+            connect(a, &QAction::triggered, this, Protegido([acao = acao] { acao(); }));
+    connect(BtImprimirPRazos, &QPushButton::clicked, this, Protegido([this, c] { c->BtImprimirPRazosClick(CS_Prazos); }));
+    connect(BtImprimirPrazos2, &QPushButton::clicked, this,
+            Protegido([this, c] { c->BtImprimirPrazos2Click(CS_Prazos2); }));
 }
 
 void TFormPrincipal::closeEvent(QCloseEvent* evento) {

@@ -32,6 +32,8 @@ class TEditData;
 class TRelatorio;
 class TGradeDados;
 class TPainelAguarde;
+class TRelatoriosCarga;
+class TRelatoriosComissao;
 class TVexoCDDBComboBox;
 
 class TFormPrincipal : public QWidget, public TListaCarregamentos {
@@ -123,6 +125,8 @@ private:
     void LigarEventos();
     void LigarAbas();
     void AjustarColunasMotoristas();
+    // The print menu's reports and the payment-term tabs' "Imprimir".
+    void LigarRelatorios();
 
     TSessao& sessao_;
     TQTVAppDataSet* tabelaBusca_ = nullptr;
@@ -220,5 +224,8 @@ private:
     TPainelAguarde* PAguarde;
     // The window's report component, with the export filters of start-up.
     std::unique_ptr<TRelatorio> frxReport1;
+    // The fixed reports of the load and of the commissions (children of the window).
+    TRelatoriosCarga* relatoriosCarga_ = nullptr;
+    TRelatoriosComissao* relatoriosComissao_ = nullptr;
 
 };

@@ -1,0 +1,223 @@
+#include "Relatorios.h"
+
+#include "Carregamentos.h"
+#include "Comando.h"
+#include "Espelho.h"
+#include "Exportacoes.h"
+#include "Relatorio.h"
+#include "RelatoriosComissao.h"
+#include "Saida.h"
+#include "VexoIBQuery.h"
+
+#include <QDate>
+
+#include <cstdio>
+
+namespace {
+
+// "--nome valor" taken out of the list; empty when absent.
+QString Opcao(QStringList& args, const char* nome) {
+    const int i = args.indexOf(QLatin1String(nome));
+    if (i < 0) return QString();
+    if (i + 1 >= args.size()) throw EUsoRelatorio{QStringLiteral("falta o valor de %1").arg(QLatin1String(nome))};
+    const QString v = args[i + 1];
+    args.remove(i, 2);
+    return v;
+}
+
+QString Posicional(QStringList& args) {
+    for (int i = 0; i < args.size(); ++i)
+        if (!args[i].startsWith(QLatin1String("--"))) return args.takeAt(i);
+    return QString();
+}
+
+void Fim(const QStringList& args) {
+    if (!args.isEmpty()) throw EUsoRelatorio{QStringLiteral("argumento desconhecido: %1").arg(args.first())};
+}
+
+int Inteiro(const QString& texto, const char* oque) {
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    if (!ok || n <= 0) throw EUsoRelatorio{QStringLiteral("%1 inválido: \"%2\"").arg(QLatin1String(oque), texto)};
+    return n;
+}
+
+QDate Data(const QString& texto, const char* opcao) {
+    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        throw EUsoRelatorio{
+            QStringLiteral("%1: data inválida \"%2\" (use dd/mm/aaaa)").arg(QLatin1String(opcao), texto)};
+    return d;
+}
+
+QString Status(const QString& status) {
+    if (status != QLatin1String("PREST") && status != QLatin1String("BAIXADO"))
+        throw EUsoRelatorio{QStringLiteral("status desconhecido: %1 (PREST ou BAIXADO)").arg(status)};
+    return status;
+}
+
+// The status of the load's batches: what a clerk would choose in the list
+// to see it.
+QString StatusDoCarregamento(TVexoIBQuery& qry, int carga) {
+    AbrirSQL(qry, QStringLiteral("select first 1 status from lotes_mestre where carregamento = :xcarga order by numero"),
+             {carga});
+    if (qry.IsEmpty()) throw EUsoRelatorio{QStringLiteral("carregamento %1 não encontrado").arg(carga)};
+    return qry.Fields(0).AsString();
+}
+
+struct TSaidas {
+    QString pdf;
+    QString xlsx;
+};
+
+TSaidas Saidas(QStringList& args) {
+    return {Opcao(args, "--pdf"), Opcao(args, "--xlsx")};
+}
+
+void Exportar(const TRelatorio& relatorio, const TSaidas& s) {
+    if (s.pdf.isEmpty() && s.xlsx.isEmpty()) return;
+    const TRelatorioPreparado preparado = relatorio.Preparar();
+    if (!s.pdf.isEmpty()) relatorio.FiltroDaExtensao(QStringLiteral("pdf"))->Exportar(preparado, s.pdf);
+    if (!s.xlsx.isEmpty()) relatorio.FiltroDaExtensao(QStringLiteral("xlsx"))->Exportar(preparado, s.xlsx);
+}
+
+void Escrever(const QString& linha) {
+    std::printf("%s\n", linha.toUtf8().constData());
+}
+
+// The representative's selector item, as the windows list it.
+QString ItemDoCodigo(TVexoIBQuery& qry, int codigo) {
+    AbrirSQL(qry, QStringLiteral("select nome from vendedores where codigo = :xcodigo"), {codigo});
+    if (qry.IsEmpty()) throw EUsoRelatorio{QStringLiteral("representante %1 não encontrado").arg(codigo)};
+    return ItemVendedor(codigo, qry.Fields(0).AsString());
+}
+
+void EscreverResumoComissao(const TTotaisComissao& t, const QString& subtitulo) {
+    Escrever(subtitulo);
+    const QMap<QString, QString> textos = TextosComissao(t);
+    for (const char* nome : {"MVenda", "MNormal", "MAdicional", "MComissao", "MMedia", "MQtd", "M05", "M20"})
+        Escrever(textos.value(QLatin1String(nome)));
+}
+
+}  // namespace
+
+int ComandoEspelho(TVexoIBQuery& qry, QStringList args) {
+    QString status = Opcao(args, "--status");
+    const TSaidas saidas = Saidas(args);
+    const QString numero = Posicional(args);
+    Fim(args);
+    if (numero.isEmpty()) throw EUsoRelatorio{QStringLiteral("informe o número do carregamento")};
+    const int carga = Inteiro(numero, "número de carregamento");
+    status = status.isEmpty() ? StatusDoCarregamento(qry, carga) : Status(status);
+
+    // The load's row as the list shows it when searched by its number.
+    TQTVAppDataSet lista;
+    DefinirCamposCarregamentos(lista);
+    lista.CreateDataSet();
+    TFiltroCarregamentos f;
+    f.status = status;
+    f.carregamento = carga;
+    f.de = QDate(1900, 1, 1);
+    f.ate = QDate(9999, 12, 31);
+    ConsultarCarregamentos(qry, f, lista);
+    if (lista.IsEmpty())
+        throw EUsoRelatorio{QStringLiteral("carregamento %1 não encontrado com o status %2").arg(carga).arg(status)};
+
+    TQTVAppDataSet espelho;
+    TRelatorio relatorio;
+    TProgressoTerminal progresso;
+    const TCabecalhoEspelho cabecalho = CabecalhoDaLista(lista, status);
+    const TAcumuladosEspelho a = PreencherEspelho(qry, carga, status, espelho, &progresso);
+    MontarEspelho(relatorio, espelho, cabecalho, a);
+    Exportar(relatorio, saidas);
+    const QMap<QString, QString> textos = TextosEspelho(cabecalho, a);
+    const std::pair<const char*, const char*> resumo[] = {
+        {"Total da Venda", "MVenda"},       {"Comissão Normal", "MNormal"},   {"Comissão Adicional", "MAdicional"},
+        {"Comissão Total", "MComissaoTotal"}, {"Média Com. Normal", "MMNormal"}, {"Média Com. Adicional", "MMAdicional"},
+        {"Dia 05", "M05"},                  {"Dia 20", "M20"},                {"% Devoluções/Venda", "Memo44"},
+        {"CTF", "Memo46"}};
+    for (const auto& [rotulo, nome] : resumo)
+        Escrever(QString::fromUtf8(rotulo) + QStringLiteral(": ") + textos.value(QLatin1String(nome)));
+    return 0;
+}
+
+int ComandoComissaoRepresentante(TVexoIBQuery& qry, QStringList args, const QString& centro) {
+    const QString numero = Opcao(args, "--carregamento");
+    QString status = Opcao(args, "--status");
+    const QString de = Opcao(args, "--de");
+    const QString ate = Opcao(args, "--ate");
+    const QString representante = Opcao(args, "--representante");
+    const TSaidas saidas = Saidas(args);
+    Fim(args);
+    if (representante.isEmpty()) throw EUsoRelatorio{QStringLiteral("informe --representante")};
+    const int codigo = Inteiro(representante, "código de representante");
+
+    TParametrosComissao p;
+    if (!numero.isEmpty()) {
+        if (!de.isEmpty() || !ate.isEmpty())
+            throw EUsoRelatorio{QStringLiteral("use --carregamento ou --de/--ate, não ambos")};
+        p.Carregamento = Inteiro(numero, "número de carregamento");
+        p.Status = status.isEmpty() ? StatusDoCarregamento(qry, p.Carregamento) : Status(status);
+        p.Representante = ItemDoCodigo(qry, codigo);
+        // The load's driver and arrival, as the list shows them.
+        TQTVAppDataSet lista;
+        DefinirCamposCarregamentos(lista);
+        lista.CreateDataSet();
+        TFiltroCarregamentos f;
+        f.status = p.Status;
+        f.carregamento = p.Carregamento;
+        f.de = QDate(1900, 1, 1);
+        f.ate = QDate(9999, 12, 31);
+        ConsultarCarregamentos(qry, f, lista);
+        if (!lista.IsEmpty()) {
+            p.Motorista = lista.FieldByName(QStringLiteral("MOTORISTA")).AsString();
+            p.Chegada = lista.FieldByName(QStringLiteral("DATA_CHEGADA")).AsDate();
+        }
+    } else {
+        if (de.isEmpty() || ate.isEmpty()) throw EUsoRelatorio{QStringLiteral("informe --carregamento, ou --de e --ate")};
+        if (!status.isEmpty()) throw EUsoRelatorio{QStringLiteral("--status vale só com --carregamento")};
+        p.PorPeriodo = true;
+        p.Inicio = Data(de, "--de");
+        p.Fim = Data(ate, "--ate");
+        const QString item = ItemDoCodigo(qry, codigo);
+        p.Representante = item;
+        p.Subtitulo = SubtituloComissaoPeriodo(centro, QString(), item, p.Inicio, p.Fim);
+        p.Chegada = QDate::currentDate();
+    }
+    TQTVAppDataSet tabela;
+    TRelatorio relatorio;
+    TProgressoTerminal progresso;
+    const TTotaisComissao t = PreencherComissaoRepresentante(qry, p, tabela, &progresso);
+    MontarComissaoRepresentante(relatorio, tabela, SubtituloComissao(p), t);
+    Exportar(relatorio, saidas);
+    EscreverResumoComissao(t, SubtituloComissao(p));
+    return 0;
+}
+
+int ComandoComissaoSupervisor(TVexoIBQuery& qry, QStringList args, const QString& centro) {
+    const QString supervisor = Opcao(args, "--supervisor");
+    const QString representante = Opcao(args, "--representante");
+    const QString de = Opcao(args, "--de");
+    const QString ate = Opcao(args, "--ate");
+    const TSaidas saidas = Saidas(args);
+    Fim(args);
+    if (supervisor.isEmpty() || representante.isEmpty() || de.isEmpty() || ate.isEmpty())
+        throw EUsoRelatorio{QStringLiteral("informe --supervisor, --representante, --de e --ate")};
+    TParametrosComissao p;
+    p.PorPeriodo = true;
+    p.Inicio = Data(de, "--de");
+    p.Fim = Data(ate, "--ate");
+    p.Percentual = 2;
+    const QString itemSupervisor = ItemDoCodigo(qry, Inteiro(supervisor, "código de supervisor"));
+    const QString itemRepresentante = ItemDoCodigo(qry, Inteiro(representante, "código de representante"));
+    p.Representante = itemRepresentante.left(4);
+    p.Subtitulo = SubtituloComissaoPeriodo(centro, itemSupervisor, itemRepresentante, p.Inicio, p.Fim);
+    TQTVAppDataSet tabela;
+    TRelatorio relatorio;
+    TProgressoTerminal progresso;
+    const TTotaisComissao t = PreencherComissaoRepresentante(qry, p, tabela, &progresso);
+    MontarComissaoRepresentante(relatorio, tabela, p.Subtitulo, t);
+    Exportar(relatorio, saidas);
+    EscreverResumoComissao(t, p.Subtitulo);
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What the builders of the fixed reports share: loading a template compiled
+// into the program and writing the named texts a builder fills.
+
+#include "ErroRelatorio.h"
+#include "Relatorio.h"
+#include "RelatorioTabela.h"
+
+#include <QMap>
+#include <QString>
+
+// Loads the template (":/relatorios/espelho.xml") over the report, names it
+// and attaches the standard export filters.
+inline void CarregarModeloFixo(TRelatorio& relatorio, const QString& recurso, const QString& nome) {
+    relatorio = TRelatorio();
+    relatorio.CarregarModelo(recurso);
+    relatorio.Nome = nome;
+    AdicionarExportacoes(relatorio);
+}
+
+// Each text goes into the object of that name; a name the template lacks is
+// a broken template, not something to skip quietly.
+inline void EscreverTextos(TRelatorio& relatorio, const QMap<QString, QString>& textos) {
+    for (auto it = textos.cbegin(); it != textos.cend(); ++it) {
+        TObjetoRelatorio* o = relatorio.FindObject(it.key());
+        if (!o) throw ERelatorio(QStringLiteral("O modelo %1 não tem o texto %2").arg(relatorio.Nome, it.key()));
+        o->Texto = it.value();
+        // Values are data, never expressions: a driver named "[X]" prints as such.
+        o->Expressoes = false;
+    }
+}
