@@ -718,6 +718,25 @@ private:
 
     // ---- grammar ---------------------------------------------------------
 
+    // Every NOT and "(" is one more level of the parser's own recursion (and
+    // of the tree's when it is evaluated); thousands of them would run out of
+    // stack, so a filter may nest only so deep.
+    static constexpr int NIVEIS_MAXIMOS = 200;
+    class Aninhamento {
+    public:
+        Aninhamento(Analisador& a, int posicao) : a_(a)
+        {
+            if (++a_.nivel_ > NIVEIS_MAXIMOS)
+                a_.Erro(posicao, QStringLiteral("mais de %1 níveis de parênteses ou NOT").arg(NIVEIS_MAXIMOS));
+        }
+        ~Aninhamento() { --a_.nivel_; }
+        Aninhamento(const Aninhamento&) = delete;
+        Aninhamento& operator=(const Aninhamento&) = delete;
+
+    private:
+        Analisador& a_;
+    };
+
     std::unique_ptr<NoFiltro> Expressao()
     {
         std::unique_ptr<NoFiltro> no = Termo();
@@ -741,11 +760,11 @@ private:
     std::unique_ptr<NoFiltro> Fator()
     {
         if (EhPalavra(Atual(), "not")) {
-            Consumir();
+            const Aninhamento nivel(*this, Consumir().posicao);
             return std::make_unique<NoNao>(Fator());
         }
         if (Atual().tipo == TipoToken::AbreParentese) {
-            Consumir();
+            const Aninhamento nivel(*this, Consumir().posicao);
             std::unique_ptr<NoFiltro> no = Expressao();
             if (Atual().tipo != TipoToken::FechaParentese)
                 Erro(Atual().posicao, QStringLiteral("esperado ')' em vez de %1").arg(Descrever(Atual())));
@@ -878,6 +897,7 @@ private:
     Qt::CaseSensitivity caixa_;
     std::vector<Token> tokens_;
     size_t atual_ = 0;
+    int nivel_ = 0;
 };
 
 }  // namespace
