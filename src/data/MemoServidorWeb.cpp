@@ -38,7 +38,12 @@ QString CaminhoMemo() {
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
-QString Postar(const TVexoIBDatabase& conexao, const QString& operacao, const TCamposFormulario& campos) {
+QString Postar(const TVexoIBDatabase& conexao, const QString& operacao, TCamposFormulario campos) {
+    // The service lets in only a user the database server knows, checked on
+    // the connection's own database, as a login is.
+    campos.append({QStringLiteral("db"), conexao.DatabaseName});
+    campos.append({QStringLiteral("u"), conexao.Param(QStringLiteral("user_name"))});
+    campos.append({QStringLiteral("p"), conexao.Param(QStringLiteral("password"))});
     const TVexoMultiTierProps& p = conexao.VexoMultiTierProps;
     TClienteHttp http;
     http.DefinirProxy(p.UseProxy, p.ProxyHost, p.ProxyPort, p.ProxyUser, p.ProxyPass);

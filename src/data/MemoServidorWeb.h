@@ -4,6 +4,10 @@
 // "getmemo"). The windows pass the editor's rich text in and out; the file
 // "memo.rtf" in the host directory carries it on the way, as the host's
 // other programs expect to find it there.
+//
+// Besides the service's own fields every request carries the connection's
+// database name, user and password ("db", "u", "p"), which the service checks
+// before it touches any memo.
 
 #include <QString>
 

@@ -37,6 +37,15 @@ TEST(RegrasGateway, SoOServidorFirebirdConfigurado) {
         {"arquivo_local_windows_recusado", QStringLiteral("C:\\QTV\\CD.FDB"), false, QString()},
         {"arquivo_local_confiando", QStringLiteral("/dados/cd.fdb"), true, QStringLiteral("/dados/cd.fdb")},
         {"confiar_nao_abre_outro_host", QStringLiteral("servidor2:/dados/cd.fdb"), true, QString()},
+        // Trusting local users opens files of this machine only: a drive
+        // letter would name a host "C", a bare name an alias.
+        {"confiar_unidade_windows", QStringLiteral("C:/dados/x.fdb"), true, QString()},
+        {"confiar_unidade_windows_invertida", QStringLiteral("C:\\dados\\x.fdb"), true, QString()},
+        {"confiar_relativo", QStringLiteral("dados/cd.fdb"), true, QString()},
+        {"confiar_alias", QStringLiteral("employee"), true, QString()},
+        {"confiar_dois_pontos_no_caminho", QStringLiteral("/dados/a:b.fdb"), true, QString()},
+        {"confiar_servidor_configurado", QStringLiteral("127.0.0.1/3055:/dados/cd.fdb"), true,
+         QStringLiteral("127.0.0.1/3055:/dados/cd.fdb")},
         {"vazio", QStringLiteral("  "), true, QString()},
     };
     for (const auto& c : casos) {
