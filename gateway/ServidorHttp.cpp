@@ -326,7 +326,8 @@ private:
 
     // After a refusal the client may still be sending what we will not read;
     // closing at once would reset the connection and lose the answer on its
-    // way. So stop sending, read and drop for a moment, then close.
+    // way. So stop sending, read and drop for a moment (a second, 64 KiB at
+    // most: a flood is not read to its end), then close.
     void Despedir() {
         if constexpr (SEGURA) {
             // TLS has no half-close; the answer is out, that is enough.
@@ -335,14 +336,16 @@ private:
             beast::error_code ec;
             beast::get_lowest_layer(fluxo_).socket().shutdown(tcp::socket::shutdown_send, ec);
             buffer_.clear();
+            descartados_ = 0;
             Prazo(1000);
             Descartar();
         }
     }
 
     void Descartar() {
-        fluxo_.async_read_some(asio::buffer(descarte_), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return self->Encerrar();
+        fluxo_.async_read_some(asio::buffer(descarte_), [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+            self->descartados_ += n;
+            if (ec || self->descartados_ > 64 * 1024) return self->Encerrar();
             self->Descartar();
         });
     }
@@ -363,6 +366,7 @@ private:
     bool manter_ = false;
     bool fechar_ = false;
     std::array<char, 4096> descarte_{};
+    std::size_t descartados_ = 0;
 };
 
 }  // namespace
