@@ -307,6 +307,11 @@ private:
         resposta_->body() = std::move(r.Corpo);
         resposta_->keep_alive(!fechar);
         resposta_->prepare_payload();
+        // Logged as the answer leaves, so the line is there by the time the
+        // client has read it.
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Relogio::now() - *inicio_).count();
+        if (pedido_.Metodo.empty()) pedido_.Metodo = pedido_.Caminho = "-";
+        if (s_.registrar) s_.registrar(pedido_, resposta_->result_int(), resposta_->body().size(), ms);
         Prazo(s_.limites.PrazoEscritaMs);
         http::async_write(fluxo_, *resposta_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
             self->AoEscrever(ec);
@@ -314,9 +319,6 @@ private:
     }
 
     void AoEscrever(beast::error_code ec) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Relogio::now() - *inicio_).count();
-        if (pedido_.Metodo.empty()) pedido_.Metodo = pedido_.Caminho = "-";
-        if (s_.registrar) s_.registrar(pedido_, resposta_->result_int(), resposta_->body().size(), ms);
         resposta_.reset();
         inicio_.reset();
         if (ec) return Encerrar();

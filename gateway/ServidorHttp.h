@@ -55,7 +55,7 @@ class TServidorHttp {
 public:
     // Runs on a worker; an exception becomes a 500 page.
     using TAtender = std::function<TRespostaServidor(TPedidoHttp& pedido)>;
-    // Once per answer written (or failed to write), on the I/O thread. The
+    // Once per answer, as it starts on its way, on the I/O thread. The
     // method and path are "-" when the request never got that far.
     using TRegistrar = std::function<void(const TPedidoHttp& pedido, int status, std::size_t bytes, std::int64_t ms)>;
 
