@@ -472,22 +472,37 @@ struct Operando {
     int posicao = 0;
 };
 
+// A chain of OR (or AND) is one node with its terms side by side, evaluated
+// left to right: a filter of thousands of terms must not nest the tree (and
+// its evaluation and destruction) thousands deep.
 class NoOu : public NoFiltro {
 public:
-    NoOu(std::unique_ptr<NoFiltro> a, std::unique_ptr<NoFiltro> b) : a_(std::move(a)), b_(std::move(b)) {}
-    bool Avaliar(const QVector<QVariant>& linha) const override { return a_->Avaliar(linha) || b_->Avaliar(linha); }
+    explicit NoOu(std::vector<std::unique_ptr<NoFiltro>> termos) : termos_(std::move(termos)) {}
+    bool Avaliar(const QVector<QVariant>& linha) const override
+    {
+        for (const auto& t : termos_)
+            if (t->Avaliar(linha))
+                return true;
+        return false;
+    }
 
 private:
-    std::unique_ptr<NoFiltro> a_, b_;
+    std::vector<std::unique_ptr<NoFiltro>> termos_;
 };
 
 class NoE : public NoFiltro {
 public:
-    NoE(std::unique_ptr<NoFiltro> a, std::unique_ptr<NoFiltro> b) : a_(std::move(a)), b_(std::move(b)) {}
-    bool Avaliar(const QVector<QVariant>& linha) const override { return a_->Avaliar(linha) && b_->Avaliar(linha); }
+    explicit NoE(std::vector<std::unique_ptr<NoFiltro>> termos) : termos_(std::move(termos)) {}
+    bool Avaliar(const QVector<QVariant>& linha) const override
+    {
+        for (const auto& t : termos_)
+            if (!t->Avaliar(linha))
+                return false;
+        return true;
+    }
 
 private:
-    std::unique_ptr<NoFiltro> a_, b_;
+    std::vector<std::unique_ptr<NoFiltro>> termos_;
 };
 
 class NoNao : public NoFiltro {
@@ -740,21 +755,29 @@ private:
     std::unique_ptr<NoFiltro> Expressao()
     {
         std::unique_ptr<NoFiltro> no = Termo();
+        if (!EhPalavra(Atual(), "or"))
+            return no;
+        std::vector<std::unique_ptr<NoFiltro>> termos;
+        termos.push_back(std::move(no));
         while (EhPalavra(Atual(), "or")) {
             Consumir();
-            no = std::make_unique<NoOu>(std::move(no), Termo());
+            termos.push_back(Termo());
         }
-        return no;
+        return std::make_unique<NoOu>(std::move(termos));
     }
 
     std::unique_ptr<NoFiltro> Termo()
     {
         std::unique_ptr<NoFiltro> no = Fator();
+        if (!EhPalavra(Atual(), "and"))
+            return no;
+        std::vector<std::unique_ptr<NoFiltro>> termos;
+        termos.push_back(std::move(no));
         while (EhPalavra(Atual(), "and")) {
             Consumir();
-            no = std::make_unique<NoE>(std::move(no), Fator());
+            termos.push_back(Fator());
         }
-        return no;
+        return std::make_unique<NoE>(std::move(termos));
     }
 
     std::unique_ptr<NoFiltro> Fator()

@@ -198,6 +198,18 @@ TEST_F(TesteFiltro, AninhamentoProfundoDemaisEhRecusadoComAPosicao)
     }
 }
 
+TEST_F(TesteFiltro, CadeiasLongasDeOrEAndNaoAprofundamAArvore)
+{
+    // 300,000 terms: left-deep, this tree ran the evaluation out of stack.
+    EXPECT_EQ(Filtrar(QStringLiteral("codigo = 1") + QStringLiteral(" or codigo = 12").repeated(300000)),
+              (QStringList{"1", "12"}));
+    EXPECT_EQ(Filtrar(QStringLiteral("codigo > 0") + QStringLiteral(" and escopo = 'G'").repeated(300000)),
+              (QStringList{"2", "3", "4"}));
+    // The order and precedence of a short mixed chain stay as they were.
+    EXPECT_EQ(Filtrar(QStringLiteral("codigo = 1 or codigo = 2 and escopo = 'P' or codigo = 12")),
+              (QStringList{"1", "12"}));
+}
+
 TEST_F(TesteFiltro, FiltroNaTabelaSegueEdicoesEAberturas)
 {
     EXPECT_EQ(Filtrar(QStringLiteral("escopo = 'G'")), (QStringList{"2", "3", "4"}));
