@@ -107,6 +107,9 @@ TEST(RegrasGateway, LinhaDeComando) {
         {"sem_valor", {"--memo-root"}, false},
         {"desconhecida", {"--password", "x"}, false},
         {"limite_pequeno", {"--max-request", "10"}, false},
+        {"prazo_pedido", {"--prazo-pedido", "45"}, true},
+        {"prazo_pedido_zero", {"--prazo-pedido", "0"}, false},
+        {"prazo_pedido_texto", {"--prazo-pedido=meio"}, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -127,6 +130,8 @@ TEST(RegrasGateway, LinhaDeComando) {
     EXPECT_EQ(op.Servidor.Host, QStringLiteral("10.0.0.5"));
     EXPECT_EQ(op.Servidor.Porta, 3051);
     EXPECT_EQ(op.RaizMemos, QDir(QStringLiteral("rel")).absolutePath());
+    ASSERT_TRUE(LerOpcoesGateway({"--prazo-pedido=45"}, op, erro));
+    EXPECT_EQ(op.PrazoPedidoMs, 45000);
 }
 
 }  // namespace
