@@ -1,21 +1,23 @@
 #include "GatewayQtv.h"
 
 #include "PacoteDados.h"
+#include "ServidorHttp.h"
 #include "ServidorWeb.h"
 #include "VexoIBQuery.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
-#include <httplib.h>
-
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
-#include <thread>
+#include <atomic>
+#include <cstring>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,23 +29,64 @@ const QString SERVICO_MEMO = QStringLiteral("/qtvwebservermemo.exe/");
 
 using TFormulario = QList<QPair<QString, QString>>;
 
-QString Decodificar(const std::string& s) {
-    QByteArray b = QByteArray::fromStdString(s);
-    b.replace('+', ' ');
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(b));
+// A request the gateway cannot read: answered with 400.
+class EPedidoInvalido : public EQTVErro {
+public:
+    explicit EPedidoInvalido(const QString& mensagem) : EQTVErro(mensagem, "EPedidoInvalido") {}
+};
+
+// The fetch of a select passed what one answer may hold.
+class ELimiteResposta : public EQTVErro {
+public:
+    ELimiteResposta(const QString& mensagem) : EQTVErro(mensagem, "ELimiteResposta") {}
+};
+
+int ValorHexa(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
-TFormulario LerFormulario(const std::string& corpo) {
+// One name or value of a form. Only "%" and two hex digits is an escape, and
+// no byte may be NUL: the database library would end the text there, and
+// the statement run would not be the one sent.
+QString Decodificar(std::string_view s, const QString& campo) {
+    QByteArray b;
+    b.reserve(qsizetype(s.size()));
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '+') {
+            c = ' ';
+        } else if (c == '%') {
+            const int a = i + 1 < s.size() ? ValorHexa(s[i + 1]) : -1;
+            const int z = i + 2 < s.size() ? ValorHexa(s[i + 2]) : -1;
+            if (a < 0 || z < 0)
+                throw EPedidoInvalido(campo.isEmpty()
+                                          ? QStringLiteral("Pedido com codificação '%' malformada")
+                                          : QStringLiteral("Campo '%1' com codificação '%' malformada").arg(campo));
+            c = char(a * 16 + z);
+            i += 2;
+        }
+        if (c == '\0')
+            throw EPedidoInvalido(campo.isEmpty() ? QStringLiteral("Pedido com caractere nulo")
+                                                  : QStringLiteral("Campo '%1' com caractere nulo").arg(campo));
+        b += c;
+    }
+    return QString::fromUtf8(b);
+}
+
+TFormulario LerFormulario(std::string_view corpo) {
     TFormulario campos;
     size_t inicio = 0;
     while (inicio <= corpo.size()) {
         size_t fim = corpo.find('&', inicio);
-        if (fim == std::string::npos) fim = corpo.size();
-        const std::string par = corpo.substr(inicio, fim - inicio);
+        if (fim == std::string_view::npos) fim = corpo.size();
+        const std::string_view par = corpo.substr(inicio, fim - inicio);
         if (!par.empty()) {
             const size_t igual = par.find('=');
-            campos.append({Decodificar(par.substr(0, igual)),
-                           igual == std::string::npos ? QString() : Decodificar(par.substr(igual + 1))});
+            const QString nome = Decodificar(par.substr(0, igual), QString());
+            campos.append({nome, igual == std::string_view::npos ? QString() : Decodificar(par.substr(igual + 1), nome)});
         }
         inicio = fim + 1;
     }
@@ -56,14 +99,12 @@ QString Campo(const TFormulario& f, const char* nome) {
     return QString();
 }
 
-void ResponderPagina(httplib::Response& res, int status, const QString& mensagem) {
-    res.status = status;
-    res.set_content(PaginaDeErro(mensagem).toStdString(), "text/html; charset=utf-8");
+TRespostaServidor Pagina(int status, const QString& mensagem) {
+    return {status, "text/html; charset=utf-8", PaginaDeErro(mensagem).toStdString()};
 }
 
-void ResponderTexto(httplib::Response& res, const QByteArray& texto) {
-    res.status = 200;
-    res.set_content(texto.toStdString(), "text/plain; charset=utf-8");
+TRespostaServidor Texto(const QByteArray& texto) {
+    return {200, "text/plain; charset=utf-8", texto.toStdString()};
 }
 
 // A connection as the module's own: no login prompt, dialect 3, the
@@ -76,12 +117,134 @@ void Configurar(TVexoIBDatabase& db, const QString& nome, const TFormulario& f) 
     db.Params = QStringList{QStringLiteral("user_name=") + Campo(f, "u"), QStringLiteral("password=") + Campo(f, "p")};
 }
 
+// What a fetched row costs the gateway until its answer is out: the row's
+// own slots in the table and the text it becomes. Counted generously, so
+// that the limit of an answer also bounds the memory it takes.
+qint64 CustoDaLinha(const QVector<QVariant>& linha) {
+    qint64 n = 48;
+    for (const QVariant& v : linha) {
+        n += 40;
+        if (v.typeId() == QMetaType::QString)
+            n += 3 * qint64(static_cast<const QString*>(v.constData())->size());
+        else if (v.typeId() == QMetaType::QByteArray)
+            n += 2 * qint64(static_cast<const QByteArray*>(v.constData())->size());
+    }
+    return n;
+}
+
+// ---- memo files ---------------------------------------------------------------
+// The memo folder is walked from the root one name at a time, each opened
+// relative to the one before and never through a link, so nothing a user of
+// the machine puts inside the root can lead a request out of it, and nothing
+// is created before the whole road has been checked this way.
+
+class TDescritor {
+public:
+    explicit TDescritor(int fd = -1) : fd_(fd) {}
+    ~TDescritor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    TDescritor(const TDescritor&) = delete;
+    TDescritor& operator=(const TDescritor&) = delete;
+    TDescritor(TDescritor&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    TDescritor& operator=(TDescritor&& o) noexcept {
+        std::swap(fd_, o.fd_);
+        return *this;
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void FalhaMemo(const QString& oque, int erro) {
+    if (erro == ELOOP || erro == ENOTDIR)
+        throw ERecusa(QStringLiteral("Caminho de memo recusado: link simbólico ou arquivo no caminho"));
+    throw EQTVErro(QStringLiteral("%1: %2").arg(oque, QString::fromLocal8Bit(std::strerror(erro))));
+}
+
+// The memo folder opened; -1 when a level is missing and `criar` is false.
+TDescritor AbrirPastaMemo(const QString& raiz, const QStringList& partes, bool criar) {
+    if (criar) QDir().mkpath(raiz);
+    // The root is the administrator's choice: it may be a link.
+    TDescritor atual(::open(QFile::encodeName(raiz).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (atual.fd() < 0) {
+        if (errno == ENOENT && !criar) return TDescritor();
+        FalhaMemo(QStringLiteral("Não foi possível abrir a pasta de memos"), errno);
+    }
+    for (const QString& parte : partes) {
+        const QByteArray nome = QFile::encodeName(parte);
+        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int fd = ::openat(atual.fd(), nome.constData(), flags);
+        if (fd < 0 && errno == ENOENT) {
+            if (!criar) return TDescritor();
+            if (::mkdirat(atual.fd(), nome.constData(), 0755) != 0 && errno != EEXIST)
+                FalhaMemo(QStringLiteral("Não foi possível criar a pasta de memos"), errno);
+            fd = ::openat(atual.fd(), nome.constData(), flags);
+        }
+        if (fd < 0) FalhaMemo(QStringLiteral("Não foi possível abrir a pasta de memos"), errno);
+        atual = TDescritor(fd);
+    }
+    return atual;
+}
+
+void GravarArquivoMemo(const TDescritor& pasta, const QString& nome, const QByteArray& memo) {
+    // Written aside and renamed over the old one: a reader sees the old memo
+    // or the new, never half of one. The rename replaces a link of that
+    // name itself, never what it points to.
+    static std::atomic<unsigned> serie{0};
+    const QByteArray final = QFile::encodeName(nome);
+    const QByteArray temporario = final + ".tmp" + QByteArray::number(qint64(::getpid())) + "." +
+                                  QByteArray::number(++serie);
+    TDescritor f(::openat(pasta.fd(), temporario.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0644));
+    if (f.fd() < 0) FalhaMemo(QStringLiteral("Não foi possível gravar o memo"), errno);
+    qsizetype feito = 0;
+    while (feito < memo.size()) {
+        const ssize_t n = ::write(f.fd(), memo.constData() + feito, size_t(memo.size() - feito));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int erro = errno;
+            ::unlinkat(pasta.fd(), temporario.constData(), 0);
+            FalhaMemo(QStringLiteral("Não foi possível gravar o memo"), erro);
+        }
+        feito += n;
+    }
+    if (::fsync(f.fd()) != 0 || ::renameat(pasta.fd(), temporario.constData(), pasta.fd(), final.constData()) != 0) {
+        const int erro = errno;
+        ::unlinkat(pasta.fd(), temporario.constData(), 0);
+        FalhaMemo(QStringLiteral("Não foi possível gravar o memo"), erro);
+    }
+}
+
+// The memo's bytes; empty when there is none.
+QByteArray LerArquivoMemo(const TDescritor& pasta, const QString& nome) {
+    if (pasta.fd() < 0) return QByteArray();
+    TDescritor f(::openat(pasta.fd(), QFile::encodeName(nome).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (f.fd() < 0) {
+        if (errno == ENOENT) return QByteArray();
+        FalhaMemo(QStringLiteral("Não foi possível ler o memo"), errno);
+    }
+    struct stat st {};
+    if (::fstat(f.fd(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw ERecusa(QStringLiteral("Caminho de memo recusado: não é um arquivo"));
+    QByteArray dados;
+    char bloco[65536];
+    for (;;) {
+        const ssize_t n = ::read(f.fd(), bloco, sizeof bloco);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) FalhaMemo(QStringLiteral("Não foi possível ler o memo"), errno);
+        if (n == 0) break;
+        dados.append(bloco, qsizetype(n));
+    }
+    return dados;
+}
+
 }  // namespace
 
 struct TGatewayQtv::Impl {
     TOpcoesGateway op;
-    std::unique_ptr<httplib::Server> servidor;
-    std::thread linha;
+    std::unique_ptr<TServidorHttp> servidor;
 
     void Registrar(const QString& texto) const {
         const QString linha = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + texto;
@@ -91,7 +254,9 @@ struct TGatewayQtv::Impl {
             std::fprintf(stderr, "%s\n", linha.toLocal8Bit().constData());
     }
 
-    void Login(const TFormulario& f, httplib::Response& res) const {
+    // True when the server takes the credentials for the database; false for
+    // Firebird's refusal of them. Anything else raises.
+    bool CredenciaisAceitas(const TFormulario& f) const {
         const QString nome = ResolverBanco(Campo(f, "db"), op.Servidor, op.ConfiarUsuariosLocais);
         TVexoIBDatabase db;
         Configurar(db, nome, f);
@@ -99,20 +264,20 @@ struct TGatewayQtv::Impl {
             db.Open();
         } catch (const EIBError& e) {
             if (e.CodigoErro() != ERRO_LOGIN_FIREBIRD) throw;
-            ResponderTexto(res, "false");
-            return;
+            return false;
         }
         db.Close();
-        ResponderTexto(res, "true");
+        return true;
     }
 
-    void Sql(const TFormulario& f, httplib::Response& res) const {
+    TRespostaServidor Login(const TFormulario& f) const {
+        return Texto(CredenciaisAceitas(f) ? "true" : "false");
+    }
+
+    TRespostaServidor Sql(const TFormulario& f) const {
         const QString nome = ResolverBanco(Campo(f, "db"), op.Servidor, op.ConfiarUsuariosLocais);
         const QString comando = Campo(f, "q");
-        if (comando.trimmed().isEmpty()) {
-            ResponderPagina(res, 400, QStringLiteral("Comando SQL não informado"));
-            return;
-        }
+        if (comando.trimmed().isEmpty()) return Pagina(400, QStringLiteral("Comando SQL não informado"));
         TVexoIBDatabase db;
         Configurar(db, nome, f);
         db.Open();
@@ -127,103 +292,76 @@ struct TGatewayQtv::Impl {
             tr.SetActive(true);
             q.ExecSQL();
             tr.Commit();
-            ResponderTexto(res, QByteArray::number(q.RowsAffected()));
-            return;
+            return Texto(QByteArray::number(q.RowsAffected()));
         }
+        // The answer is counted while the rows come in, and the fetch stops
+        // as soon as it cannot fit: a select of millions of rows never sits
+        // in memory whole.
+        const qint64 limite = op.LimiteResposta;
+        qint64 custo = 0;
+        qint64 linhas = 0;
+        q.AoBuscarLinha = [&](const QVector<QVariant>& linha) {
+            custo += CustoDaLinha(linha);
+            ++linhas;
+            if (custo > limite)
+                throw ELimiteResposta(QStringLiteral("O resultado passa do limite de %1 bytes deste servidor web "
+                                                     "(busca interrompida na linha %2)")
+                                          .arg(limite)
+                                          .arg(linhas));
+        };
         q.Open();  // fetches and commits
         const bool compactado = Campo(f, "z").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-        const QByteArray pacote = compactado ? PacoteCompactado(q) : PacoteTexto(q);
-        if (pacote.size() > op.LimiteResposta) {
-            ResponderPagina(res, 200, QStringLiteral("O resultado (%1 bytes) passa do limite de %2 bytes deste servidor web")
-                                          .arg(pacote.size())
-                                          .arg(op.LimiteResposta));
-            return;
-        }
-        res.status = 200;
-        res.set_content(pacote.toStdString(),
-                        compactado ? "application/octet-stream" : "text/plain; charset=utf-8");
+        QByteArray pacote = compactado ? PacoteCompactado(q) : PacoteTexto(q);
+        q.Close();
+        q.EmptyDataSet();
+        if (pacote.size() > limite)
+            return Pagina(200, QStringLiteral("O resultado (%1 bytes) passa do limite de %2 bytes deste servidor web")
+                                   .arg(pacote.size())
+                                   .arg(limite));
+        TRespostaServidor r;
+        r.Tipo = compactado ? "application/octet-stream" : "text/plain; charset=utf-8";
+        r.Corpo.assign(pacote.constData(), size_t(pacote.size()));
+        return r;
     }
 
-    // The memo folder and file of a request, checked against the root.
-    QString ArquivoMemo(const TFormulario& f, bool criarPasta) const {
-        const QString pasta = ResolverPastaMemo(op.RaizMemos, Campo(f, "path"));
+    TRespostaServidor Memo(const QString& operacao, const TFormulario& f) const {
+        if (op.RaizMemos.isEmpty()) return Pagina(404, QStringLiteral("Serviço de memos não configurado neste servidor web"));
+        // The memos are the company's: only a user the database server knows
+        // reads or writes them.
+        if (!CredenciaisAceitas(f))
+            throw ERecusa(QStringLiteral("Usuário/Senha inválidos para o serviço de memos"));
+        const QStringList partes = PartesPastaMemo(Campo(f, "path"));
         const QString nome = NomeArquivoMemo(Campo(f, "cnpj"));
-        if (criarPasta) {
-            QDir().mkpath(op.RaizMemos);
-            if (!QDir().mkpath(pasta)) throw EQTVErro(QStringLiteral("Não foi possível criar a pasta de memos"));
-        }
-        const QString arquivo = QDir(pasta).filePath(nome);
-        // A link inside the root must not lead out of it.
-        if (QFileInfo::exists(pasta) && !DentroDaRaiz(op.RaizMemos, pasta))
-            throw ERecusa(QStringLiteral("Caminho de memo recusado: fora da pasta de memos"));
-        if (QFileInfo::exists(arquivo) && !DentroDaRaiz(op.RaizMemos, QFileInfo(arquivo).absolutePath()))
-            throw ERecusa(QStringLiteral("Caminho de memo recusado: fora da pasta de memos"));
-        if (QFileInfo(arquivo).isSymLink()) throw ERecusa(QStringLiteral("Caminho de memo recusado: link simbólico"));
-        return arquivo;
-    }
-
-    void Memo(const QString& operacao, const TFormulario& f, httplib::Response& res) const {
-        if (op.RaizMemos.isEmpty()) {
-            ResponderPagina(res, 404, QStringLiteral("Serviço de memos não configurado neste servidor web"));
-            return;
-        }
         if (operacao == QLatin1String("setmemo")) {
-            const QString arquivo = ArquivoMemo(f, true);
-            QSaveFile saida(arquivo);
-            const QByteArray memo = Campo(f, "memo").toUtf8();
-            if (!saida.open(QIODevice::WriteOnly) || saida.write(memo) != memo.size() || !saida.commit())
-                throw EQTVErro(QStringLiteral("Não foi possível gravar o memo: %1").arg(saida.errorString()));
-            ResponderTexto(res, "Memo gravado");
-            return;
+            const TDescritor pasta = AbrirPastaMemo(op.RaizMemos, partes, true);
+            GravarArquivoMemo(pasta, nome, Campo(f, "memo").toUtf8());
+            return Texto("Memo gravado");
         }
-        const QString arquivo = ArquivoMemo(f, false);
-        QFile entrada(arquivo);
-        if (!entrada.exists()) {
-            ResponderTexto(res, QByteArray());  // an unknown customer has an empty memo
-            return;
-        }
-        if (!entrada.open(QIODevice::ReadOnly))
-            throw EQTVErro(QStringLiteral("Não foi possível ler o memo: %1").arg(entrada.errorString()));
-        ResponderTexto(res, entrada.readAll());
+        // An unknown customer has an empty memo.
+        return Texto(LerArquivoMemo(AbrirPastaMemo(op.RaizMemos, partes, false), nome));
     }
 
-    void Atender(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& leitor) const {
-        const QString caminho = QString::fromStdString(req.path);
-        std::string corpo;
-        bool excedeu = false;
-        const bool lido = leitor([&](const char* dados, size_t n) {
-            if (qint64(corpo.size() + n) > op.LimiteRequisicao) {
-                excedeu = true;
-                return false;
-            }
-            corpo.append(dados, n);
-            return true;
-        });
-        // The library refuses a declared length over the limit before reading.
-        if (excedeu || !lido) {
-            ResponderPagina(res, 413, QStringLiteral("Pedido maior que o limite de %1 bytes").arg(op.LimiteRequisicao));
-            return;
-        }
-        const TFormulario f = LerFormulario(corpo);
+    TRespostaServidor Atender(TPedidoHttp& pedido) const {
+        if (pedido.Metodo != "POST") return Pagina(405, QStringLiteral("Este servidor web só atende POST"));
+        const QString caminho = QString::fromUtf8(pedido.Caminho.data(), qsizetype(pedido.Caminho.size()));
         const QString ws = QLatin1Char('/') + op.NomeWebServer + QLatin1Char('/');
         try {
-            if (caminho.endsWith(ws + QStringLiteral("login"), Qt::CaseInsensitive))
-                Login(f, res);
-            else if (caminho.endsWith(ws + QStringLiteral("sql"), Qt::CaseInsensitive))
-                Sql(f, res);
-            else if (caminho.endsWith(SERVICO_MEMO + QStringLiteral("setmemo"), Qt::CaseInsensitive))
-                Memo(QStringLiteral("setmemo"), f, res);
-            else if (caminho.endsWith(SERVICO_MEMO + QStringLiteral("getmemo"), Qt::CaseInsensitive))
-                Memo(QStringLiteral("getmemo"), f, res);
-            else
-                ResponderPagina(res, 404, QStringLiteral("Operação desconhecida: %1").arg(caminho.left(200)));
+            const TFormulario f = LerFormulario(pedido.Corpo);
+            std::string().swap(pedido.Corpo);
+            if (caminho.endsWith(ws + QStringLiteral("login"), Qt::CaseInsensitive)) return Login(f);
+            if (caminho.endsWith(ws + QStringLiteral("sql"), Qt::CaseInsensitive)) return Sql(f);
+            if (caminho.endsWith(SERVICO_MEMO + QStringLiteral("setmemo"), Qt::CaseInsensitive))
+                return Memo(QStringLiteral("setmemo"), f);
+            if (caminho.endsWith(SERVICO_MEMO + QStringLiteral("getmemo"), Qt::CaseInsensitive))
+                return Memo(QStringLiteral("getmemo"), f);
+            return Pagina(404, QStringLiteral("Operação desconhecida: %1").arg(caminho.left(200)));
+        } catch (const EPedidoInvalido& e) {
+            return Pagina(400, e.Mensagem());
         } catch (const ERecusa& e) {
-            ResponderPagina(res, 403, e.Mensagem());
+            return Pagina(403, e.Mensagem());
         } catch (const EQTVErro& e) {
             // Database errors are answers too: the module shows the message.
-            ResponderPagina(res, 200, e.Mensagem());
-        } catch (const std::exception& e) {
-            ResponderPagina(res, 500, QStringLiteral("Erro interno do servidor web: %1").arg(QString::fromLocal8Bit(e.what())));
+            return Pagina(200, e.Mensagem());
         }
     }
 };
@@ -243,55 +381,28 @@ int TGatewayQtv::Iniciar() {
         throw EQTVErro(QStringLiteral("--trust-local-users só é aceito escutando em 127.0.0.1"));
     if (op.CertificadoTls.isEmpty() != op.ChaveTls.isEmpty())
         throw EQTVErro(QStringLiteral("HTTPS precisa do certificado e da chave"));
-    std::unique_ptr<httplib::Server> s;
-    if (!op.CertificadoTls.isEmpty()) {
-        auto ssl = std::make_unique<httplib::SSLServer>(op.CertificadoTls.toLocal8Bit().constData(),
-                                                        op.ChaveTls.toLocal8Bit().constData());
-        if (!ssl->is_valid())
-            throw EQTVErro(QStringLiteral("Certificado ou chave TLS inválidos: %1, %2").arg(op.CertificadoTls, op.ChaveTls));
-        s = std::move(ssl);
-    } else {
-        s = std::make_unique<httplib::Server>();
-    }
-    // Without it every kept-alive request waits for the delayed ACK.
-    s->set_tcp_nodelay(true);
-    s->set_payload_max_length(size_t(op.LimiteRequisicao));
-    s->set_keep_alive_max_count(1000);
-    // An idle kept-alive connection is closed after 5 s; stopping the server
-    // waits for those, so a longer wait would delay every shutdown.
-    s->set_keep_alive_timeout(5);
-    s->set_read_timeout(60, 0);
-    s->set_write_timeout(300, 0);
+    TLimitesHttp limites;
+    limites.BytesCorpo = op.LimiteRequisicao;
+    limites.PrazoPedidoMs = op.PrazoPedidoMs;
+    limites.OciosoMs = op.OciosoMs;
+    limites.MaximoConexoes = op.MaximoConexoes;
+    limites.Trabalhadores = op.Trabalhadores;
     Impl* impl = d.get();
-    s->Post(R"(.*)", [this, impl](const httplib::Request& req, httplib::Response& res,
-                                  const httplib::ContentReader& leitor) {
-        QElapsedTimer relogio;
-        relogio.start();
-        impl->Atender(req, res, leitor);
-        ++atendidas_;
-        // The user and the database say who asked for what; the password and
-        // the statement stay out of the log.
-        impl->Registrar(QStringLiteral("%1 POST %2 -> %3, %4 bytes, %5 ms")
-                            .arg(QString::fromStdString(req.remote_addr), QString::fromStdString(req.path).left(200))
-                            .arg(res.status)
-                            .arg(qulonglong(res.body.size()))
-                            .arg(relogio.elapsed()));
-    });
-    const std::string host = op.Endereco.toStdString();
-    int porta = op.Porta;
-    if (porta == 0)
-        porta = s->bind_to_any_port(host);
-    else if (!s->bind_to_port(host, porta))
-        porta = -1;
-    if (porta <= 0)
-        throw EQTVErro(QStringLiteral("Não foi possível escutar em %1:%2").arg(op.Endereco).arg(op.Porta));
-    porta_ = porta;
-    httplib::Server* bruto = s.get();
-    d->servidor = std::move(s);
-    d->linha = std::thread([bruto] { bruto->listen_after_bind(); });
-    // stop() is lost on a server whose loop has not started yet, so the
-    // server is running before anyone can ask it to stop.
-    for (int i = 0; i < 5000 && !bruto->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto servidor = std::make_unique<TServidorHttp>(
+        limites, [impl](TPedidoHttp& pedido) { return impl->Atender(pedido); },
+        [this, impl](const TPedidoHttp& pedido, int status, std::size_t bytes, std::int64_t ms) {
+            ++atendidas_;
+            // The user and the database say who asked for what; the password
+            // and the statement stay out of the log.
+            impl->Registrar(QStringLiteral("%1 %2 %3 -> %4, %5 bytes, %6 ms")
+                                .arg(QString::fromStdString(pedido.Remoto), QString::fromStdString(pedido.Metodo).left(20),
+                                     QString::fromStdString(pedido.Caminho).left(200))
+                                .arg(status)
+                                .arg(qulonglong(bytes))
+                                .arg(ms));
+        });
+    porta_ = servidor->Iniciar(op.Endereco, op.Porta, op.CertificadoTls, op.ChaveTls);
+    d->servidor = std::move(servidor);
     d->Registrar(QStringLiteral("qtv-webserver escutando em %1://%2:%3 (Firebird %4/%5%6)")
                      .arg(op.CertificadoTls.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"), op.Endereco)
                      .arg(porta_)
@@ -303,9 +414,12 @@ int TGatewayQtv::Iniciar() {
 
 void TGatewayQtv::Parar() {
     if (!d->servidor) return;
-    d->servidor->stop();
-    if (d->linha.joinable()) d->linha.join();
+    d->servidor->Parar();
     d->servidor.reset();
+}
+
+int TGatewayQtv::Conexoes() const {
+    return d->servidor ? d->servidor->Conexoes() : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -314,7 +428,7 @@ QString AjudaGateway() {
     return QStringLiteral(
         "Uso: qtv-webserver [--listen HOST:PORTA] [--tls-cert ARQ --tls-key ARQ] [--memo-root PASTA]\n"
         "                   [--server HOST/PORTA] [--trust-local-users] [--webserver NOME]\n"
-        "                   [--max-request BYTES] [--max-answer BYTES]\n"
+        "                   [--max-request BYTES] [--max-answer BYTES] [--prazo-pedido SEGUNDOS]\n"
         "\n"
         "  --listen            endereço e porta (padrão 127.0.0.1:8090)\n"
         "  --tls-cert/--tls-key  certificado e chave PEM: serve HTTPS\n"
@@ -324,7 +438,12 @@ QString AjudaGateway() {
         "                      só para demonstração de um usuário em 127.0.0.1\n"
         "  --webserver         nome do segmento do servidor web (padrão iqtvwebserver.dll)\n"
         "  --max-request       maior pedido aceito (padrão 8 MiB)\n"
-        "  --max-answer        maior resposta enviada (padrão 256 MiB)\n");
+        "  --max-answer        maior resposta enviada (padrão 256 MiB); a busca das linhas\n"
+        "                      para ao passar dele\n"
+        "  --prazo-pedido      segundos para um pedido chegar inteiro (padrão 30)\n"
+        "\n"
+        "Cada pedido tem no máximo 64 campos e 16 KiB de cabeçalho; uma conexão ociosa\n"
+        "fecha após 5 s; no máximo 512 conexões ao mesmo tempo.\n");
 }
 
 bool LerOpcoesGateway(const QStringList& argumentos, TOpcoesGateway& op, QString& erro) {
@@ -397,6 +516,15 @@ bool LerOpcoesGateway(const QStringList& argumentos, TOpcoesGateway& op, QString
             if (!bytes(op.LimiteRequisicao)) return false;
         } else if (nome == QLatin1String("--max-answer")) {
             if (!bytes(op.LimiteResposta)) return false;
+        } else if (nome == QLatin1String("--prazo-pedido")) {
+            if (!pegar()) return false;
+            bool ok = false;
+            const int segundos = valor.toInt(&ok);
+            if (!ok || segundos < 1 || segundos > 3600) {
+                erro = QStringLiteral("--prazo-pedido: segundos de 1 a 3600, recebi %1").arg(valor);
+                return false;
+            }
+            op.PrazoPedidoMs = segundos * 1000;
         } else {
             erro = QStringLiteral("opção desconhecida: %1").arg(argumentos[i]);
             return false;

@@ -7,12 +7,15 @@
 //                                                       (PacoteDados.h), the
 //                                                       rows touched, or the
 //                                                       error page
-//   POST /qtvwebservermemo.exe/setmemo   path, cnpj, memo -> "Memo gravado"
-//   POST /qtvwebservermemo.exe/getmemo   path, cnpj       -> the memo text
+//   POST /qtvwebservermemo.exe/setmemo   path, cnpj, memo, db, u, p -> "Memo gravado"
+//   POST /qtvwebservermemo.exe/getmemo   path, cnpj, db, u, p       -> the memo text
 //
+// A memo request carries the user's credentials and the database they are
+// checked on, as a login would be: the memos are the company's data.
 // Any path prefix before those segments is accepted, so the gateway can sit
 // under a reverse proxy's folder. Every statement runs in one transaction of
-// its own on an attachment of its own, as the user of the request.
+// its own on an attachment of its own, as the user of the request, on one of
+// a few workers; the connections themselves hold none (ServidorHttp.h).
 //
 // The server is a library so that tests can run it inside their own process:
 // an embedded database file can be open in one process only.
@@ -37,6 +40,10 @@ struct TOpcoesGateway {
     QString NomeWebServer = QStringLiteral("iqtvwebserver.dll");
     qint64 LimiteRequisicao = qint64(8) * 1024 * 1024;
     qint64 LimiteResposta = qint64(256) * 1024 * 1024;
+    int PrazoPedidoMs = 30000;  // for a request to arrive whole
+    int OciosoMs = 5000;        // a kept-alive connection waiting for its next request
+    int MaximoConexoes = 512;
+    int Trabalhadores = 8;      // requests running at once
     // One line per request and per event; never a password. Default: stderr.
     std::function<void(const QString&)> Registro;
 };
@@ -60,6 +67,8 @@ public:
     int Porta() const { return porta_; }
     // Requests answered so far (any path, any result).
     int Atendidas() const { return atendidas_; }
+    // Connections open right now.
+    int Conexoes() const;
 
 private:
     struct Impl;

@@ -85,6 +85,12 @@ QString ResolverBanco(const QString& db, const TServidorFirebird& servidor, bool
         if (!confiarLocais)
             throw ERecusa(QStringLiteral("Este servidor web não abre bancos locais sem servidor Firebird: "
                                          "informe host/porta:caminho"));
+        // Only a file of this machine: the client library reads any colon
+        // as "host:" ("C:/dados/x.fdb" goes to a host named C), and a name
+        // that is not a path may be an alias of some server's configuration.
+        if (!nome.startsWith(QLatin1Char('/')) || nome.contains(QLatin1Char(':')))
+            throw ERecusa(QStringLiteral("Banco local precisa ser um caminho absoluto deste servidor, sem host: %1")
+                              .arg(nome));
         return nome;
     }
 
@@ -106,7 +112,7 @@ QString ResolverBanco(const QString& db, const TServidorFirebird& servidor, bool
     return QStringLiteral("%1/%2:%3").arg(servidor.Host).arg(servidor.Porta).arg(caminho);
 }
 
-QString ResolverPastaMemo(const QString& raiz, const QString& path) {
+QStringList PartesPastaMemo(const QString& path) {
     QString p = path.trimmed();
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (p.size() >= 2 && p[0].isLetter() && p[1] == QLatin1Char(':')) p = p.mid(2);
@@ -124,6 +130,11 @@ QString ResolverPastaMemo(const QString& raiz, const QString& path) {
         partes << t;
     }
     if (partes.size() > 8) throw ERecusa(QStringLiteral("Caminho de memo recusado: pastas demais"));
+    return partes;
+}
+
+QString ResolverPastaMemo(const QString& raiz, const QString& path) {
+    const QStringList partes = PartesPastaMemo(path);
     QString pasta = QDir(raiz).absolutePath();
     if (!partes.isEmpty()) pasta += QLatin1Char('/') + partes.join(QLatin1Char('/'));
     return pasta;

@@ -6,6 +6,7 @@
 #include "Erros.h"
 
 #include <QString>
+#include <QStringList>
 
 // A request the gateway will not serve; the message says why.
 class ERecusa : public EQTVErro {
@@ -27,7 +28,8 @@ bool LerServidorFirebird(const QString& texto, TServidorFirebird& servidor);
 //     local names localhost, 127.0.0.1 and ::1 are one host; no port means
 //     3050); the path may not name a further host;
 //   - a name without a host is an embedded database, which checks no
-//     password: accepted only when `confiarLocais`;
+//     password: accepted only when `confiarLocais`, and only as an absolute
+//     path of this machine with no colon (no drive letter, no alias);
 //   - protocol forms (inet://, xnet://, \\host\...) are refused.
 // Raises ERecusa.
 QString ResolverBanco(const QString& db, const TServidorFirebird& servidor, bool confiarLocais);
@@ -38,6 +40,8 @@ QString ResolverBanco(const QString& db, const TServidorFirebird& servidor, bool
 // become subfolders of the root; "..", hidden names and unusual characters
 // are refused. Raises ERecusa.
 QString ResolverPastaMemo(const QString& raiz, const QString& path);
+// The same folder as names below the root, one per level, each checked.
+QStringList PartesPastaMemo(const QString& path);
 
 // The memo file name for the `cnpj` field: its digits and ".rtf". No digit,
 // or more than 20, raises ERecusa.

@@ -5,9 +5,28 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <thread>
+
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Every connection is a descriptor: up to the hard limit, the gateway's
+// 512 connections and the database's files must fit.
+void ElevarLimiteDeArquivos() {
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+        r.rlim_cur = r.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &r);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The signals are waited for on this thread only; the server's threads
@@ -18,6 +37,7 @@ int main(int argc, char** argv) {
     sigaddset(&sinais, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
 
+    ElevarLimiteDeArquivos();
     QCoreApplication app(argc, argv);
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();
@@ -38,6 +58,15 @@ int main(int argc, char** argv) {
         int sinal = 0;
         sigwait(&sinais, &sinal);
         std::fprintf(stderr, "qtv-webserver: encerrando (sinal %d)\n", sinal);
+        // Connections close at once; a statement still running on the
+        // database is the only thing that could hold the stop, and it does
+        // not get to: past the deadline the process ends and the server
+        // rolls the statement back.
+        std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+            std::fputs("qtv-webserver: comandos ainda em execução, encerrando sem esperar\n", stderr);
+            _exit(1);
+        }).detach();
         gateway.Parar();
     } catch (const EQTVErro& e) {
         std::fprintf(stderr, "qtv-webserver: %s\n", e.Mensagem().toLocal8Bit().constData());

@@ -12,8 +12,14 @@ QString BancoPadrao() {
     auto centros = CarregarTabelaCache(QStringLiteral("seg07.data"));
     if (!centros->Active()) return QString();
     const QString loja = LerLojaPadrao();
-    if (!centros->Locate(QStringLiteral("NOME"), loja)) return QString();
-    return centros->FieldByName(QStringLiteral("DB")).AsString();
+    try {
+        if (!centros->Locate(QStringLiteral("NOME"), loja)) return QString();
+        return centros->FieldByName(QStringLiteral("DB")).AsString();
+    } catch (const EDatabaseError& e) {
+        // A file without the columns: say which file.
+        throw EDatabaseError(
+            QStringLiteral("%1 (arquivo '%2')").arg(e.Mensagem(), ArquivoCache(QStringLiteral("seg07.data"))));
+    }
 }
 
 void EntrarNoBanco(const TCredenciais& c) {

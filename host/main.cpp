@@ -47,10 +47,23 @@ int main(int argc, char** argv) {
     args.process(app);
 
     TCredenciais c;
-    c.banco = args.isSet(QStringLiteral("db")) ? args.value(QStringLiteral("db")) : BancoPadrao();
     c.usuario = args.isSet(QStringLiteral("user")) ? args.value(QStringLiteral("user")) : QStringLiteral("SYSDBA");
     const bool senhaNoAmbiente = qEnvironmentVariableIsSet("QTV_PASSWORD");
     c.senha = qEnvironmentVariable("QTV_PASSWORD");
+    if (args.isSet(QStringLiteral("db"))) {
+        c.banco = args.value(QStringLiteral("db"));
+    } else {
+        // The default centre comes from the host's cache; a damaged file is
+        // the user's to hear about, with its name. Without a dialog there is
+        // nothing left to try; with one the user may type another database.
+        try {
+            c.banco = BancoPadrao();
+        } catch (const EQTVErro& e) {
+            std::fprintf(stderr, "qtv-host: %s\n", e.what());
+            if (senhaNoAmbiente) return 1;
+            QMessageBox::critical(nullptr, QStringLiteral("QTV"), e.Mensagem());
+        }
+    }
 
     // Log in: straight through with QTV_PASSWORD, else ask until it works or
     // the user gives up.

@@ -42,6 +42,20 @@ void ResolverLocais(TQTVAppDataSet& tabela, const QString& arquivo) {
     tabela.First();
 }
 
+// Runs a reader of a cache file so that its error names the file: the user
+// has to know which of the host's files to refresh.
+template <class F>
+auto NomeandoOArquivo(const QString& caminho, F ler) {
+    try {
+        return ler();
+    } catch (const EDatabaseError& e) {
+        if (e.Mensagem().contains(caminho)) throw;
+        throw EDatabaseError(QStringLiteral("%1 (arquivo '%2')").arg(e.Mensagem(), caminho));
+    } catch (const EConvertError& e) {
+        throw EConvertError(QStringLiteral("%1 (arquivo '%2')").arg(e.Mensagem(), caminho));
+    }
+}
+
 }  // namespace
 
 // ---- table cache ----------------------------------------------------------
@@ -57,17 +71,19 @@ std::unique_ptr<TQTVAppDataSet> CarregarTabelaCache(const QString& arquivo) {
 QVariant LerValorCache(const QString& arquivo, const QString& campo, const QString& filtro) {
     const QString caminho = ArquivoCache(arquivo);
     if (!QFileInfo::exists(caminho)) return QVariant();
-    TQTVAppDataSet tabela;
-    tabela.LoadFromFile(caminho);
-    ResolverLocais(tabela, arquivo);
-    if (!filtro.trimmed().isEmpty()) {
-        tabela.SetFilter(filtro);
-        tabela.SetFiltered(true);
-    }
-    tabela.First();
-    const TField& f = tabela.FieldByName(campo);
-    if (tabela.IsEmpty() || f.IsNull()) return QVariant::fromValue(nullptr);
-    return f.Value();
+    return NomeandoOArquivo(caminho, [&] {
+        TQTVAppDataSet tabela;
+        tabela.LoadFromFile(caminho);
+        ResolverLocais(tabela, arquivo);
+        if (!filtro.trimmed().isEmpty()) {
+            tabela.SetFilter(filtro);
+            tabela.SetFiltered(true);
+        }
+        tabela.First();
+        const TField& f = tabela.FieldByName(campo);
+        if (tabela.IsEmpty() || f.IsNull()) return QVariant::fromValue(nullptr);
+        return f.Value();
+    });
 }
 
 QDate DataZero() {
@@ -75,11 +91,24 @@ QDate DataZero() {
 }
 
 QDate DataServidor() {
-    const auto tabela = CarregarTabelaCache(QStringLiteral("seg00.data"));
-    if (!tabela->Active()) return DataZero();
-    tabela->First();
-    const QDate data = tabela->FieldByName(QStringLiteral("CURRENT_DATE")).AsDate();
-    return data.isValid() ? data : DataZero();
+    const QString caminho = ArquivoCache(QStringLiteral("seg00.data"));
+    return NomeandoOArquivo(caminho, [&] {
+        const auto tabela = CarregarTabelaCache(QStringLiteral("seg00.data"));
+        if (!tabela->Active()) return DataZero();
+        tabela->First();
+        const QDate data = tabela->FieldByName(QStringLiteral("CURRENT_DATE")).AsDate();
+        if (!data.isValid()) return DataZero();
+        // Firebird's dates run from year 1 to 9999: any other date would fail
+        // every statement that carries it, with a conversion error that does
+        // not say where the date came from.
+        if (data.year() < 1 || data.year() > 9999)
+            throw EDatabaseError(QStringLiteral("A data do servidor (%1/%2/%3) não pode ser usada: "
+                                                "o ano precisa estar entre 1 e 9999")
+                                     .arg(data.day(), 2, 10, QLatin1Char('0'))
+                                     .arg(data.month(), 2, 10, QLatin1Char('0'))
+                                     .arg(data.year()));
+        return data;
+    });
 }
 
 // ---- configuration file ---------------------------------------------------

@@ -33,11 +33,12 @@ std::unique_ptr<TQTVAppDataSet> CarregarTabelaCache(const QString& arquivo);
 //   - no row passes the filter, or the value is null: a null QVariant that is
 //     valid (QVariant::fromValue(nullptr));
 //   - otherwise the value.
-// An unknown field raises EDatabaseError.
+// An unknown field raises EDatabaseError. Errors name the file.
 QVariant LerValorCache(const QString& arquivo, const QString& campo, const QString& filtro = QString());
 
 // The server date the host saved at log-in ("seg00.data"); 30/12/1899, the
-// zero date, when the file is missing or has no date.
+// zero date, when the file is missing or has no date. A date whose year is
+// outside 1 to 9999 raises EDatabaseError. Errors name the file.
 QDate DataServidor();
 QDate DataZero();
 

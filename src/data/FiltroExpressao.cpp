@@ -472,22 +472,37 @@ struct Operando {
     int posicao = 0;
 };
 
+// A chain of OR (or AND) is one node with its terms side by side, evaluated
+// left to right: a filter of thousands of terms must not nest the tree (and
+// its evaluation and destruction) thousands deep.
 class NoOu : public NoFiltro {
 public:
-    NoOu(std::unique_ptr<NoFiltro> a, std::unique_ptr<NoFiltro> b) : a_(std::move(a)), b_(std::move(b)) {}
-    bool Avaliar(const QVector<QVariant>& linha) const override { return a_->Avaliar(linha) || b_->Avaliar(linha); }
+    explicit NoOu(std::vector<std::unique_ptr<NoFiltro>> termos) : termos_(std::move(termos)) {}
+    bool Avaliar(const QVector<QVariant>& linha) const override
+    {
+        for (const auto& t : termos_)
+            if (t->Avaliar(linha))
+                return true;
+        return false;
+    }
 
 private:
-    std::unique_ptr<NoFiltro> a_, b_;
+    std::vector<std::unique_ptr<NoFiltro>> termos_;
 };
 
 class NoE : public NoFiltro {
 public:
-    NoE(std::unique_ptr<NoFiltro> a, std::unique_ptr<NoFiltro> b) : a_(std::move(a)), b_(std::move(b)) {}
-    bool Avaliar(const QVector<QVariant>& linha) const override { return a_->Avaliar(linha) && b_->Avaliar(linha); }
+    explicit NoE(std::vector<std::unique_ptr<NoFiltro>> termos) : termos_(std::move(termos)) {}
+    bool Avaliar(const QVector<QVariant>& linha) const override
+    {
+        for (const auto& t : termos_)
+            if (!t->Avaliar(linha))
+                return false;
+        return true;
+    }
 
 private:
-    std::unique_ptr<NoFiltro> a_, b_;
+    std::vector<std::unique_ptr<NoFiltro>> termos_;
 };
 
 class NoNao : public NoFiltro {
@@ -718,34 +733,61 @@ private:
 
     // ---- grammar ---------------------------------------------------------
 
+    // Every NOT and "(" is one more level of the parser's own recursion (and
+    // of the tree's when it is evaluated); thousands of them would run out of
+    // stack, so a filter may nest only so deep.
+    static constexpr int NIVEIS_MAXIMOS = 200;
+    class Aninhamento {
+    public:
+        Aninhamento(Analisador& a, int posicao) : a_(a)
+        {
+            if (++a_.nivel_ > NIVEIS_MAXIMOS)
+                a_.Erro(posicao, QStringLiteral("mais de %1 níveis de parênteses ou NOT").arg(NIVEIS_MAXIMOS));
+        }
+        ~Aninhamento() { --a_.nivel_; }
+        Aninhamento(const Aninhamento&) = delete;
+        Aninhamento& operator=(const Aninhamento&) = delete;
+
+    private:
+        Analisador& a_;
+    };
+
     std::unique_ptr<NoFiltro> Expressao()
     {
         std::unique_ptr<NoFiltro> no = Termo();
+        if (!EhPalavra(Atual(), "or"))
+            return no;
+        std::vector<std::unique_ptr<NoFiltro>> termos;
+        termos.push_back(std::move(no));
         while (EhPalavra(Atual(), "or")) {
             Consumir();
-            no = std::make_unique<NoOu>(std::move(no), Termo());
+            termos.push_back(Termo());
         }
-        return no;
+        return std::make_unique<NoOu>(std::move(termos));
     }
 
     std::unique_ptr<NoFiltro> Termo()
     {
         std::unique_ptr<NoFiltro> no = Fator();
+        if (!EhPalavra(Atual(), "and"))
+            return no;
+        std::vector<std::unique_ptr<NoFiltro>> termos;
+        termos.push_back(std::move(no));
         while (EhPalavra(Atual(), "and")) {
             Consumir();
-            no = std::make_unique<NoE>(std::move(no), Fator());
+            termos.push_back(Fator());
         }
-        return no;
+        return std::make_unique<NoE>(std::move(termos));
     }
 
     std::unique_ptr<NoFiltro> Fator()
     {
         if (EhPalavra(Atual(), "not")) {
-            Consumir();
+            const Aninhamento nivel(*this, Consumir().posicao);
             return std::make_unique<NoNao>(Fator());
         }
         if (Atual().tipo == TipoToken::AbreParentese) {
-            Consumir();
+            const Aninhamento nivel(*this, Consumir().posicao);
             std::unique_ptr<NoFiltro> no = Expressao();
             if (Atual().tipo != TipoToken::FechaParentese)
                 Erro(Atual().posicao, QStringLiteral("esperado ')' em vez de %1").arg(Descrever(Atual())));
@@ -878,6 +920,7 @@ private:
     Qt::CaseSensitivity caixa_;
     std::vector<Token> tokens_;
     size_t atual_ = 0;
+    int nivel_ = 0;
 };
 
 }  // namespace

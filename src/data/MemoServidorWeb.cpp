@@ -40,7 +40,12 @@ QString CaminhoMemo() {
 
 // The service's answer as it came: a memo is a file of bytes (RTF may carry
 // 8-bit characters of its code page), not UTF-8 text.
-QByteArray Postar(const TVexoIBDatabase& conexao, const QString& operacao, const TCamposFormulario& campos) {
+QByteArray Postar(const TVexoIBDatabase& conexao, const QString& operacao, TCamposFormulario campos) {
+    // The service lets in only a user the database server knows, checked on
+    // the connection's own database, as a login is.
+    campos.append({QStringLiteral("db"), conexao.DatabaseName});
+    campos.append({QStringLiteral("u"), conexao.Param(QStringLiteral("user_name"))});
+    campos.append({QStringLiteral("p"), conexao.Param(QStringLiteral("password"))});
     const TVexoMultiTierProps& p = conexao.VexoMultiTierProps;
     TClienteHttp http;
     http.DefinirProxy(p.UseProxy, p.ProxyHost, p.ProxyPort, p.ProxyUser, p.ProxyPass);

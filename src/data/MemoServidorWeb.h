@@ -4,6 +4,10 @@
 // "getmemo"). The windows pass the memo editor's content in and out
 // (MemoRtf.h); the file "memo.rtf" in the host directory carries it on the
 // way, as the host's other programs expect to find it there.
+//
+// Besides the service's own fields every request carries the connection's
+// database name, user and password ("db", "u", "p"), which the service checks
+// before it touches any memo.
 
 #include "MemoRtf.h"
 

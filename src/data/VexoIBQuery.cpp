@@ -788,8 +788,11 @@ void TVexoIBQuery::Open() {
         if (DevolveLinhas(prep.tipo)) {
             fb::Ref<IResultSet> cursor(comando->openCursor(&st, tra, entrada.Metadados(), entrada.Buffer(),
                                                            metaSaida, 0));
-            while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK)
-                AppendRecord(LerLinha(st, anexo, tra, colunas, buffer.data()));
+            while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
+                QVector<QVariant> linha = LerLinha(st, anexo, tra, colunas, buffer.data());
+                if (AoBuscarLinha) AoBuscarLinha(linha);
+                AppendRecord(linha);
+            }
             cursor->close(&st);
             cursor.release();
         } else {

@@ -93,6 +93,11 @@ public:
     QVector<TParam>& Params() { return params_; }
     const QVector<TParam>& Params() const { return params_; }
 
+    // Direct mode: sees every row a select fetches, before the table keeps
+    // it. It may raise to stop the fetch; the table is then left empty. The
+    // gateway counts its answer with it while the rows come in.
+    std::function<void(const QVector<QVariant>& linha)> AoBuscarLinha;
+
     // Runs the select, fetches every row into this table, then commits the
     // transaction and leaves it inactive. A statement that is not a select but
     // returns values (execute procedure, returning) gives one row.

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -129,6 +130,66 @@ TEST_F(TabelaCache, DataServidor) {
 
     GravarCache(QStringLiteral("seg00.data"), {Campo("CURRENT_DATE", TFieldType::ftDate)}, {{QVariant()}});
     EXPECT_EQ(DataServidor(), DataZero());
+}
+
+TEST_F(TabelaCache, DataServidorQueOFirebirdNaoAceitaEhRecusadaComONomeDoArquivo) {
+    struct {
+        QDate data;
+        const char* texto;
+    } const casos[] = {
+        {QDate(10000, 1, 1), "01/01/10000"},
+        {QDate(-1, 12, 31), "31/12/-1"},
+        {QDate(-4713, 1, 2), "02/01/-4713"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        GravarCache(QStringLiteral("seg00.data"), {Campo("CURRENT_DATE", TFieldType::ftDate)}, {{c.data}});
+        try {
+            DataServidor();
+            ADD_FAILURE() << "a data passou";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Mensagem().contains(QString::fromUtf8(c.texto))) << e.what();
+            EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("entre 1 e 9999"))) << e.what();
+            EXPECT_TRUE(e.Mensagem().contains(ArquivoCache(QStringLiteral("seg00.data")))) << e.what();
+        }
+    }
+    // The edges Firebird still takes.
+    for (const QDate d : {QDate(1, 1, 1), QDate(9999, 12, 31)}) {
+        GravarCache(QStringLiteral("seg00.data"), {Campo("CURRENT_DATE", TFieldType::ftDate)}, {{d}});
+        EXPECT_EQ(DataServidor(), d);
+    }
+}
+
+TEST_F(TabelaCache, ErrosDosLeitoresNomeiamOArquivo) {
+    // A file without the column asked for, and one that is not a table.
+    GravarCache(QStringLiteral("seg00.data"), {Campo("OUTRA", TFieldType::ftDate)}, {{QDate(2026, 3, 7)}});
+    GravarCds();
+    QFile lixo(ArquivoCache(QStringLiteral("seg05.data")));
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write("isto não é uma tabela");
+    lixo.close();
+    struct {
+        const char* nome;
+        std::function<void()> ler;
+        QString arquivo;
+    } const casos[] = {
+        {"data_sem_coluna", [] { DataServidor(); }, QStringLiteral("seg00.data")},
+        {"campo_desconhecido", [] { LerValorCache(QStringLiteral("seg07.data"), QStringLiteral("NAO_EXISTE")); },
+         QStringLiteral("seg07.data")},
+        {"filtro_invalido", [] { LerValorCache(QStringLiteral("seg07.data"), QStringLiteral("DB"), QStringLiteral("nome = ")); },
+         QStringLiteral("seg07.data")},
+        {"arquivo_danificado", [] { LerValorCache(QStringLiteral("seg05.data"), QStringLiteral("caminho_memo")); },
+         QStringLiteral("seg05.data")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            c.ler();
+            ADD_FAILURE() << "leu";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Mensagem().count(ArquivoCache(c.arquivo)), 1) << e.what();
+        }
+    }
 }
 
 // ---- configuration file ---------------------------------------------------

@@ -161,6 +161,55 @@ TEST_F(TesteFiltro, ExpressoesMalformadasDaoErroComAPosicao)
     EXPECT_THROW(TFiltroExpressao(QStringLiteral("  "), t.FieldDefs(), 0), EDatabaseError);
 }
 
+TEST_F(TesteFiltro, AninhamentoProfundoDemaisEhRecusadoComAPosicao)
+{
+    // Nested as deep as a filter may be: accepted and right.
+    EXPECT_EQ(Filtrar(QString(200, QLatin1Char('(')) + QStringLiteral("codigo = 1") + QString(200, QLatin1Char(')'))),
+              QStringList{"1"});
+    EXPECT_EQ(Filtrar(QStringLiteral("not ").repeated(200) + QStringLiteral("codigo = 1")), QStringList{"1"});
+    EXPECT_EQ(Filtrar(QStringLiteral("not (").repeated(100) + QStringLiteral("codigo = 1") + QString(100, QLatin1Char(')'))),
+              QStringList{"1"});
+
+    struct Caso {
+        const char* nome;
+        QString expressao;
+        int posicao;  // of the level past the limit
+    };
+    const Caso casos[] = {
+        {"parenteses", QString(201, QLatin1Char('(')) + QStringLiteral("codigo = 1") + QString(201, QLatin1Char(')')), 201},
+        {"nots", QStringLiteral("not ").repeated(201) + QStringLiteral("codigo = 1"), 801},
+        {"misturados", QStringLiteral("(not ").repeated(101) + QStringLiteral("codigo = 1") + QString(101, QLatin1Char(')')),
+         501},
+        // What used to run the parser out of stack.
+        {"parenteses_16000", QString(16000, QLatin1Char('(')) + QStringLiteral("codigo = 1") + QString(16000, QLatin1Char(')')),
+         201},
+        {"nots_32000", QStringLiteral("not ").repeated(32000) + QStringLiteral("codigo = 1"), 801},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            TFiltroExpressao f(c.expressao, t.FieldDefs(), 0);
+            ADD_FAILURE() << "accepted";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Mensagem().startsWith(
+                QStringLiteral("Filtro inválido na posição %1: mais de 200 níveis de parênteses ou NOT").arg(c.posicao)))
+                << e.Mensagem().left(200).toStdString();
+        }
+    }
+}
+
+TEST_F(TesteFiltro, CadeiasLongasDeOrEAndNaoAprofundamAArvore)
+{
+    // 300,000 terms: left-deep, this tree ran the evaluation out of stack.
+    EXPECT_EQ(Filtrar(QStringLiteral("codigo = 1") + QStringLiteral(" or codigo = 12").repeated(300000)),
+              (QStringList{"1", "12"}));
+    EXPECT_EQ(Filtrar(QStringLiteral("codigo > 0") + QStringLiteral(" and escopo = 'G'").repeated(300000)),
+              (QStringList{"2", "3", "4"}));
+    // The order and precedence of a short mixed chain stay as they were.
+    EXPECT_EQ(Filtrar(QStringLiteral("codigo = 1 or codigo = 2 and escopo = 'P' or codigo = 12")),
+              (QStringList{"1", "12"}));
+}
+
 TEST_F(TesteFiltro, FiltroNaTabelaSegueEdicoesEAberturas)
 {
     EXPECT_EQ(Filtrar(QStringLiteral("escopo = 'G'")), (QStringList{"2", "3", "4"}));

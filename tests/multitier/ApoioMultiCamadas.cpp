@@ -10,9 +10,11 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -62,6 +64,99 @@ int PortaLivre() {
     }
     close(s);
     return porta;
+}
+
+TConexaoCrua::TConexaoCrua(int porta) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(porta));
+    if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+TConexaoCrua::~TConexaoCrua() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool TConexaoCrua::Enviar(const std::string& bytes) {
+    size_t feito = 0;
+    while (fd_ >= 0 && feito < bytes.size()) {
+        const ssize_t n = ::send(fd_, bytes.data() + feito, bytes.size() - feito, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        feito += size_t(n);
+    }
+    return fd_ >= 0;
+}
+
+namespace {
+
+// One read within what is left of `ms`: the bytes, empty on time out, and
+// `fechou` when the peer closed (or reset).
+std::string LerUmaVez(int fd, QElapsedTimer& relogio, int ms, bool& fechou) {
+    fechou = false;
+    const int resta = ms - int(relogio.elapsed());
+    if (resta <= 0) return std::string();
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, resta) <= 0) return std::string();
+    char bloco[65536];
+    const ssize_t n = ::recv(fd, bloco, sizeof bloco, 0);
+    if (n <= 0) {
+        fechou = true;
+        return std::string();
+    }
+    return std::string(bloco, size_t(n));
+}
+
+}  // namespace
+
+std::string TConexaoCrua::LerAteFechar(int ms) {
+    std::string tudo;
+    tudo.swap(pendente_);
+    QElapsedTimer relogio;
+    relogio.start();
+    bool fechou = false;
+    while (fd_ >= 0 && !fechou && relogio.elapsed() < ms) tudo += LerUmaVez(fd_, relogio, ms, fechou);
+    return tudo;
+}
+
+std::string TConexaoCrua::LerResposta(int ms) {
+    std::string tudo;
+    tudo.swap(pendente_);
+    QElapsedTimer relogio;
+    relogio.start();
+    bool fechou = false;
+    for (;;) {
+        const size_t fim = tudo.find("\r\n\r\n");
+        if (fim != std::string::npos) {
+            size_t corpo = 0;
+            const std::string cabecalho = QByteArray::fromStdString(tudo.substr(0, fim)).toLower().toStdString();
+            const size_t cl = cabecalho.find("content-length:");
+            if (cl != std::string::npos) corpo = size_t(std::stoul(cabecalho.substr(cl + 15)));
+            if (tudo.size() >= fim + 4 + corpo) {
+                pendente_ = tudo.substr(fim + 4 + corpo);
+                return tudo.substr(0, fim + 4 + corpo);
+            }
+        }
+        if (fd_ < 0 || fechou || relogio.elapsed() >= ms) return tudo;
+        tudo += LerUmaVez(fd_, relogio, ms, fechou);
+    }
+}
+
+bool TConexaoCrua::FechadaEm(int ms) {
+    QElapsedTimer relogio;
+    relogio.start();
+    bool fechou = false;
+    while (fd_ >= 0 && !fechou && relogio.elapsed() < ms) LerUmaVez(fd_, relogio, ms, fechou);
+    return fechou;
+}
+
+int StatusDe(const std::string& resposta) {
+    if (resposta.compare(0, 9, "HTTP/1.1 ") != 0 || resposta.size() < 12) return 0;
+    return std::atoi(resposta.substr(9, 3).c_str());
 }
 
 namespace {

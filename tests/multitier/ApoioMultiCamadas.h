@@ -48,6 +48,35 @@ private:
 // A loopback TCP port nobody listens on right now.
 int PortaLivre();
 
+// A plain TCP connection to 127.0.0.1, for the tests that speak HTTP by hand:
+// headers that never end, bodies that lie about their length, clients that
+// trickle. Every wait is bounded.
+class TConexaoCrua {
+public:
+    explicit TConexaoCrua(int porta);
+    ~TConexaoCrua();
+    TConexaoCrua(const TConexaoCrua&) = delete;
+    TConexaoCrua& operator=(const TConexaoCrua&) = delete;
+
+    bool Conectada() const { return fd_ >= 0; }
+    // False when the peer no longer takes bytes.
+    bool Enviar(const std::string& bytes);
+    // What arrives until the peer closes or `ms` pass, whichever is first.
+    std::string LerAteFechar(int ms);
+    // What arrives until a whole answer with its Content-Length body is in,
+    // the peer closes, or `ms` pass.
+    std::string LerResposta(int ms);
+    // True when the peer closed within `ms` (what it sent before is dropped).
+    bool FechadaEm(int ms);
+
+private:
+    int fd_ = -1;
+    std::string pendente_;
+};
+
+// The status code of an answer read by hand, or 0.
+int StatusDe(const std::string& resposta);
+
 // A Firebird server of the test's own: a private root directory (its
 // firebird.conf, a security database with the users given, the lock files)
 // and /usr/sbin/firebird listening on 127.0.0.1 and a free port. It is

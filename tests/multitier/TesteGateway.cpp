@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTime>
 
@@ -500,12 +501,75 @@ TEST_F(TesteMemo, CaminhoOuCnpjQueSaemDaRaizSaoRecusados) {
 TEST_F(TesteMemo, LinkSimbolicoNaoLevaParaForaDaRaiz) {
     const QString fora = Diretorio() + QStringLiteral("/fora");
     QDir().mkpath(fora);
-    QDir().mkpath(opcoes.RaizMemos);
+    QDir().mkpath(opcoes.RaizMemos + QStringLiteral("/clientes"));
     ASSERT_TRUE(QFile::link(fora, opcoes.RaizMemos + QStringLiteral("/atalho")));
-    DefinirCaminhoMemo(QStringLiteral("atalho"));
-    QString resposta;
-    EXPECT_THROW(GravarMemo(remoto, QStringLiteral("123"), TMemoRico(), resposta), EQTVErro);
-    EXPECT_TRUE(QDir(fora).entryList(QDir::Files).isEmpty());
+    // A memo file that is a link to a file outside.
+    QFile segredo(fora + QStringLiteral("/segredo.txt"));
+    ASSERT_TRUE(segredo.open(QIODevice::WriteOnly));
+    segredo.write("fora da raiz");
+    segredo.close();
+    ASSERT_TRUE(QFile::link(segredo.fileName(), opcoes.RaizMemos + QStringLiteral("/clientes/777.rtf")));
+
+    struct {
+        const char* nome;
+        QString caminho;
+        QString cnpj;
+    } const casos[] = {
+        {"pasta_link", QStringLiteral("atalho"), QStringLiteral("123")},
+        {"pasta_criada_alem_do_link", QStringLiteral("atalho/criada-fora"), QStringLiteral("123")},
+        {"arquivo_link", QStringLiteral("clientes"), QStringLiteral("777")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        DefinirCaminhoMemo(c.caminho);
+        QString resposta;
+        try {
+            TMemoRico memo;
+            memo.AcrescentarLinha(QStringLiteral("x"));
+            GravarMemo(remoto, c.cnpj, memo, resposta);
+            // Replacing a link of that name is allowed; writing through it is not.
+            EXPECT_STREQ(c.nome, "arquivo_link") << "gravou";
+        } catch (const EQTVErro& e) {
+            EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("link simbólico"))) << e.what();
+        }
+        TMemoRico lido;
+        QString mensagem;
+        LerMemo(remoto, c.cnpj, lido, mensagem);
+        EXPECT_FALSE(lido.TextoSimples().contains(QStringLiteral("fora da raiz")));
+    }
+    // Nothing was made or changed outside the root.
+    EXPECT_EQ(QDir(fora).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("segredo.txt")});
+    ASSERT_TRUE(segredo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(segredo.readAll(), QByteArray("fora da raiz"));
+}
+
+TEST_F(TesteMemo, LinkNoArquivoDoMemoNaoEhLido) {
+    const QString fora = Diretorio() + QStringLiteral("/fora.txt");
+    QFile segredo(fora);
+    ASSERT_TRUE(segredo.open(QIODevice::WriteOnly));
+    segredo.write("fora da raiz");
+    segredo.close();
+    QDir().mkpath(opcoes.RaizMemos + QStringLiteral("/QTV/Memos"));
+    ASSERT_TRUE(QFile::link(fora, opcoes.RaizMemos + QStringLiteral("/QTV/Memos/555.rtf")));
+    TMemoRico lido;
+    lido.AcrescentarLinha(QStringLiteral("intacto"));
+    QString mensagem;
+    LerMemo(remoto, QStringLiteral("555"), lido, mensagem);
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("link simbólico"))) << mensagem.toStdString();
+    EXPECT_FALSE(lido.TextoSimples().contains(QStringLiteral("fora da raiz")));
+}
+
+TEST_F(TesteMemo, PedidoDeMemoSemCredenciaisEhRecusado) {
+    // The fields the service took before, and nothing else: refused, and no
+    // folder is made.
+    TClienteHttp http;
+    const QString base = QStringLiteral("http://127.0.0.1:%1/qtvwebservermemo.exe/").arg(gateway->Porta());
+    const TRespostaHttp r = http.Postar(base + QStringLiteral("setmemo"), {{QStringLiteral("path"), QStringLiteral("nova")},
+                                                                           {QStringLiteral("cnpj"), QStringLiteral("123")},
+                                                                           {QStringLiteral("memo"), QStringLiteral("x")}});
+    EXPECT_EQ(r.Status, 403);
+    EXPECT_EQ(MensagemDaPaginaDeErro(QString::fromUtf8(r.Corpo)), QStringLiteral("Banco de dados não informado"));
+    EXPECT_FALSE(QFileInfo::exists(opcoes.RaizMemos + QStringLiteral("/nova")));
 }
 
 TEST_F(TesteMemo, SemServicoDeMemosOuSemServidorAMensagemDizPorque) {

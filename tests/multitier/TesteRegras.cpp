@@ -37,6 +37,15 @@ TEST(RegrasGateway, SoOServidorFirebirdConfigurado) {
         {"arquivo_local_windows_recusado", QStringLiteral("C:\\QTV\\CD.FDB"), false, QString()},
         {"arquivo_local_confiando", QStringLiteral("/dados/cd.fdb"), true, QStringLiteral("/dados/cd.fdb")},
         {"confiar_nao_abre_outro_host", QStringLiteral("servidor2:/dados/cd.fdb"), true, QString()},
+        // Trusting local users opens files of this machine only: a drive
+        // letter would name a host "C", a bare name an alias.
+        {"confiar_unidade_windows", QStringLiteral("C:/dados/x.fdb"), true, QString()},
+        {"confiar_unidade_windows_invertida", QStringLiteral("C:\\dados\\x.fdb"), true, QString()},
+        {"confiar_relativo", QStringLiteral("dados/cd.fdb"), true, QString()},
+        {"confiar_alias", QStringLiteral("employee"), true, QString()},
+        {"confiar_dois_pontos_no_caminho", QStringLiteral("/dados/a:b.fdb"), true, QString()},
+        {"confiar_servidor_configurado", QStringLiteral("127.0.0.1/3055:/dados/cd.fdb"), true,
+         QStringLiteral("127.0.0.1/3055:/dados/cd.fdb")},
         {"vazio", QStringLiteral("  "), true, QString()},
     };
     for (const auto& c : casos) {
@@ -98,6 +107,9 @@ TEST(RegrasGateway, LinhaDeComando) {
         {"sem_valor", {"--memo-root"}, false},
         {"desconhecida", {"--password", "x"}, false},
         {"limite_pequeno", {"--max-request", "10"}, false},
+        {"prazo_pedido", {"--prazo-pedido", "45"}, true},
+        {"prazo_pedido_zero", {"--prazo-pedido", "0"}, false},
+        {"prazo_pedido_texto", {"--prazo-pedido=meio"}, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -118,6 +130,8 @@ TEST(RegrasGateway, LinhaDeComando) {
     EXPECT_EQ(op.Servidor.Host, QStringLiteral("10.0.0.5"));
     EXPECT_EQ(op.Servidor.Porta, 3051);
     EXPECT_EQ(op.RaizMemos, QDir(QStringLiteral("rel")).absolutePath());
+    ASSERT_TRUE(LerOpcoesGateway({"--prazo-pedido=45"}, op, erro));
+    EXPECT_EQ(op.PrazoPedidoMs, 45000);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "FixtureBanco.h"
 
 #include "GatewayQtv.h"
+#include "MemoRtf.h"
+#include "MemoServidorWeb.h"
 #include "ServidorWeb.h"
 #include "VexoIBQuery.h"
 
@@ -128,6 +130,58 @@ TEST_F(TesteServidorFirebird, ArquivoLocalEOutroServidorSaoRecusadosSemConfiarEm
         EXPECT_FALSE(db.Connected());
     }
     EXPECT_TRUE(caixas.isEmpty());
+}
+
+TEST_F(TesteServidorFirebird, MemosSoComUsuarioESenhaQueOServidorAceita) {
+    gateway.reset();
+    opcoes.RaizMemos = Diretorio() + QStringLiteral("/memos");
+    gateway = std::make_unique<TGatewayQtv>(opcoes);
+    gateway->Iniciar();
+    const QByteArray antes = qgetenv("QTV_HOST_DIR");
+    qputenv("QTV_HOST_DIR", Diretorio().toLocal8Bit());
+    struct Restaurar {
+        QByteArray v;
+        ~Restaurar() { qputenv("QTV_HOST_DIR", v); }
+    } restaurar{antes};
+
+    struct {
+        const char* nome;
+        QString usuario;
+        QString senha;
+        bool aceito;
+    } const casos[] = {
+        {"caixa", QStringLiteral("CAIXA"), QStringLiteral("Caixa#2024"), true},
+        {"senha_errada", QStringLiteral("CAIXA"), QStringLiteral("errada"), false},
+        {"sem_senha", QStringLiteral("CAIXA"), QString(), false},
+        {"usuario_desconhecido", QStringLiteral("FULANO"), QStringLiteral("x"), false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TVexoIBDatabase db;
+        Conectar(db, c.usuario, c.senha, false);
+        QString resposta;
+        try {
+            TMemoRico memo;
+            memo.AcrescentarLinha(QLatin1String(c.nome));
+            GravarMemo(db, QStringLiteral("111"), memo, resposta);
+            EXPECT_TRUE(c.aceito) << "gravou";
+            EXPECT_EQ(resposta, QStringLiteral("Memo gravado"));
+        } catch (const EQTVErro& e) {
+            EXPECT_FALSE(c.aceito) << e.what();
+            EXPECT_EQ(e.Mensagem(), QStringLiteral("Usuário/Senha inválidos para o serviço de memos"));
+        }
+        TMemoRico lido;
+        lido.AcrescentarLinha(QStringLiteral("intacto"));
+        QString mensagem;
+        LerMemo(db, QStringLiteral("111"), lido, mensagem);
+        if (c.aceito) {
+            EXPECT_EQ(mensagem, QStringLiteral("Memo carregado"));
+            EXPECT_EQ(lido.TextoSimples(), QStringLiteral("caixa"));
+        } else {
+            EXPECT_EQ(mensagem, QStringLiteral("Memo não carregado: Usuário/Senha inválidos para o serviço de memos"));
+            EXPECT_EQ(lido.TextoSimples(), QStringLiteral("intacto"));
+        }
+    }
 }
 
 }  // namespace
