@@ -10,3 +10,11 @@ QString DiretorioHost();
 QString ArquivoConfiguracao();
 // A file of the host's table cache: "TempData/<nome>" in the host directory.
 QString ArquivoCache(const QString& nome);
+
+// For messages to a user. The empty text when the host directory exists;
+// otherwise that it does not, naming it and where it came from
+// (QTV_HOST_DIR or the executable's directory).
+QString ProblemaDiretorioHost();
+// Why there is no list of centres: the file searched and the variable that
+// names another host directory.
+QString TextoSemListaDeCentros();
