@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -159,6 +161,77 @@ TEST_F(TesteCli, ListaEmPdfEPlanilha) {
     QFile planilha(xlsx);
     ASSERT_TRUE(planilha.open(QIODevice::ReadOnly));
     EXPECT_EQ(planilha.read(2), QByteArray("PK")) << "an .xlsx is a zip package";
+}
+
+// One file of an .xlsx package, through unzip.
+QString ParteDoPacote(const QString& pacote, const QString& parte) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), pacote, parte});
+    unzip.waitForFinished(30000);
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+TEST_F(TesteCli, PlanilhaGuardaCentavosEDatasNasColunasDaGrade) {
+    // 6383.21 - 6403.11 in doubles is -19.899999999999636, not -19.9.
+    TVexoIBDatabase db;
+    Configurar(db, CaminhoHost());
+    db.Open();
+    db.ExecutarDireto(QStringLiteral(
+        "insert into lotes_mestre (numero, carregamento, status, data_chegada, motorista, total_pedidos,"
+        " vale_viagem) values (2, 78, 'PREST', '2026-12-21', 'ANA', 6403.11, 0)"));
+    db.ExecutarDireto(QStringLiteral(
+        "insert into lotes_prest (lote, tipo, valor, escopo) values (2, 'DINHEIRO', 6383.21, 'P')"));
+    db.Close();
+
+    const QString xlsx = Diretorio() + QStringLiteral("/centavos.xlsx");
+    const Resultado r = Rodar(Base() + QStringList{"carregamentos", "--status", "PREST", "--de", "21/12/2026", "--ate",
+                                                   "21/12/2026", "--xlsx", xlsx});
+    ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
+    const QString folha = ParteDoPacote(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QString estilos = ParteDoPacote(xlsx, QStringLiteral("xl/styles.xml"));
+    ASSERT_FALSE(folha.isEmpty());
+
+    // The style of a cell, and the number format code of that style.
+    QStringList formatosDosEstilos;
+    {
+        QMap<QString, QString> codigos;
+        const QRegularExpression numFmt(QStringLiteral("<numFmt numFmtId=\"(\\d+)\" formatCode=\"([^\"]*)\""));
+        for (auto m = numFmt.globalMatch(estilos); m.hasNext();) {
+            const auto x = m.next();
+            codigos[x.captured(1)] = x.captured(2);
+        }
+        const QString xfs = estilos.section(QStringLiteral("<cellXfs"), 1).section(QStringLiteral("</cellXfs>"), 0, 0);
+        const QRegularExpression xf(QStringLiteral("<xf numFmtId=\"(\\d+)\""));
+        for (auto m = xf.globalMatch(xfs); m.hasNext();) formatosDosEstilos << codigos.value(m.next().captured(1));
+    }
+    auto celula = [&](const QString& ref, QString* valor) {
+        const QRegularExpression c(QStringLiteral("<c r=\"%1\"(?: s=\"(\\d+)\")?[^>]*><v>([^<]*)</v>").arg(ref));
+        const auto m = c.match(folha);
+        if (!m.hasMatch()) return QStringLiteral("(no cell %1)").arg(ref);
+        *valor = m.captured(2);
+        return formatosDosEstilos.value(m.captured(1).toInt());
+    };
+
+    // The columns of the window's list, in order, none left empty.
+    const auto& colunas = ColunasCarregamentos();
+    auto letra = [](int i) { return QString(QChar(QLatin1Char('A').unicode() + i)); };
+    int saldo = -1, chegada = -1;
+    for (int i = 0; i < colunas.size(); ++i) {
+        if (QLatin1String(colunas[i].campo) == QLatin1String("SALDO")) saldo = i;
+        if (QLatin1String(colunas[i].campo) == QLatin1String("DATA_CHEGADA")) chegada = i;
+        EXPECT_TRUE(folha.contains(QStringLiteral("<c r=\"%1\"").arg(letra(i) + QStringLiteral("3"))))
+            << "heading of column " << letra(i).toStdString();
+    }
+    EXPECT_FALSE(folha.contains(QStringLiteral("<c r=\"%1").arg(letra(int(colunas.size())))))
+        << "a column beyond the list's";
+    ASSERT_GE(saldo, 0);
+    ASSERT_GE(chegada, 0);
+
+    QString valor;
+    EXPECT_EQ(celula(letra(saldo) + QStringLiteral("4"), &valor), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(valor, QStringLiteral("-19.9"));
+    EXPECT_EQ(celula(letra(chegada) + QStringLiteral("4"), &valor), QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(valor.toInt(), QDate(1899, 12, 30).daysTo(QDate(2026, 12, 21)));
 }
 
 TEST_F(TesteCli, AbaDeSaldosComSeuRotulo) {
