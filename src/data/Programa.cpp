@@ -7,6 +7,9 @@
 #include <ibase.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
@@ -132,6 +135,15 @@ QString NomeDoSinal(int sinal) {
     return QString::number(sinal);
 }
 
-void EncerrarConexoesFirebird(unsigned milissegundos) {
-    fb_shutdown(milissegundos, fb_shutrsn_app_stopped);
+bool EncerrarConexoesFirebird(unsigned milissegundos) {
+    // The client's shutdown waits for calls in progress, and a call blocked
+    // on a server that does not answer keeps it waiting far past its own
+    // timeout: it runs on a thread of its own, and is given up on in time.
+    auto feito = std::make_shared<std::promise<void>>();
+    std::future<void> fim = feito->get_future();
+    std::thread([feito, milissegundos] {
+        fb_shutdown(milissegundos, fb_shutrsn_app_stopped);
+        feito->set_value();
+    }).detach();
+    return fim.wait_for(std::chrono::milliseconds(milissegundos + 500)) == std::future_status::ready;
 }

@@ -41,6 +41,7 @@ void InstalarParadaPorSinal(TModoParada modo, std::function<void(int sinal)> par
 // "SIGINT", "SIGTERM" or the number.
 QString NomeDoSinal(int sinal);
 
-// Detaches every attachment of the Firebird client in this process, waiting
-// at most `milissegundos`.
-void EncerrarConexoesFirebird(unsigned milissegundos = 3000);
+// Detaches every attachment of the Firebird client in this process. Returns
+// after about `milissegundos` at the latest: false when the client was still
+// busy then (a call waiting on a server that does not answer).
+bool EncerrarConexoesFirebird(unsigned milissegundos = 3000);

@@ -66,6 +66,21 @@ ch=0; wait "$h" || ch=$?
 [ "$ch" = 0 ] || falhar "the host stopped with $ch"
 [ "$(anexos "$h")" = 0 ] || falhar "the host's attachments outlived it"
 
+# prestacao stuck on a server that does not answer still stops on SIGTERM:
+# it says so and its exit code tells a script that the output is cut short.
+servidor_pid=$(cat "$fonte/build/servidor-$porta/firebird.pid")
+kill -STOP "$servidor_pid"
+"$cli_bin" saldos "$carga" >/dev/null 2>"$dir/parado.err" & c=$!
+sleep 0.5
+kill -TERM "$c"
+parou=""
+for _ in $(seq 1 100); do kill -0 "$c" 2>/dev/null || { parou=1; break; }; sleep 0.1; done
+kill -CONT "$servidor_pid"
+[ -n "$parou" ] || { kill -KILL "$c"; falhar "prestacao ignored SIGTERM"; }
+cc=0; wait "$c" || cc=$?
+[ "$cc" = 143 ] || falhar "prestacao stopped by SIGTERM with $cc"
+grep -q 'interrompido por SIGTERM' "$dir/parado.err" || falhar "prestacao did not say it was stopped"
+
 # A wrong password is the server's to refuse.
 if QTV_PASSWORD=errada "$cli_bin" saldos "$carga" >/dev/null 2>&1; then falhar "a wrong password worked"; fi
 
