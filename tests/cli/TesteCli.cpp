@@ -106,6 +106,19 @@ TEST_F(TesteCli, CarregamentoQueNaoExisteSaiComCodigoUm) {
     EXPECT_EQ(vazio.saida.count(QLatin1Char('\n')), 1) << "the header only: " << vazio.saida.toStdString();
 }
 
+TEST_F(TesteCli, NadaDoQtNaSaidaDeErro) {
+    // Without a runtime directory Qt warns on every start; the tool gives
+    // itself one, and standard error stays for the tool's own words.
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral(QTV_CLI), Base() + QStringList{"saldos", "77"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardError().toStdString(), "");
+}
+
 TEST_F(TesteCli, AjudaNaSaidaPadrao) {
     const Resultado r = Rodar({QStringLiteral("--help")});
     EXPECT_EQ(r.codigo, 0);
