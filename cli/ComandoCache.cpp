@@ -24,7 +24,7 @@ QString CaminhoDoArquivo(const QString& nome) {
     const QString caminho = ArquivoCache(arquivo);
     if (!QFileInfo::exists(caminho)) {
         const QString problema = ProblemaDiretorioHost();
-        throw EFalha{1, problema.isEmpty() ? QStringLiteral("%1 não existe (pasta do host: %2; QTV_HOST_DIR muda)")
+        throw EFalha{1, problema.isEmpty() ? QStringLiteral("%1 não existe (pasta do host: %2; defina QTV_HOST_DIR para usar outra)")
                                                  .arg(caminho, DiretorioHost())
                                            : problema};
     }

@@ -25,7 +25,7 @@ QString ArquivoCache(const QString& nome) {
 namespace {
 
 QString OrigemDiretorioHost() {
-    return qEnvironmentVariableIsEmpty("QTV_HOST_DIR") ? QStringLiteral("a pasta do executável; QTV_HOST_DIR muda")
+    return qEnvironmentVariableIsEmpty("QTV_HOST_DIR") ? QStringLiteral("a pasta do executável; defina QTV_HOST_DIR para usar outra")
                                                        : QStringLiteral("de QTV_HOST_DIR");
 }
 
