@@ -2,6 +2,12 @@
 
 TOpcoesHost LerOpcoesHost(const QStringList& args) {
     TOpcoesHost o;
+    // Asking for help is answered whatever else the line holds.
+    for (const QString& a : args)
+        if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("-?")) {
+            o.ajuda = true;
+            return o;
+        }
     for (int i = 0; i < args.size(); ++i) {
         QString nome = args[i];
         QString valor;
