@@ -14,12 +14,15 @@
 // Bad input ends with one line on standard error and exit code 2; a database
 // error with its message and exit code 1.
 
+#include "Ambiente.h"
 #include "Cache.h"
 #include "Carregamentos.h"
+#include "ComandoCache.h"
 #include "Comando.h"
 #include "Detalhes.h"
 #include "Erros.h"
 #include "Formatacao.h"
+#include "Programa.h"
 #include "RelatorioTabela.h"
 #include "Relatorios.h"
 #include "Saida.h"
@@ -31,6 +34,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <utility>
@@ -41,6 +45,21 @@ namespace {
 struct EUso {
     QString mensagem;
 };
+
+// What the command was asked about does not exist: exit code 1.
+struct ENaoEncontrado {
+    QString mensagem;
+};
+
+[[noreturn]] void CarregamentoNaoEncontrado(int carga) {
+    throw ENaoEncontrado{QStringLiteral("carregamento %1 não encontrado").arg(carga)};
+}
+
+// In CSV mode standard output holds the table only, so it loads as one; the
+// totals go to standard error.
+std::FILE* SaidaDosTotais(bool csv) {
+    return csv ? stderr : stdout;
+}
 
 class Argumentos {
 public:
@@ -66,7 +85,8 @@ public:
             if (!args_[i].startsWith(QLatin1String("--"))) return args_.takeAt(i);
         return QString();
     }
-    // Everything not taken yet, for the commands that read their own options.
+    // Everything not taken yet, in order, for the commands that read their
+    // own options (the reports, the cache tool).
     QStringList Resto() { return std::exchange(args_, {}); }
     void ExigirFim() const {
         if (!args_.isEmpty()) throw EUso{QStringLiteral("argumento desconhecido: %1").arg(args_.first())};
@@ -99,7 +119,7 @@ struct Conexao {
 // Where the centre's database is, as the host keeps it.
 QString BancoDoCentro(const QString& centro) {
     auto centros = CarregarTabelaCache(QStringLiteral("seg07.data"));
-    if (!centros->Active()) throw EUso{QStringLiteral("sem a lista de centros (TempData/seg07.data); use --db")};
+    if (!centros->Active()) throw EUso{TextoSemListaDeCentros() + QStringLiteral("; use --db LOCAL")};
     if (!centros->Locate(QStringLiteral("NOME"), centro, loCaseInsensitive))
         throw EUso{QStringLiteral("centro de distribuição desconhecido: %1").arg(centro)};
     return centros->FieldByName(QStringLiteral("DB")).AsString();
@@ -129,6 +149,8 @@ int Carregamentos(Argumentos& a, Conexao& c) {
         if (de.isEmpty() || ate.isEmpty()) throw EUso{QStringLiteral("informe --de e --ate, ou --carregamento")};
         f.de = Data(de, "--de");
         f.ate = Data(ate, "--ate");
+        if (f.de > f.ate)
+            throw EUso{QStringLiteral("período invertido: --de %1 é depois de --ate %2").arg(de, ate)};
     }
 
     TQTVAppDataSet lista;
@@ -136,6 +158,9 @@ int Carregamentos(Argumentos& a, Conexao& c) {
     lista.CreateDataSet();
     TProgressoTerminal progresso;
     const TTotaisCarregamentos totais = ConsultarCarregamentos(c.qry, f, lista, &progresso);
+    // An empty period is an answer; a load asked by number that is not there
+    // is not.
+    if (f.carregamento > 0 && lista.IsEmpty()) CarregamentoNaoEncontrado(f.carregamento);
     // The columns of the window's list, in its order.
     QStringList colunas;
     std::vector<std::pair<QString, int>> larguras;
@@ -153,7 +178,7 @@ int Carregamentos(Argumentos& a, Conexao& c) {
                                       arquivo, arquivo == pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx"));
     }
     EscreverTabela(stdout, lista, colunas, csv);
-    std::printf("%s\n", TextoTotais(totais).toUtf8().constData());
+    std::fprintf(SaidaDosTotais(csv), "%s\n", TextoTotais(totais).toUtf8().constData());
     return 0;
 }
 
@@ -165,20 +190,25 @@ int CargaDoComando(Argumentos& a) {
 }
 
 // A tab command: the table as the tab shows it, then its total labels.
-int Aba(Argumentos& a, const std::function<QStringList(int, TQTVAppDataSet&, TProgresso*)>& carregar) {
+int Aba(Argumentos& a, Conexao& c,
+        const std::function<QStringList(int, TQTVAppDataSet&, TProgresso*)>& carregar) {
     const bool csv = a.Marca(QStringLiteral("--csv"));
     const int carga = CargaDoComando(a);
     a.ExigirFim();
+    if (c.cmd.Inteiro(QStringLiteral("select count(*) from lotes_mestre where carregamento = :xcarregamento"),
+                      {carga})
+        == 0)
+        CarregamentoNaoEncontrado(carga);
     TQTVAppDataSet tabela;
     TProgressoTerminal progresso;
     const QStringList rotulos = carregar(carga, tabela, &progresso);
     EscreverTabela(stdout, tabela, {}, csv);
-    for (const QString& r : rotulos) std::printf("%s\n", r.toUtf8().constData());
+    for (const QString& r : rotulos) std::fprintf(SaidaDosTotais(csv), "%s\n", r.toUtf8().constData());
     return 0;
 }
 
 int Saldos(Argumentos& a, Conexao& c) {
-    return Aba(a, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
+    return Aba(a, c, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
         DefinirCamposSaldos(t);
         t.CreateDataSet();
         return QStringList{CarregarSaldos(c.qry, carga, t, p).LSaldo};
@@ -186,7 +216,7 @@ int Saldos(Argumentos& a, Conexao& c) {
 }
 
 int Distribuicao(Argumentos& a, Conexao& c) {
-    return Aba(a, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
+    return Aba(a, c, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
         DefinirCamposDistribuicao(t);
         t.CreateDataSet();
         CarregarDistribuicao(c.qry, carga, t, p);
@@ -195,7 +225,7 @@ int Distribuicao(Argumentos& a, Conexao& c) {
 }
 
 int Lancamentos(Argumentos& a, Conexao& c) {
-    return Aba(a, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
+    return Aba(a, c, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
         DefinirCamposLancamentos(t);
         t.CreateDataSet();
         CarregarLancamentos(c.qry, carga, t, p);
@@ -208,7 +238,7 @@ int Comissoes(Argumentos& a, Conexao& c) {
     if (status.isEmpty()) status = QStringLiteral("PREST");
     if (status != QLatin1String("PREST") && status != QLatin1String("BAIXADO"))
         throw EUso{QStringLiteral("status desconhecido: %1 (PREST ou BAIXADO)").arg(status)};
-    return Aba(a, [&c, status](int carga, TQTVAppDataSet& t, TProgresso* p) {
+    return Aba(a, c, [&c, status](int carga, TQTVAppDataSet& t, TProgresso* p) {
         DefinirCamposComissoes(t);
         t.CreateDataSet();
         return QStringList{CarregarComissoes(c.qry, carga, status, t, p).LComissoes};
@@ -216,7 +246,7 @@ int Comissoes(Argumentos& a, Conexao& c) {
 }
 
 int Prazos(Argumentos& a, Conexao& c) {
-    return Aba(a, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
+    return Aba(a, c, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
         DefinirCamposPrazos(t);
         t.CreateDataSet();
         const TTotaisPrazos r = CarregarPrazosPedidos(c.qry, carga, t, p);
@@ -228,7 +258,7 @@ int Prazos(Argumentos& a, Conexao& c) {
 }
 
 int PrazosDocs(Argumentos& a, Conexao& c) {
-    return Aba(a, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
+    return Aba(a, c, [&c](int carga, TQTVAppDataSet& t, TProgresso* p) {
         DefinirCamposPrazos2(t);
         t.CreateDataSet();
         const TTotaisPrazosDocs r = CarregarPrazosDocs(c.qry, carga, DataServidor(), t, p);
@@ -238,8 +268,8 @@ int PrazosDocs(Argumentos& a, Conexao& c) {
     });
 }
 
-void Uso() {
-    std::fprintf(stderr,
+void Uso(std::FILE* saida) {
+    std::fprintf(saida,
                  "uso: prestacao [--db LOCAL] [--user NOME] [--cd CENTRO] COMANDO ...\n"
                  "  carregamentos --status PREST|BAIXADO (--de dd/mm/aaaa --ate dd/mm/aaaa | --carregamento N)\n"
                  "                [--motoristas \"A;B\"] [--csv] [--pdf ARQUIVO] [--xlsx ARQUIVO]\n"
@@ -249,7 +279,14 @@ void Uso() {
                  "  comissao-representante (--carregamento N [--status S] | --de dd/mm/aaaa --ate dd/mm/aaaa)\n"
                  "                         --representante COD [--pdf ARQUIVO] [--xlsx ARQUIVO]\n"
                  "  comissao-supervisor --supervisor COD --representante COD --de dd/mm/aaaa --ate dd/mm/aaaa\n"
-                 "                      [--pdf ARQUIVO] [--xlsx ARQUIVO]\n");
+                 "                      [--pdf ARQUIVO] [--xlsx ARQUIVO]\n"
+
+                 "  cache mostrar ARQUIVO [--csv] | cache definir ARQUIVO CHAVE CAMPO VALOR\n"
+                 "Com --csv a saída padrão tem só a tabela; os totais vão para a saída de erro.\n"
+                 "Sem --db: o banco do centro --cd (ou do padrão) na lista TempData/seg07.data\n"
+                 "da pasta do host (QTV_HOST_DIR; padrão: a pasta do executável).\n"
+                 "A senha vem de QTV_PASSWORD. Códigos de saída: 0 feito, 1 erro do banco ou\n"
+                 "carregamento não encontrado, 2 uso errado.\n");
 }
 
 }  // namespace
@@ -258,15 +295,25 @@ int main(int argc, char** argv) {
     // Printing lays text out with fonts, which needs a GUI application (no
     // widgets); it never shows a window, so no display is needed.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepararProcesso();  // before any thread
     QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QStringList args = app.arguments();
     args.removeFirst();
     if (args.isEmpty() || args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        Uso();
+        Uso(args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
     QString centroEscolhido;  // the centre the reports' subtitles name
+    // The work runs without an event loop: a signal is handled on a thread
+    // of its own, which detaches the connections and ends the process. The
+    // exit code says that the output was cut short.
+    InstalarParadaPorSinal(TModoParada::LinhaPropria, [](int sinal) {
+        std::fprintf(stderr, "prestacao: interrompido por %s\n", qPrintable(NomeDoSinal(sinal)));
+        std::fflush(stdout);
+        EncerrarConexoesFirebird();
+        std::_Exit(128 + sinal);
+    });
     const std::map<QString, std::function<int(Argumentos&, Conexao&)>> comandos = {
         {QStringLiteral("carregamentos"), Carregamentos}, {QStringLiteral("saldos"), Saldos},
         {QStringLiteral("distribuicao"), Distribuicao},   {QStringLiteral("lancamentos"), Lancamentos},
@@ -290,6 +337,10 @@ int main(int argc, char** argv) {
         const QString centro = a.Valor(QStringLiteral("--cd"));
         if (usuario.isEmpty()) usuario = QStringLiteral("SYSDBA");
         const QString comando = a.Posicional();
+        // The host's cache files need no database.
+        if (comando == QLatin1String("cache")) {
+            return ComandoCache(a.Resto());
+        }
         const auto achado = comandos.find(comando);
         if (achado == comandos.end())
             throw EUso{comando.isEmpty() ? QStringLiteral("falta o comando")
@@ -309,6 +360,9 @@ int main(int argc, char** argv) {
     } catch (const EUsoRelatorio& e) {
         std::fprintf(stderr, "prestacao: %s\n", e.mensagem.toUtf8().constData());
         return 2;
+    } catch (const ENaoEncontrado& e) {
+        std::fprintf(stderr, "prestacao: %s\n", e.mensagem.toUtf8().constData());
+        return 1;
     } catch (const EQTVErro& e) {
         std::fprintf(stderr, "prestacao: %s\n", e.Mensagem().toUtf8().constData());
         return 1;

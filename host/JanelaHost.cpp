@@ -12,6 +12,7 @@
 
 namespace {
 TJanelaHost* g_janela = nullptr;
+int g_fechados = 0;  // ResetLibOpen calls so far
 }
 
 // The module finds these two in the running program (see PluginAbi.h).
@@ -76,7 +77,7 @@ TJanelaHost::TJanelaHost(std::vector<TPlugin> plugins, TCredenciais credenciais)
 
 TJanelaHost::~TJanelaHost() {
     // Close the modules first so each one disconnects and reports back.
-    while (abas_->count() > 0) FecharAba(0);
+    FecharModulos();
     g_janela = nullptr;
 }
 
@@ -111,6 +112,13 @@ void TJanelaHost::ModuloAberto(int id) {
     if (g_janela) g_janela->statusBar()->showMessage(QStringLiteral("Módulo %1 aberto").arg(id));
 }
 
+int TJanelaHost::FecharModulos() {
+    const int antes = g_fechados;
+    while (abas_->count() > 0) FecharAba(0);
+    return g_fechados - antes;
+}
+
 void TJanelaHost::ModuloFechado(int id) {
+    ++g_fechados;
     if (g_janela) g_janela->statusBar()->showMessage(QStringLiteral("Módulo %1 fechado").arg(id));
 }

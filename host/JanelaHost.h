@@ -33,6 +33,9 @@ public:
     // Opens a module in a new tab of the central area.
     void AbrirModulo(const TPlugin& plugin);
     const std::vector<TPlugin>& Plugins() const { return plugins_; }
+    // Closes every open module (each disconnects and calls ResetLibOpen);
+    // the number of modules that reported back closed.
+    int FecharModulos();
 
     // The callbacks the modules reach through SetLibOpen/ResetLibOpen.
     static void ModuloAberto(int id);

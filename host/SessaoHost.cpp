@@ -22,6 +22,13 @@ QString BancoPadrao() {
     }
 }
 
+QString ExplicarSemBanco() {
+    auto centros = CarregarTabelaCache(QStringLiteral("seg07.data"));
+    if (!centros->Active()) return TextoSemListaDeCentros();
+    return QStringLiteral("o centro padrão \"%1\" (StoreDefault de %2) não está em %3")
+        .arg(LerLojaPadrao(), ArquivoConfiguracao(), ArquivoCache(QStringLiteral("seg07.data")));
+}
+
 void EntrarNoBanco(const TCredenciais& c) {
     TVexoIBDatabase db;
     db.DatabaseName = c.banco;

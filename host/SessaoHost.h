@@ -13,6 +13,9 @@ struct TCredenciais {
 // The database of the default distribution centre: the "DB" of the row of
 // "seg07.data" named by "StoreDefault" of QTV.ini; empty when unknown.
 QString BancoPadrao();
+// Why BancoPadrao() is empty, for a message: the files searched and the
+// variable that names another host directory.
+QString ExplicarSemBanco();
 
 // Connects with the credentials (an error raises EIBError with Firebird's
 // message) and saves the server date into "seg00.data".

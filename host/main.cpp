@@ -1,6 +1,6 @@
 // qtv-host: the host ERP program the settlement module plugs into.
 //
-//   qtv-host [--db LOCATION] [--user NAME] [--open] [--screenshot FILE] [--clicar BOTAO ...]
+//   qtv-host [--db LOCATION] [--user NAME] [--open] [--screenshot FILE] [--aba NOME ...] [--clicar BOTAO ...]
 //
 // The password comes from the log-in dialog or from QTV_PASSWORD, never from
 // the command line, where other users of the machine could read it. With
@@ -9,10 +9,11 @@
 #include "Ambiente.h"
 #include "Erros.h"
 #include "JanelaHost.h"
+#include "OpcoesHost.h"
+#include "Programa.h"
+#include "Roteiro.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -21,7 +22,29 @@
 
 #include <cstdio>
 
+namespace {
+
+int Recusar(const QString& texto) {
+    std::fprintf(stderr, "qtv-host: %s\n", texto.toUtf8().constData());
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Options first, before any window system is touched: --help must
+    // answer on a machine without a display.
+    QStringList brutos;
+    for (int i = 1; i < argc; ++i) brutos << QString::fromLocal8Bit(argv[i]);
+    const TOpcoesHost op = LerOpcoesHost(brutos);
+    if (op.ajuda) {
+        std::fputs(AjudaHost().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (!op.erro.isEmpty()) return Recusar(op.erro + QStringLiteral(" (qtv-host --help lista as opções)"));
+    if (const QString problema = ProblemaDiretorioHost(); !problema.isEmpty()) return Recusar(problema);
+
+    PrepararProcesso();  // before any thread
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qtv-host"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -32,26 +55,19 @@ int main(int argc, char** argv) {
                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&traducaoQt);
 
-    QCommandLineParser args;
-    args.setApplicationDescription(QStringLiteral("Programa hospedeiro dos módulos QTV"));
-    args.addHelpOption();
-    args.addOption({QStringLiteral("db"), QStringLiteral("Banco de dados (arquivo ou host/porta:caminho)."),
-                    QStringLiteral("local")});
-    args.addOption({QStringLiteral("user"), QStringLiteral("Usuário do banco."), QStringLiteral("nome")});
-    args.addOption({QStringLiteral("open"), QStringLiteral("Abre o primeiro módulo logo após entrar.")});
-    args.addOption({QStringLiteral("screenshot"), QStringLiteral("Salva uma imagem PNG da janela e sai."),
-                    QStringLiteral("arquivo")});
-    args.addOption({QStringLiteral("clicar"),
-                    QStringLiteral("Clica o botão com esse nome no módulo aberto (pode repetir), antes da imagem."),
-                    QStringLiteral("nome")});
-    args.process(app);
-
     TCredenciais c;
-    c.usuario = args.isSet(QStringLiteral("user")) ? args.value(QStringLiteral("user")) : QStringLiteral("SYSDBA");
+    c.usuario = op.usuario;
     const bool senhaNoAmbiente = qEnvironmentVariableIsSet("QTV_PASSWORD");
     c.senha = qEnvironmentVariable("QTV_PASSWORD");
-    if (args.isSet(QStringLiteral("db"))) {
-        c.banco = args.value(QStringLiteral("db"));
+    // Nobody can see or answer a log-in dialog on these platforms.
+    const QString plataforma = QGuiApplication::platformName();
+    const bool invisivel = plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal");
+    if (invisivel && !senhaNoAmbiente)
+        return Recusar(QStringLiteral("sem janela visível (plataforma %1) não há como pedir a senha: "
+                                      "defina QTV_PASSWORD com a senha do banco")
+                           .arg(plataforma));
+    if (!op.banco.isEmpty()) {
+        c.banco = op.banco;
     } else {
         // The default centre comes from the host's cache; a damaged file is
         // the user's to hear about, with its name. Without a dialog there is
@@ -64,6 +80,8 @@ int main(int argc, char** argv) {
             QMessageBox::critical(nullptr, QStringLiteral("QTV"), e.Mensagem());
         }
     }
+    if (c.banco.isEmpty() && senhaNoAmbiente)
+        return Recusar(QStringLiteral("sem banco de dados: %1; use --db LOCAL").arg(ExplicarSemBanco()));
 
     // Log in: straight through with QTV_PASSWORD, else ask until it works or
     // the user gives up.
@@ -72,6 +90,11 @@ int main(int argc, char** argv) {
             TDialogoLogin login(c);
             if (login.exec() != QDialog::Accepted) return 1;
             c = login.Credenciais();
+            if (c.banco.isEmpty()) {
+                QMessageBox::critical(nullptr, QStringLiteral("QTV"),
+                                      QStringLiteral("Informe o banco de dados: %1.").arg(ExplicarSemBanco()));
+                continue;
+            }
         }
         try {
             EntrarNoBanco(c);
@@ -86,22 +109,32 @@ int main(int argc, char** argv) {
     }
 
     TJanelaHost janela(ProcurarPlugins(QCoreApplication::applicationDirPath()), c);
+    // From here on a signal closes the modules (their connections detach) and
+    // the event loop ends with 0.
+    InstalarParadaPorSinal(TModoParada::LacoDeEventos, [&janela](int sinal) {
+        std::fprintf(stderr, "qtv-host: %s recebido, fechando os módulos\n", qPrintable(NomeDoSinal(sinal)));
+        const int n = janela.FecharModulos();
+        std::fprintf(stderr, "qtv-host: %d módulo(s) fechado(s)\n", n);
+        QCoreApplication::exit(0);
+    });
     janela.show();
-    if (args.isSet(QStringLiteral("open")) || args.isSet(QStringLiteral("screenshot"))) {
-        if (!janela.Plugins().empty()) janela.AbrirModulo(janela.Plugins().front());
+    const bool abrir = op.abrir || !op.imagem.isEmpty() || !op.passos.empty();
+    if (abrir) {
+        if (janela.Plugins().empty())
+            return Recusar(QStringLiteral("nenhum módulo (lib*.so) em %1").arg(QCoreApplication::applicationDirPath()));
+        janela.AbrirModulo(janela.Plugins().front());
     }
-    // Buttons to press once the module is up, for pictures of a window at work.
-    const QStringList cliques = args.values(QStringLiteral("clicar"));
-    if (!cliques.isEmpty()) {
-        QTimer::singleShot(100, &janela, [&janela, cliques] {
-            for (const QString& nome : cliques)
-                if (auto* botao = janela.findChild<QAbstractButton*>(nome)) botao->click();
-        });
+    // Tabs to show and buttons to press once the module is up, for pictures
+    // of a window at work. Unknown names are refused before anything runs.
+    if (!op.passos.empty()) {
+        if (const QString erro = ConferirPassos(&janela, op.passos); !erro.isEmpty()) return Recusar(erro);
+        const std::vector<TPassoHost> passos = op.passos;
+        QTimer::singleShot(100, &janela, [&janela, passos] { ExecutarPassos(&janela, passos); });
     }
-    if (args.isSet(QStringLiteral("screenshot"))) {
-        const QString arquivo = args.value(QStringLiteral("screenshot"));
+    if (!op.imagem.isEmpty()) {
+        const QString arquivo = op.imagem;
         // Let the window lay itself out and paint once before grabbing.
-        QTimer::singleShot(cliques.isEmpty() ? 300 : 1500, &janela, [&janela, arquivo] {
+        QTimer::singleShot(op.passos.empty() ? 300 : 1500, &janela, [&janela, arquivo] {
             const bool ok = janela.grab().save(arquivo, "PNG");
             std::fprintf(ok ? stdout : stderr, ok ? "imagem salva em %s\n" : "não foi possível salvar %s\n",
                          qPrintable(arquivo));

@@ -177,21 +177,26 @@ TResultadoDemo GerarDemo(const TOpcoesDemo& op, const TProgressoDemo& progresso)
     TSorteio sorteioClientes(op.semente);
     const QVector<TClienteDemo> clientes = ClientesDemo(sorteioClientes, 40 + op.carregamentos / 25);
 
-    r.bancoSuporte = bancos.at(2);
-    // The files the host directory keeps name the databases relative to it:
-    // a copy of the directory opens its own databases, never these.
+    // On a server the programs name each database "host/porta:caminho". On
+    // files the host directory names them relative to itself: a copy of the
+    // directory opens its own databases, never these.
+    QStringList nomes;
+    for (const QString& b : bancos) nomes << (op.servidor.isEmpty() ? b : op.servidor + QLatin1Char(':') + b);
+    r.bancoSuporte = nomes.at(2);
     const QDir dirHost(r.diretorio);
-    auto local = [&](const QString& banco) { return dirHost.relativeFilePath(banco); };
+    auto local = [&](const QString& banco) {
+        return op.servidor.isEmpty() ? dirHost.relativeFilePath(banco) : banco;
+    };
     const QVector<TCentroCache> centrosCache = {
-        {NOME_MATRIZ, local(bancos.at(0)), -100.0, 100.0, QStringLiteral("SIM")},
-        {NOME_NORTE, local(bancos.at(1)), -50.0, 50.0, QStringLiteral("NÃO")},
+        {NOME_MATRIZ, local(nomes.at(0)), -100.0, 100.0, QStringLiteral("SIM")},
+        {NOME_NORTE, local(nomes.at(1)), -50.0, 50.0, QStringLiteral("NÃO")},
     };
 
     Informar(progresso, QStringLiteral("Banco de suporte: ") + r.bancoSuporte);
     TVexoIBDatabase suporte;
     Conectar(suporte);
     Esquema::CriarBancoSuporte(suporte, r.bancoSuporte, op.usuario, op.senha);
-    GravarSuporte(suporte, {{NOME_MATRIZ, local(bancos.at(0))}, {NOME_NORTE, local(bancos.at(1))}});
+    GravarSuporte(suporte, {{NOME_MATRIZ, local(nomes.at(0))}, {NOME_NORTE, local(nomes.at(1))}});
 
     // The second centre only has to be there to switch to; it stays small
     // even when the first one is built for benchmarks.
@@ -219,17 +224,17 @@ TResultadoDemo GerarDemo(const TOpcoesDemo& op, const TProgressoDemo& progresso)
     Conectar(matriz);
     for (int i = 0; i < parametros.size(); ++i) {
         const TParametrosCentro& p = parametros.at(i);
-        Informar(progresso, QStringLiteral("%1: %2").arg(p.nome, bancos.at(i)));
+        Informar(progresso, QStringLiteral("%1: %2").arg(p.nome, nomes.at(i)));
         TVexoIBDatabase outro;
         Conectar(outro);
         TVexoIBDatabase& db = i == 0 ? matriz : outro;
-        Esquema::CriarBancoHost(db, bancos.at(i), op.usuario, op.senha);
+        Esquema::CriarBancoHost(db, nomes.at(i), op.usuario, op.senha);
         for (const QString& u : USUARIOS_ESCRITORIO)
             for (const char* tabela : {"lotes_prest", "caixaempresarial", "protocolos_mestre", "protocolos_itens"})
                 db.ExecutarDireto(QStringLiteral("grant all on %1 to user %2").arg(QLatin1String(tabela), u));
         TCentroDemo centro;
         centro.nome = p.nome;
-        centro.banco = bancos.at(i);
+        centro.banco = nomes.at(i);
         centro.carregamentos = p.carregamentos;
         centro.linhas = GerarDadosCentro(db, p, progresso);
         r.centros.append(centro);

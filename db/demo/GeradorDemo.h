@@ -25,11 +25,15 @@ struct TOpcoesDemo {
     QString usuario = QStringLiteral("SYSDBA");
     QString senha = QStringLiteral("masterkey");
     QDate hoje;                // empty: today; only dates the recent loads
+    QString servidor;          // "host/porta": the databases are made on that
+                               // Firebird server (files in `diretorio`, which
+                               // the server must be able to write); empty:
+                               // embedded files
 };
 
 struct TCentroDemo {
     QString nome;
-    QString banco;             // database file
+    QString banco;             // database, as the programs name it
     int carregamentos = 0;
     QMap<QString, int> linhas; // rows written per table
 };

@@ -30,3 +30,25 @@ QString CaminhoNoHost(const QString& local) {
     const QString caminho = QDir::cleanPath(QDir(DiretorioHost()).absoluteFilePath(nome));
     return QFileInfo(caminho).isFile() ? caminho : local;
 }
+
+namespace {
+
+QString OrigemDiretorioHost() {
+    return qEnvironmentVariableIsEmpty("QTV_HOST_DIR") ? QStringLiteral("a pasta do executável; defina QTV_HOST_DIR para usar outra")
+                                                       : QStringLiteral("de QTV_HOST_DIR");
+}
+
+}  // namespace
+
+QString ProblemaDiretorioHost() {
+    const QString dir = DiretorioHost();
+    if (QFileInfo(dir).isDir()) return QString();
+    return QStringLiteral("a pasta do host %1 (%2) não existe").arg(dir, OrigemDiretorioHost());
+}
+
+QString TextoSemListaDeCentros() {
+    const QString problema = ProblemaDiretorioHost();
+    if (!problema.isEmpty()) return problema;
+    return QStringLiteral("a lista de centros %1 não existe (pasta do host: %2, %3)")
+        .arg(ArquivoCache(QStringLiteral("seg07.data")), DiretorioHost(), OrigemDiretorioHost());
+}

@@ -17,3 +17,10 @@ QString ArquivoCache(const QString& nome);
 // original's. Anything else goes as written: an absolute path, a
 // "server:path", a Windows drive path, or a database alias of the server.
 QString CaminhoNoHost(const QString& local);
+// For messages to a user. The empty text when the host directory exists;
+// otherwise that it does not, naming it and where it came from
+// (QTV_HOST_DIR or the executable's directory).
+QString ProblemaDiretorioHost();
+// Why there is no list of centres: the file searched and the variable that
+// names another host directory.
+QString TextoSemListaDeCentros();

@@ -3,6 +3,7 @@
 #include "ErroRelatorio.h"
 #include "Exportacoes.h"
 #include "Formatacao.h"
+#include "PlanilhaTabela.h"
 #include "QTVAppDataSet.h"
 #include "Relatorio.h"
 
@@ -241,11 +242,18 @@ void MontarRelatorioTabela(TRelatorio& relatorio, const QString& titulo, const Q
 void ExportarTabela(const QString& titulo, const QString& subtitulo, TQTVAppDataSet& tabela,
                     const std::vector<TColunaImpressa>& colunas, const QString& arquivo, const QString& formato, const QString& modelo)
 {
+    const QString tipo = formato.isEmpty() ? QFileInfo(arquivo).suffix() : formato;
+    // A sheet is written from the fields themselves: numbers, dates and
+    // widths as the grid has them, not as a printed page lays them out. A
+    // user's model shapes a printout, so with one the report goes as printed.
+    if (modelo.isEmpty() && tipo.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
+        EscreverPlanilhaTabela(titulo, subtitulo, tabela, colunas, arquivo);
+        return;
+    }
     TRelatorio relatorio;
     MontarRelatorioTabela(relatorio, titulo, subtitulo, tabela, colunas);
     if (!modelo.isEmpty())
         relatorio.CarregarModelo(modelo);
-    const QString tipo = formato.isEmpty() ? QFileInfo(arquivo).suffix() : formato;
     const TFiltroExportacao* filtro = relatorio.FiltroDaExtensao(tipo);
     if (!filtro)
         throw ERelatorio(QStringLiteral("Formato de exportação desconhecido: \"%1\" (%2)").arg(tipo, arquivo));

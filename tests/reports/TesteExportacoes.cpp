@@ -105,6 +105,22 @@ TEST_F(Exportacoes, PlanilhaXlsxUmaLinhaPorLinhaImpressaComNumeros)
     EXPECT_FALSE(folha.contains(QStringLiteral("<f>"))) << "no formulas";
 }
 
+TEST_F(Exportacoes, PlanilhaXlsxGuardaOValorDoFormatoSemOsRestosDoDouble)
+{
+    // 6383.21 - 6403.11 is -19.899999999999636 in doubles; the cell shows
+    // -19,90 and must hold -19.9.
+    TQTVAppDataSet vendas;
+    CriarTabelaVendas(vendas);
+    AdicionarVenda(vendas, QStringLiteral("A"), QStringLiteral("Acerto"), QStringLiteral("VENDA"), 6383.21 - 6403.11, 1,
+                   QDate(2026, 1, 1));
+    relatorio.AssociarDataSet(QStringLiteral("DBVendas"), &vendas);
+    const QString folha = ParteDoZip(Exportar(QStringLiteral("xlsx"), relatorio.Preparar()),
+                                     QStringLiteral("xl/worksheets/sheet1.xml"));
+    ASSERT_FALSE(folha.isEmpty());
+    EXPECT_TRUE(folha.contains(QStringLiteral("<v>-19.9</v>"))) << folha.toStdString();
+    EXPECT_FALSE(folha.contains(QStringLiteral("-19.89999"))) << folha.toStdString();
+}
+
 TEST_F(Exportacoes, PlanilhaXmlEHtmlSaoXmlEHtmlBemFormados)
 {
     const QString xml = Ler(Exportar(QStringLiteral("xml")));

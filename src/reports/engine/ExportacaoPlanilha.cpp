@@ -117,7 +117,8 @@ public:
                     lxw_datetime dt = DataHora(item.Valor);
                     erro = worksheet_write_datetime(folha, linha, coluna, &dt, formato(item, true));
                 } else if (valor) {
-                    erro = worksheet_write_number(folha, linha, coluna, item.Valor.toDouble(), formato(item, true));
+                    erro = worksheet_write_number(folha, linha, coluna, Arredondado(item.Valor.toDouble(), item.FormatoPlanilha),
+                                                  formato(item, true));
                 } else {
                     const QByteArray texto = c.Texto.toUtf8();
                     erro = worksheet_write_string(folha, linha, coluna, texto.constData(), formato(item, false));
@@ -132,6 +133,21 @@ public:
     }
 
 private:
+    // The value the cell shows: a sum of doubles carries noise below its
+    // format's last decimal (-19.899999999999636 for -19,90).
+    static double Arredondado(double v, const QString& formato)
+    {
+        const int ponto = formato.lastIndexOf(QLatin1Char('.'));
+        if (formato.isEmpty() || !std::isfinite(v))
+            return v;
+        int decimais = 0;
+        for (int i = ponto + 1; ponto >= 0 && i < formato.size() && formato[i] == QLatin1Char('0'); ++i)
+            ++decimais;
+        const double escala = std::pow(10.0, decimais);
+        const double r = std::round(v * escala) / escala;
+        return r == 0 ? 0.0 : r;
+    }
+
     static lxw_datetime DataHora(const QVariant& v)
     {
         QDate d(1899, 12, 31);

@@ -1,0 +1,158 @@
+#include "PlanilhaTabela.h"
+
+#include "ErroRelatorio.h"
+#include "QTVAppDataSet.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+
+namespace {
+
+// Excel measures a column in characters of its default font: about 7 pixels
+// each, plus a 5-pixel margin.
+double LarguraExcel(double pixels) {
+    return std::max(1.0, (pixels - 5.0) / 7.0);
+}
+
+lxw_datetime DataHora(const QDateTime& dt) {
+    const QDate d = dt.date();
+    const QTime h = dt.time();
+    return lxw_datetime{d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second() + h.msec() / 1000.0};
+}
+
+class TLivro {
+public:
+    explicit TLivro(const QString& arquivo) : arquivo_(arquivo) {
+        const QByteArray nome = QFile::encodeName(arquivo);
+        livro_ = workbook_new(nome.constData());
+        if (!livro_) throw ERelatorio(QStringLiteral("Não foi possível criar a planilha %1").arg(arquivo));
+    }
+    ~TLivro() {
+        if (livro_) workbook_close(livro_);
+    }
+    lxw_workbook* operator*() { return livro_; }
+    void Conferir(lxw_error erro) const {
+        if (erro != LXW_NO_ERROR)
+            throw ERelatorio(QStringLiteral("Não foi possível gravar a planilha %1: %2")
+                                 .arg(arquivo_, QString::fromUtf8(lxw_strerror(erro))));
+    }
+    void Fechar() {
+        lxw_workbook* l = livro_;
+        livro_ = nullptr;
+        Conferir(workbook_close(l));
+    }
+
+private:
+    QString arquivo_;
+    lxw_workbook* livro_ = nullptr;
+};
+
+}  // namespace
+
+int DecimaisDaMascara(const QString& mascara) {
+    if (mascara.isEmpty()) return -1;
+    const int ponto = mascara.lastIndexOf(QLatin1Char('.'));
+    if (ponto < 0) return 0;
+    int n = 0;
+    for (int i = ponto + 1; i < mascara.size() && (mascara[i] == QLatin1Char('0') || mascara[i] == QLatin1Char('#')); ++i)
+        ++n;
+    return n;
+}
+
+void EscreverPlanilhaTabela(const QString& titulo, const QString& subtitulo, TQTVAppDataSet& tabela,
+                            const std::vector<TColunaImpressa>& colunas, const QString& arquivo) {
+    // Columns with no field behind them print as empty space on paper; in a
+    // sheet they would be empty columns.
+    std::vector<const TColunaImpressa*> usadas;
+    std::vector<TField*> campos;
+    for (const TColunaImpressa& c : colunas) {
+        TField* f = c.Campo.isEmpty() ? nullptr : tabela.FindField(c.Campo);
+        if (!f) continue;
+        usadas.push_back(&c);
+        campos.push_back(f);
+    }
+    if (size_t(tabela.RecordCount()) + 3 > 1048576)
+        throw ERelatorio(QStringLiteral("A tabela tem linhas demais para uma planilha (%1)").arg(tabela.RecordCount()));
+
+    TLivro livro(arquivo);
+    lxw_worksheet* folha = workbook_add_worksheet(*livro, "Relatorio");
+    if (!folha) throw ERelatorio(QStringLiteral("Não foi possível criar a planilha %1").arg(arquivo));
+
+    lxw_format* negrito = workbook_add_format(*livro);
+    format_set_bold(negrito);
+    lxw_format* data = workbook_add_format(*livro);
+    format_set_num_format(data, "dd/mm/yyyy");
+    lxw_format* dataHora = workbook_add_format(*livro);
+    format_set_num_format(dataHora, "dd/mm/yyyy hh:mm:ss");
+
+    // One number format per column: the mask's decimals, thousands grouped.
+    std::vector<lxw_format*> numeros;
+    std::vector<int> decimais;
+    std::vector<QByteArray> textosFormato;  // libxlsxwriter keeps the pointers
+    textosFormato.reserve(campos.size());
+    for (TField* f : campos) {
+        const int n = DecimaisDaMascara(f->DisplayFormat());
+        decimais.push_back(n);
+        if (n < 0) {
+            numeros.push_back(nullptr);
+            continue;
+        }
+        textosFormato.push_back(n == 0 ? QByteArray("#,##0") : "#,##0." + QByteArray(n, '0'));
+        lxw_format* fmt = workbook_add_format(*livro);
+        format_set_num_format(fmt, textosFormato.back().constData());
+        numeros.push_back(fmt);
+    }
+
+    livro.Conferir(worksheet_write_string(folha, 0, 0, titulo.toUtf8().constData(), negrito));
+    livro.Conferir(worksheet_write_string(folha, 1, 0, subtitulo.toUtf8().constData(), nullptr));
+    for (size_t c = 0; c < usadas.size(); ++c) {
+        const lxw_col_t col = lxw_col_t(c);
+        worksheet_set_column(folha, col, col, LarguraExcel(usadas[c]->Largura), nullptr);
+        livro.Conferir(worksheet_write_string(folha, 2, col, usadas[c]->Titulo.toUtf8().constData(), negrito));
+    }
+
+    lxw_row_t linha = 3;
+    for (tabela.First(); !tabela.Eof(); tabela.Next(), ++linha) {
+        for (size_t c = 0; c < campos.size(); ++c) {
+            TField& f = *campos[c];
+            if (f.IsNull()) continue;
+            const lxw_col_t col = lxw_col_t(c);
+            switch (f.DataType()) {
+            case TFieldType::ftFloat:
+            case TFieldType::ftInteger:
+            case TFieldType::ftLargeint: {
+                double v = f.AsFloat();
+                // A sum of doubles carries noise below the cent; the cell
+                // holds the amount the grid shows.
+                if (decimais[c] >= 0) {
+                    const double escala = std::pow(10.0, decimais[c]);
+                    v = std::round(v * escala) / escala;
+                    if (v == 0) v = 0;  // no "-0"
+                }
+                livro.Conferir(worksheet_write_number(folha, linha, col, v, numeros[c]));
+                break;
+            }
+            case TFieldType::ftDate: {
+                lxw_datetime dt = DataHora(QDateTime(f.AsDate(), QTime(0, 0)));
+                livro.Conferir(worksheet_write_datetime(folha, linha, col, &dt, data));
+                break;
+            }
+            case TFieldType::ftDateTime: {
+                lxw_datetime dt = DataHora(f.AsDateTime());
+                livro.Conferir(worksheet_write_datetime(folha, linha, col, &dt, dataHora));
+                break;
+            }
+            default:
+                livro.Conferir(
+                    worksheet_write_string(folha, linha, col, f.DisplayText().simplified().toUtf8().constData(), nullptr));
+            }
+        }
+    }
+    tabela.First();
+    livro.Fechar();
+}
