@@ -61,10 +61,13 @@ bool PodeRestaurar(const QString& status, bool temLinha) {
     return status == QLatin1String("BAIXADO") && temLinha;
 }
 
-QString SqlCarregamentos(const TFiltroCarregamentos& f) {
+namespace {
+
+// The conditions of the list on the batches of alias `a`: status, load or
+// period, drivers.
+QString CondicaoCarregamentos(const TFiltroCarregamentos& f, const QString& a) {
     const bool baixado = f.status == QLatin1String("BAIXADO");
-    const QString colunaData = baixado ? QStringLiteral("temp_carr.data_fechamento")
-                                       : QStringLiteral("temp_carr.data_chegada");
+    const QString colunaData = a + (baixado ? QStringLiteral(".data_fechamento") : QStringLiteral(".data_chegada"));
 
     QString motoristas;
     const QString escolha = f.motoristas.trimmed();
@@ -72,46 +75,74 @@ QString SqlCarregamentos(const TFiltroCarregamentos& f) {
         QStringList nomes;
         SepararTexto(f.motoristas, QStringLiteral(";"), nomes);
         QStringList condicoes;
-        for (const QString& nome : nomes) condicoes << QStringLiteral("(motorista = ") + TextoSQL(nome) + QLatin1Char(')');
+        for (const QString& nome : nomes)
+            condicoes << QStringLiteral("(%1.motorista = ").arg(a) + TextoSQL(nome) + QLatin1Char(')');
         motoristas = QStringLiteral(" and (") + condicoes.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
 
-    const QString carga = f.carregamento > 0
-                              ? QStringLiteral("temp_carr.carregamento = %1").arg(f.carregamento)
-                              : QStringLiteral("temp_carr.carregamento > 0");
+    const QString carga = f.carregamento > 0 ? QStringLiteral("%1.carregamento = %2").arg(a).arg(f.carregamento)
+                                             : QStringLiteral("%1.carregamento > 0").arg(a);
+    return a + QStringLiteral(".status = :xstatus and ") + carga + QStringLiteral(" and ") + colunaData +
+           QStringLiteral(" between ") + DataSQL(f.de) + QStringLiteral(" and ") + DataSQL(f.ate) + motoristas;
+}
+
+// A figure of each listed load: `expressao` over the rows of `tabela` (alias
+// `x`) tied by `coluna` to the batches of the load. The outer joins keep the
+// plan on the listed loads whatever the index statistics say: from each load
+// to its batches by load number, from a batch to its rows by batch number.
+// An inner join would let the optimizer start from a whole table instead.
+QString FiguraPorCarga(const QString& cargas, const QString& expressao, const char* tabela, const char* coluna) {
+    return QStringLiteral("select lc.carregamento, %1 as valor\n"
+                          "from (%2) lc\n"
+                          "left join lotes_mestre lb on lb.carregamento = lc.carregamento\n"
+                          "left join %3 x on x.%4 = lb.numero\n"
+                          "group by 1")
+        .arg(expressao, cargas, QLatin1String(tabela), QLatin1String(coluna));
+}
+
+}  // namespace
+
+TSqlCarregamentos SqlCarregamentos(const TFiltroCarregamentos& f) {
+    TSqlCarregamentos s;
+    s.lista = QStringLiteral("select temp_carr.carregamento, temp_carr.data_saida, temp_carr.data_chegada,"
+                             " temp_carr.data_fechamento, temp_carr.veiculo, temp_carr.motorista,"
+                             " temp_carr.motivo_erro, temp_carr.fechado,\n"
+                             " sum(temp_carr.vale_viagem) as vale_viagem, sum(temp_carr.total_pedidos) as valor,"
+                             " sum(temp_carr.litros_combustiveis) as litros_combustiveis\n"
+                             "from lotes_mestre temp_carr\n"
+                             "where ") +
+              CondicaoCarregamentos(f, QStringLiteral("temp_carr")) +
+              QStringLiteral("\ngroup by 1, 2, 3, 4, 5, 6, 7, 8\norder by 1");
+    s.cargas = QStringLiteral("select distinct lf.carregamento from lotes_mestre lf where ") +
+               CondicaoCarregamentos(f, QStringLiteral("lf"));
+
+    // The figures of the whole load, every batch of it, from the shared
+    // rules of value.
+    s.pedidos = FiguraPorCarga(s.cargas, QStringLiteral("count(x.pedido)"), "lotes_pedidos", "num_lote");
+    s.devolucoes = FiguraPorCarga(s.cargas, QStringLiteral("sum") + SqlValorLinha(QStringLiteral("x")),
+                                  "lotes_devolucoes", "num_lote");
+    s.mercadorias = FiguraPorCarga(s.cargas, QStringLiteral("sum") + SqlValorLinha(QStringLiteral("x")),
+                                   "lotes_mercadoria", "num_lote");
+    s.movimento = FiguraPorCarga(s.cargas, QStringLiteral("sum(x.valor)"), "lotes_prest", "lote");
 
     // Invoicing is known only for closed loads: from the closing of the load
-    // searched by number on, or within the period.
-    QString faturamento = QStringLiteral("0");
-    if (baixado) {
-        const QString referencia = AliasFaturamento() + QStringLiteral(".referencia");
+    // searched by number on, or within the period. The cost rows are reached
+    // through the load (prest); "+ 0" keeps the optimizer off the index of
+    // the reference date, which would walk every cost row of the period for
+    // each load.
+    if (f.status == QLatin1String("BAIXADO")) {
         const QString periodo =
             f.carregamento > 0
-                ? referencia + QStringLiteral(" >= (select first 1 fat_m.data_fechamento from lotes_mestre fat_m"
-                                              " where fat_m.carregamento = %1)")
-                                   .arg(f.carregamento)
-                : referencia + QStringLiteral(" between %1 and %2").arg(DataSQL(f.de), DataSQL(f.ate));
-        faturamento = SqlFaturamentoCarregamento(QStringLiteral("temp_carr.carregamento"), periodo);
+                ? QStringLiteral("x.referencia + 0 >= (select first 1 fat_m.data_fechamento from lotes_mestre fat_m"
+                                 " where fat_m.carregamento = %1)")
+                      .arg(f.carregamento)
+                : QStringLiteral("x.referencia + 0 between %1 and %2").arg(DataSQL(f.de), DataSQL(f.ate));
+        s.faturamento = QStringLiteral("select lc.carregamento, sum") + SqlFaturamentoLinha(QStringLiteral("x")) +
+                        QStringLiteral(" as valor\nfrom (") + s.cargas +
+                        QStringLiteral(") lc\nleft join custo x on x.prest = lc.carregamento and ") + periodo +
+                        QStringLiteral("\ngroup by 1");
     }
-
-    // The figures of the whole load come from the shared rules, once per
-    // load: every group row of the load carries the same values.
-    const QString carregamento = QStringLiteral("temp_carr.carregamento");
-    return QStringLiteral("select temp_carr.carregamento, temp_carr.data_saida, temp_carr.data_chegada,"
-                          " temp_carr.data_fechamento, temp_carr.veiculo, temp_carr.motorista,"
-                          " temp_carr.motivo_erro, temp_carr.fechado,\n") +
-           SqlQuantidadePedidosCarregamento(carregamento) + QStringLiteral(" as qtd_pedidos,\n") +
-           SqlValorDevolucoesCarregamento(carregamento) + QStringLiteral(" as devolucoes,\n") +
-           SqlValorMercadoriasCarregamento(carregamento) + QStringLiteral(" as mercadorias,\n") +
-           SqlMovimentoCarregamento(carregamento) + QStringLiteral(" as movimento,\n") + faturamento +
-           QStringLiteral(" as faturamento,\n"
-                          " sum(temp_carr.vale_viagem) as vale_viagem, sum(temp_carr.total_pedidos) as valor,"
-                          " sum(temp_carr.litros_combustiveis) as litros_combustiveis\n"
-                          "from lotes_mestre temp_carr\n"
-                          "where temp_carr.status = :xstatus and ") +
-           carga + QStringLiteral(" and ") + colunaData + QStringLiteral(" between ") + DataSQL(f.de) +
-           QStringLiteral(" and ") + DataSQL(f.ate) + motoristas +
-           QStringLiteral("\ngroup by 1, 2, 3, 4, 5, 6, 7, 8\norder by 1");
+    return s;
 }
 
 namespace {
@@ -122,10 +153,26 @@ double Numero(const TField& f) {
 
 }  // namespace
 
+namespace {
+
+// The rows of a figure's select, valor by load; a load without rows or with a
+// null sum reads as 0.
+QHash<int, double> FiguraDasCargas(TVexoIBQuery& qry, const QString& sql, const QString& status) {
+    QHash<int, double> valores;
+    if (sql.isEmpty()) return valores;
+    AbrirSQL(qry, sql, {status});
+    valores.reserve(qry.RecordCount());
+    const TField& carga = qry.Fields(0);
+    const TField& valor = qry.Fields(1);
+    for (qry.First(); !qry.Eof(); qry.Next()) valores.insert(carga.AsInteger(), Numero(valor));
+    return valores;
+}
+
+}  // namespace
+
 TTotaisCarregamentos ConsultarCarregamentos(TVexoIBQuery& qry, const TFiltroCarregamentos& filtro,
                                             TQTVAppDataSet& destino, TProgresso* progresso) {
-    AbrirSQL(qry, SqlCarregamentos(filtro), {filtro.status});
-
+    const TSqlCarregamentos sql = SqlCarregamentos(filtro);
     TMesclaPorChave mescla(destino);
     const int iCarga = mescla.Indice("CARREGAMENTO"), iSaida = mescla.Indice("DATA_SAIDA"),
               iChegada = mescla.Indice("DATA_CHEGADA"), iFechamento = mescla.Indice("DATA_FECHAMENTO"),
@@ -136,38 +183,54 @@ TTotaisCarregamentos ConsultarCarregamentos(TVexoIBQuery& qry, const TFiltroCarr
               iMovimento = mescla.Indice("MOVIMENTO"), iDevMerc = mescla.Indice("DEV_MERC"),
               iFat = mescla.Indice("FATURAMENTO"), iVendedores = mescla.Indice("VENDEDORES");
 
-    auto campo = [&qry](const char* nome) -> const TField& { return qry.FieldByName(QLatin1String(nome)); };
     try {
+        AbrirSQL(qry, sql.lista, {filtro.status});
+        const TField &fCarga = qry.Fields(0), &fSaida = qry.Fields(1), &fChegada = qry.Fields(2),
+                     &fFechamento = qry.Fields(3), &fVeiculo = qry.Fields(4), &fMotorista = qry.Fields(5),
+                     &fMotivo = qry.Fields(6), &fFechado = qry.Fields(7), &fVale = qry.Fields(8),
+                     &fValor = qry.Fields(9), &fLitros = qry.Fields(10);
         TProgressoEscopo passo(progresso, qry.RecordCount());
         for (qry.First(); !qry.Eof(); qry.Next()) {
             passo.Avancar();
-            const int carga = campo("CARREGAMENTO").AsInteger();
+            const int carga = fCarga.AsInteger();
             bool nova = false;
             QVector<QVariant>& l = mescla.Linha(carga, &nova);
             if (nova) {
                 l[iQtd] = 0;
-                for (int i : {iTotal, iVale, iLitros}) l[i] = 0.0;
-                mescla.Texto(l, iVendedores, VendedoresDoCarregamento(qry.Database, carga));
+                for (int i : {iTotal, iVale, iLitros, iMovimento, iDevMerc, iFat}) l[i] = 0.0;
             }
             l[iCarga] = carga;
-            l[iSaida] = campo("DATA_SAIDA").Value();
-            l[iChegada] = campo("DATA_CHEGADA").Value();
-            if (!campo("DATA_FECHAMENTO").IsNull()) l[iFechamento] = campo("DATA_FECHAMENTO").Value();
-            l[iVeiculo] = campo("VEICULO").Value();
-            l[iMotorista] = campo("MOTORISTA").Value();
-            l[iMotivo] = campo("MOTIVO_ERRO").Value();
-            l[iFechado] = campo("FECHADO").Value();
-            // The batch sums of each group add up; the figures of the whole
-            // load (its orders, returns, goods, entries, invoicing) come
-            // from subqueries on the load and are the same on every group,
-            // so they are taken once, not added again per group.
-            mescla.Somar(l, iTotal, Numero(campo("VALOR")));
-            mescla.Somar(l, iVale, Numero(campo("VALE_VIAGEM")));
-            mescla.Somar(l, iLitros, Numero(campo("LITROS_COMBUSTIVEIS")));
-            l[iQtd] = campo("QTD_PEDIDOS").IsNull() ? 0 : campo("QTD_PEDIDOS").AsInteger();
-            l[iMovimento] = Numero(campo("MOVIMENTO"));
-            l[iDevMerc] = Numero(campo("DEVOLUCOES")) + Numero(campo("MERCADORIAS"));
-            l[iFat] = Numero(campo("FATURAMENTO"));
+            l[iSaida] = fSaida.Value();
+            l[iChegada] = fChegada.Value();
+            if (!fFechamento.IsNull()) l[iFechamento] = fFechamento.Value();
+            l[iVeiculo] = fVeiculo.Value();
+            l[iMotorista] = fMotorista.Value();
+            l[iMotivo] = fMotivo.Value();
+            l[iFechado] = fFechado.Value();
+            // The batch sums of each group add up.
+            mescla.Somar(l, iTotal, Numero(fValor));
+            mescla.Somar(l, iVale, Numero(fVale));
+            mescla.Somar(l, iLitros, Numero(fLitros));
+        }
+
+        // The figures of the whole load (its orders, returns, goods, entries,
+        // invoicing) and its representatives: one statement each for all the
+        // listed loads, taken once per load, not once per group.
+        if (!mescla.Linhas().empty()) {
+            const QHash<int, double> pedidos = FiguraDasCargas(qry, sql.pedidos, filtro.status);
+            const QHash<int, double> devolucoes = FiguraDasCargas(qry, sql.devolucoes, filtro.status);
+            const QHash<int, double> mercadorias = FiguraDasCargas(qry, sql.mercadorias, filtro.status);
+            const QHash<int, double> movimento = FiguraDasCargas(qry, sql.movimento, filtro.status);
+            const QHash<int, double> faturamento = FiguraDasCargas(qry, sql.faturamento, filtro.status);
+            const QHash<int, QString> vendedores = VendedoresDosCarregamentos(qry, sql.cargas, {filtro.status});
+            for (QVector<QVariant>& l : mescla.Linhas()) {
+                const int carga = l[iCarga].toInt();
+                l[iQtd] = int(pedidos.value(carga));
+                l[iMovimento] = movimento.value(carga);
+                l[iDevMerc] = devolucoes.value(carga) + mercadorias.value(carga);
+                l[iFat] = faturamento.value(carga);
+                mescla.Texto(l, iVendedores, vendedores.value(carga));
+            }
         }
     } catch (...) {
         mescla.Gravar(destino);  // what was merged stays in the list
@@ -176,7 +239,7 @@ TTotaisCarregamentos ConsultarCarregamentos(TVexoIBQuery& qry, const TFiltroCarr
     mescla.Gravar(destino);
 
     TTotaisCarregamentos totais;
-    for (const QVector<QVariant>& l : mescla.Linhas()) {
+    for (const QVector<QVariant>& l : std::as_const(mescla).Linhas()) {
         totais.bruto += l[iTotal].toDouble();
         totais.devolucoes += l[iDevMerc].toDouble();
         totais.faturamento += l[iFat].toDouble();
