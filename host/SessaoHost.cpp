@@ -16,8 +16,8 @@ QString BancoPadrao() {
     return centros->FieldByName(QStringLiteral("DB")).AsString();
 }
 
-void EntrarNoBanco(const TCredenciais& c) {
-    TVexoIBDatabase db;
+void EntrarNoBanco(const TCredenciais& c, TVexoIBDatabase& db) {
+    db.Close();
     db.DatabaseName = c.banco;
     db.Params = QStringList{QStringLiteral("user_name=") + c.usuario, QStringLiteral("password=") + c.senha};
     db.Open();

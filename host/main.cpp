@@ -9,6 +9,7 @@
 #include "Ambiente.h"
 #include "Erros.h"
 #include "JanelaHost.h"
+#include "VexoIBDatabase.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,7 +54,9 @@ int main(int argc, char** argv) {
     c.senha = qEnvironmentVariable("QTV_PASSWORD");
 
     // Log in: straight through with QTV_PASSWORD, else ask until it works or
-    // the user gives up.
+    // the user gives up. The log-in attachment stays open until the host
+    // ends, after its modules.
+    TVexoIBDatabase entrada;
     for (;;) {
         if (!senhaNoAmbiente) {
             TDialogoLogin login(c);
@@ -61,7 +64,7 @@ int main(int argc, char** argv) {
             c = login.Credenciais();
         }
         try {
-            EntrarNoBanco(c);
+            EntrarNoBanco(c, entrada);
             break;
         } catch (const EQTVErro& e) {
             if (senhaNoAmbiente) {

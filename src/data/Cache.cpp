@@ -11,8 +11,17 @@
 namespace {
 
 void Cachear(TVexoIBDatabase& conexao, const QString& sql, const QString& arquivo) {
-    TConexaoPrivada c(conexao);
-    TVexoIBQuery& q = c.Comando().Abrir(sql);
+    // A transaction of its own sees what other transactions committed, just
+    // as a connection of its own would: on a connection that is open, that
+    // is enough, and start-up spares an attachment per cache. A closed one
+    // is left closed; the copy is read through a connection of its own.
+    std::unique_ptr<TConexaoPrivada> privada;
+    std::unique_ptr<TComando> proprio;
+    if (conexao.Connected())
+        proprio = std::make_unique<TComando>(conexao);
+    else
+        privada = std::make_unique<TConexaoPrivada>(conexao);
+    TVexoIBQuery& q = (proprio ? *proprio : privada->Comando()).Abrir(sql);
     const QString caminho = ArquivoCache(arquivo);
     const QString pasta = QFileInfo(caminho).absolutePath();
     QDir().mkpath(pasta);

@@ -300,6 +300,25 @@ TEST_F(Refrescos, CriaAPastaComOsPaisESobrescreveOArquivo) {
     EXPECT_EQ(CarregarTabelaCache(QStringLiteral("seg01.data"))->RecordCount(), 2);
 }
 
+TEST_F(Refrescos, NumaConexaoAbertaSoOQueOutrosGravaram) {
+    TVexoIBDatabase suporte;
+    Configurar(suporte, CaminhoSuporte());
+    suporte.Open();
+    Executar(suporte, QStringLiteral("insert into contas_bancarias (codigo) values (1)"));
+    // A row the same connection has written and not committed yet.
+    TComando pendente(suporte);
+    PrepararSQL(pendente.Query(), QStringLiteral("insert into contas_bancarias (codigo) values (2)"));
+    pendente.Query().ExecSQL();
+    CachearContasBancarias(suporte);
+    EXPECT_EQ(CarregarTabelaCache(QStringLiteral("seg01.data"))->RecordCount(), 1);
+    EXPECT_TRUE(suporte.Connected());
+
+    suporte.Close();
+    CachearContasBancarias(suporte);
+    EXPECT_EQ(CarregarTabelaCache(QStringLiteral("seg01.data"))->RecordCount(), 1) << "a closed one reads through its own";
+    EXPECT_FALSE(suporte.Connected());
+}
+
 // ---- lookups --------------------------------------------------------------
 
 class Pesquisas : public TesteCacheBase {};
