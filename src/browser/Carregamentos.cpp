@@ -86,20 +86,6 @@ QString CondicaoCarregamentos(const TFiltroCarregamentos& f, const QString& a) {
            QStringLiteral(" between ") + DataSQL(f.de) + QStringLiteral(" and ") + DataSQL(f.ate) + motoristas;
 }
 
-// A figure of each listed load: `expressao` over the rows of `tabela` (alias
-// `x`) tied by `coluna` to the batches of the load. The outer joins keep the
-// plan on the listed loads whatever the index statistics say: from each load
-// to its batches by load number, from a batch to its rows by batch number.
-// An inner join would let the optimizer start from a whole table instead.
-QString FiguraPorCarga(const QString& cargas, const QString& expressao, const char* tabela, const char* coluna) {
-    return QStringLiteral("select lc.carregamento, %1 as valor\n"
-                          "from (%2) lc\n"
-                          "left join lotes_mestre lb on lb.carregamento = lc.carregamento\n"
-                          "left join %3 x on x.%4 = lb.numero\n"
-                          "group by 1")
-        .arg(expressao, cargas, QLatin1String(tabela), QLatin1String(coluna));
-}
-
 }  // namespace
 
 TSqlCarregamentos SqlCarregamentos(const TFiltroCarregamentos& f) {
@@ -116,32 +102,33 @@ TSqlCarregamentos SqlCarregamentos(const TFiltroCarregamentos& f) {
     s.cargas = QStringLiteral("select distinct lf.carregamento from lotes_mestre lf where ") +
                CondicaoCarregamentos(f, QStringLiteral("lf"));
 
-    // The figures of the whole load, every batch of it, from the shared
-    // rules of value.
-    s.pedidos = FiguraPorCarga(s.cargas, QStringLiteral("count(x.pedido)"), "lotes_pedidos", "num_lote");
-    s.devolucoes = FiguraPorCarga(s.cargas, QStringLiteral("sum") + SqlValorLinha(QStringLiteral("x")),
-                                  "lotes_devolucoes", "num_lote");
-    s.mercadorias = FiguraPorCarga(s.cargas, QStringLiteral("sum") + SqlValorLinha(QStringLiteral("x")),
-                                   "lotes_mercadoria", "num_lote");
-    s.movimento = FiguraPorCarga(s.cargas, QStringLiteral("sum(x.valor)"), "lotes_prest", "lote");
-
     // Invoicing is known only for closed loads: from the closing of the load
     // searched by number on, or within the period. The cost rows are reached
     // through the load (prest); "+ 0" keeps the optimizer off the index of
-    // the reference date, which would walk every cost row of the period for
+    // the reference date, whose whole period it would otherwise walk for
     // each load.
+    QString faturamento = QStringLiteral("0");
     if (f.status == QLatin1String("BAIXADO")) {
+        const QString referencia = AliasFaturamento() + QStringLiteral(".referencia + 0");
         const QString periodo =
             f.carregamento > 0
-                ? QStringLiteral("x.referencia + 0 >= (select first 1 fat_m.data_fechamento from lotes_mestre fat_m"
-                                 " where fat_m.carregamento = %1)")
-                      .arg(f.carregamento)
-                : QStringLiteral("x.referencia + 0 between %1 and %2").arg(DataSQL(f.de), DataSQL(f.ate));
-        s.faturamento = QStringLiteral("select lc.carregamento, sum") + SqlFaturamentoLinha(QStringLiteral("x")) +
-                        QStringLiteral(" as valor\nfrom (") + s.cargas +
-                        QStringLiteral(") lc\nleft join custo x on x.prest = lc.carregamento and ") + periodo +
-                        QStringLiteral("\ngroup by 1");
+                ? referencia + QStringLiteral(" >= (select first 1 fat_m.data_fechamento from lotes_mestre fat_m"
+                                              " where fat_m.carregamento = %1)")
+                                   .arg(f.carregamento)
+                : referencia + QStringLiteral(" between %1 and %2").arg(DataSQL(f.de), DataSQL(f.ate));
+        faturamento = SqlFaturamentoCarregamento(QStringLiteral("lc.carregamento"), periodo);
     }
+
+    // The figures of the whole load, every batch of it, from the shared
+    // rules: once per listed load, each restricted by the load's number, not
+    // once per group row of the list.
+    const QString carga = QStringLiteral("lc.carregamento");
+    s.figuras = QStringLiteral("select lc.carregamento,\n") + SqlQuantidadePedidosCarregamento(carga) +
+                QStringLiteral(" as qtd_pedidos,\n") + SqlValorDevolucoesCarregamento(carga) +
+                QStringLiteral(" as devolucoes,\n") + SqlValorMercadoriasCarregamento(carga) +
+                QStringLiteral(" as mercadorias,\n") + SqlMovimentoCarregamento(carga) +
+                QStringLiteral(" as movimento,\n") + faturamento + QStringLiteral(" as faturamento\nfrom (") +
+                s.cargas + QStringLiteral(") lc");
     return s;
 }
 
@@ -149,23 +136,6 @@ namespace {
 
 double Numero(const TField& f) {
     return f.IsNull() ? 0.0 : f.AsFloat();
-}
-
-}  // namespace
-
-namespace {
-
-// The rows of a figure's select, valor by load; a load without rows or with a
-// null sum reads as 0.
-QHash<int, double> FiguraDasCargas(TVexoIBQuery& qry, const QString& sql, const QString& status) {
-    QHash<int, double> valores;
-    if (sql.isEmpty()) return valores;
-    AbrirSQL(qry, sql, {status});
-    valores.reserve(qry.RecordCount());
-    const TField& carga = qry.Fields(0);
-    const TField& valor = qry.Fields(1);
-    for (qry.First(); !qry.Eof(); qry.Next()) valores.insert(carga.AsInteger(), Numero(valor));
-    return valores;
 }
 
 }  // namespace
@@ -217,20 +187,23 @@ TTotaisCarregamentos ConsultarCarregamentos(TVexoIBQuery& qry, const TFiltroCarr
         // invoicing) and its representatives: one statement each for all the
         // listed loads, taken once per load, not once per group.
         if (!mescla.Linhas().empty()) {
-            const QHash<int, double> pedidos = FiguraDasCargas(qry, sql.pedidos, filtro.status);
-            const QHash<int, double> devolucoes = FiguraDasCargas(qry, sql.devolucoes, filtro.status);
-            const QHash<int, double> mercadorias = FiguraDasCargas(qry, sql.mercadorias, filtro.status);
-            const QHash<int, double> movimento = FiguraDasCargas(qry, sql.movimento, filtro.status);
-            const QHash<int, double> faturamento = FiguraDasCargas(qry, sql.faturamento, filtro.status);
-            const QHash<int, QString> vendedores = VendedoresDosCarregamentos(qry, sql.cargas, {filtro.status});
-            for (QVector<QVariant>& l : mescla.Linhas()) {
-                const int carga = l[iCarga].toInt();
-                l[iQtd] = int(pedidos.value(carga));
-                l[iMovimento] = movimento.value(carga);
-                l[iDevMerc] = devolucoes.value(carga) + mercadorias.value(carga);
-                l[iFat] = faturamento.value(carga);
-                mescla.Texto(l, iVendedores, vendedores.value(carga));
+            QHash<int, QVector<QVariant>*> linhas;
+            linhas.reserve(int(mescla.Linhas().size()));
+            for (QVector<QVariant>& l : mescla.Linhas()) linhas.insert(l[iCarga].toInt(), &l);
+            AbrirSQL(qry, sql.figuras, {filtro.status});
+            const TField &fCarga = qry.Fields(0), &fQtd = qry.Fields(1), &fDev = qry.Fields(2),
+                         &fMerc = qry.Fields(3), &fMov = qry.Fields(4), &fFat = qry.Fields(5);
+            for (qry.First(); !qry.Eof(); qry.Next()) {
+                QVector<QVariant>* l = linhas.value(fCarga.AsInteger());
+                if (!l) continue;
+                (*l)[iQtd] = fQtd.IsNull() ? 0 : fQtd.AsInteger();
+                (*l)[iMovimento] = Numero(fMov);
+                (*l)[iDevMerc] = Numero(fDev) + Numero(fMerc);
+                (*l)[iFat] = Numero(fFat);
             }
+            const QHash<int, QString> vendedores = VendedoresDosCarregamentos(qry, sql.cargas, {filtro.status});
+            for (QVector<QVariant>& l : mescla.Linhas())
+                mescla.Texto(l, iVendedores, vendedores.value(l[iCarga].toInt()));
         }
     } catch (...) {
         mescla.Gravar(destino);  // what was merged stays in the list

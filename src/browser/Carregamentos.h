@@ -46,19 +46,15 @@ QString TextoTotais(const TTotaisCarregamentos& totais);
 
 // The statements of the list, with the literals already in place; each has
 // one marker, :xstatus. `lista` gives one row per group of batches (the eight
-// grouped columns and the batches' sums), ordered by load; each figure gives
-// one row per listed load, (carregamento, valor), over every batch of the
-// load, whatever its status or dates. `cargas` is the select of the listed
-// load numbers the figures start from. `faturamento` is empty for open loads,
-// whose invoicing is 0.
+// grouped columns and the batches' sums), ordered by load. `cargas` selects
+// the listed load numbers, and `figuras` gives one row per listed load:
+// carregamento, qtd_pedidos, devolucoes, mercadorias, movimento and
+// faturamento, each over every batch of the load whatever its status or
+// dates (invoicing is 0 for open loads).
 struct TSqlCarregamentos {
     QString lista;
     QString cargas;
-    QString pedidos;
-    QString devolucoes;
-    QString mercadorias;
-    QString movimento;
-    QString faturamento;
+    QString figuras;
 };
 TSqlCarregamentos SqlCarregamentos(const TFiltroCarregamentos& filtro);
 
