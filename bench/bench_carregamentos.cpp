@@ -1,7 +1,9 @@
 // The load list against its floor: the module's logic (ConsultarCarregamentos,
 // open and closed loads over a wide period) against the fewest set-based
 // statements that give the same list, run through the raw client library in
-// this process and merged by load in a plain hash. Demo data of 1,000, 10,000
+// this process and merged by load in a plain hash. The floor takes the faster
+// of two forms of the figures: grouped selects over the joined rows of the
+// listed loads, or one select with a subquery on each listed load. Demo data of 1,000, 10,000
 // and 30,000 loads (made once per size under DIR and reused). Prints each
 // ratio and how each side grows from one size to the next: linear means the
 // time grows by the factor the loads grow.
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -44,7 +47,7 @@ struct TListaCru {
 // The floor: the list's columns from grouped selects over the batches of the
 // listed loads, merged by load. Literals in the text, as a hand-written
 // client would send them.
-TListaCru ListaCru(cru::TConexaoCru& c, const char* status, const char* de, const char* ate) {
+TListaCru ListaCru(cru::TConexaoCru& c, const char* status, const char* de, const char* ate, bool agrupado) {
     const std::string s(status);
     const bool baixado = s == "BAIXADO";
     const std::string cond = std::string("status = '") + s + "' and carregamento > 0 and " +
@@ -83,19 +86,43 @@ TListaCru ListaCru(cru::TConexaoCru& c, const char* status, const char* de, cons
                ") c left join lotes_mestre m on m.carregamento = c.carregamento left join " + tabela + " x on x." +
                coluna + " = m.numero group by 1";
     };
-    figura(porLote("count(x.pedido)", "lotes_pedidos", "num_lote"),
-           [](TLinha& x, const cru::TLinhaCru& r) { x.pedidos = r.Grande(1); });
-    figura(porLote("sum(x.quantidade * x.valor_unitario)", "lotes_devolucoes", "num_lote"),
-           [](TLinha& x, const cru::TLinhaCru& r) { x.devMerc += r.Real(1); });
-    figura(porLote("sum(x.quantidade * x.valor_unitario)", "lotes_mercadoria", "num_lote"),
-           [](TLinha& x, const cru::TLinhaCru& r) { x.devMerc += r.Real(1); });
-    figura(porLote("sum(x.valor)", "lotes_prest", "lote"),
-           [](TLinha& x, const cru::TLinhaCru& r) { x.movimento = r.Real(1); });
-    if (baixado)
-        figura("select c.carregamento, sum(x.quant * x.valor_bruto) from (" + cargas +
-                   ") c left join custo x on x.prest = c.carregamento and x.referencia + 0 between '" + de +
-                   "' and '" + ate + "' group by 1",
-               [](TLinha& x, const cru::TLinhaCru& r) { x.faturamento = r.Real(1); });
+    const std::string periodo = std::string("referencia + 0 between '") + de + "' and '" + ate + "'";
+    if (agrupado) {
+        // One grouped select per figure over the rows of the listed loads.
+        figura(porLote("count(x.pedido)", "lotes_pedidos", "num_lote"),
+               [](TLinha& x, const cru::TLinhaCru& r) { x.pedidos = r.Grande(1); });
+        figura(porLote("sum(x.quantidade * x.valor_unitario)", "lotes_devolucoes", "num_lote"),
+               [](TLinha& x, const cru::TLinhaCru& r) { x.devMerc += r.Real(1); });
+        figura(porLote("sum(x.quantidade * x.valor_unitario)", "lotes_mercadoria", "num_lote"),
+               [](TLinha& x, const cru::TLinhaCru& r) { x.devMerc += r.Real(1); });
+        figura(porLote("sum(x.valor)", "lotes_prest", "lote"),
+               [](TLinha& x, const cru::TLinhaCru& r) { x.movimento = r.Real(1); });
+        if (baixado)
+            figura("select c.carregamento, sum(x.quant * x.valor_bruto) from (" + cargas +
+                       ") c left join custo x on x.prest = c.carregamento and x." + periodo + " group by 1",
+                   [](TLinha& x, const cru::TLinhaCru& r) { x.faturamento = r.Real(1); });
+    } else {
+        // One select, each figure a subquery on the load's number: no sort
+        // of the joined rows.
+        auto sub = [](const char* expr, const char* tabela, const char* coluna) {
+            return std::string("(select ") + expr + " from " + tabela + " x join lotes_mestre m on m.numero = x." +
+                   coluna + " where m.carregamento = c.carregamento)";
+        };
+        figura("select c.carregamento, " + sub("count(x.pedido)", "lotes_pedidos", "num_lote") + ", " +
+                   sub("sum(x.quantidade * x.valor_unitario)", "lotes_devolucoes", "num_lote") + ", " +
+                   sub("sum(x.quantidade * x.valor_unitario)", "lotes_mercadoria", "num_lote") + ", " +
+                   sub("sum(x.valor)", "lotes_prest", "lote") + ", " +
+                   (baixado ? "(select sum(x.quant * x.valor_bruto) from custo x where x.prest = c.carregamento and x." +
+                                  periodo + ")"
+                            : std::string("0e0")) +
+                   " from (" + cargas + ") c",
+               [](TLinha& x, const cru::TLinhaCru& r) {
+                   x.pedidos = r.Grande(1);
+                   x.devMerc = r.Real(2) + r.Real(3);
+                   x.movimento = r.Real(4);
+                   x.faturamento = r.Real(5);
+               });
+    }
     figura("select distinct c.carregamento, v.nome from (" + cargas +
                ") c left join lotes_mestre m on m.carregamento = c.carregamento"
                " left join vendedores v on v.codigo = m.cod_vendedor where v.codigo is not null order by 1, 2",
@@ -170,25 +197,31 @@ int main(int argc, char** argv) {
             }
         });
 
+        // The floor is the faster of the two set-based forms: grouped selects
+        // over the joined rows, or one select with a subquery per load.
         int linhasPiso = 0;
         TListaCru listas[2];
-        const double piso = Melhor(3, [&] {
-            cru::TConexaoCru c(banco.toStdString(), "SYSDBA", "masterkey");
-            linhasPiso = 0;
-            int i = 0;
-            for (const char* status : {"PREST", "BAIXADO"}) {
-                listas[i] = ListaCru(c, status, "01/01/2000", "12/31/2100");
-                linhasPiso += int(listas[i++].linhas.size());
-            }
-        });
+        double formas[2];
+        for (int agrupado = 0; agrupado < 2; ++agrupado)
+            formas[agrupado] = Melhor(3, [&] {
+                cru::TConexaoCru c(banco.toStdString(), "SYSDBA", "masterkey");
+                linhasPiso = 0;
+                int i = 0;
+                for (const char* status : {"PREST", "BAIXADO"}) {
+                    listas[i] = ListaCru(c, status, "01/01/2000", "12/31/2100", agrupado == 1);
+                    linhasPiso += int(listas[i++].linhas.size());
+                }
+            });
+        const double piso = std::min(formas[0], formas[1]);
         bool iguais = linhas == linhasPiso;
         for (int i = 0; i < 2; ++i)
             iguais = iguais && Centavos(nossos[i].bruto) == Centavos(listas[i].bruto) &&
                      Centavos(nossos[i].devolucoes) == Centavos(listas[i].devolucoes) &&
                      Centavos(nossos[i].faturamento) == Centavos(listas[i].faturamento);
 
-        std::printf("%d carregamentos (%d na lista%s): ConsultarCarregamentos %.1f ms, piso %.1f ms, razão %.2f", n,
-                    linhas, iguais ? "" : ", LISTAS DIFERENTES", nosso, piso, nosso / piso);
+        std::printf("%d carregamentos (%d na lista%s): ConsultarCarregamentos %.1f ms, piso %.1f ms"
+                    " (subconsultas %.1f, agrupados %.1f), razão %.2f",
+                    n, linhas, iguais ? "" : ", LISTAS DIFERENTES", nosso, piso, formas[0], formas[1], nosso / piso);
         if (anterior > 0)
             std::printf("; crescimento para x%.0f cargas: nosso x%.1f, piso x%.1f", double(n) / anterior,
                         nosso / nossoAnterior, piso / pisoAnterior);
