@@ -13,7 +13,10 @@
 #include "VexoIBQuery.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
+#include <QVariant>
+#include <QVector>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -94,6 +97,20 @@ int main(int argc, char** argv) {
     });
     std::printf("cliente do Firebird direto: %d linhas em %.1f ms\n", lidasPiso, piso);
     std::printf("razão busca completa (TVexoIBQuery / cliente direto): %.2f\n", nosso / piso);
+    // What the rest is: the same direct fetch keeping each row as the
+    // in-memory table does, one QVariant per value, texts in QString.
+    const double pisoQt = Melhor(5, [&] {
+        std::vector<QVector<QVariant>> linhasQt;
+        cru::TConexaoCru c(caminho.toStdString(), "SYSDBA", "masterkey");
+        c.Abrir(SELECT, [&](const cru::TLinhaCru& r) {
+            const std::string nome = r.Texto(1), obs = r.Texto(4);
+            linhasQt.push_back({r.Inteiro(0), QString::fromUtf8(nome.data(), qsizetype(nome.size())), r.Real(2),
+                                QDate::fromJulianDay(r.Data(3) + 2400001),
+                                QString::fromUtf8(obs.data(), qsizetype(obs.size()))});
+        });
+    });
+    std::printf("cliente direto guardando QVariant/QString: %.1f ms (razão TVexoIBQuery / este: %.2f)\n", pisoQt,
+                nosso / pisoQt);
 
     // 2. Scalar select: private attachment against an open one.
     const int repeticoes = 50;
