@@ -1,24 +1,29 @@
-// How the data layer compares with Firebird's own tools on the same machine:
-//  1. fetching 100,000 rows through TVexoIBQuery against isql-fb running the
-//     same select on the same database file;
+// How the data layer compares with its floor on the same machine:
+//  1. fetching 100,000 rows through TVexoIBQuery against the same select run
+//     through Firebird's client library directly in this process (Cru.h),
+//     each value read out of the row buffer and kept;
 //  2. a scalar select on a private attachment (attach + select + detach)
 //     against the same select in a fresh transaction on an open attachment,
 //     which decides whether the scalar lookups keep one attachment open.
 // Usage: bench-dados [DIR] [--linhas N]
 
+#include "Cru.h"
 #include "Medir.h"
 #include "Comando.h"
 #include "VexoIBQuery.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
+#include <QVariant>
+#include <QVector>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -64,32 +69,48 @@ int main(int argc, char** argv) {
     CriarBase(caminho, linhas);
 
     // 1. Full fetch. Each side attaches, fetches everything and detaches; the
-    // embedded engine opens the file exclusively, so they take turns.
-    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    // embedded engine opens the file exclusively, so they take turns. The
+    // floor keeps every value too (texts as bytes, dates as day numbers):
+    // a fetch that throws the rows away measures nothing a caller can use.
     int lidas = 0;
-    const double nosso = Melhor(3, [&] {
+    const double nosso = Melhor(5, [&] {
         TVexoIBDatabase db;
         Configurar(db, caminho);
         TComando comando(db);
         lidas = comando.Abrir(QString::fromLatin1(SELECT)).RecordCount();
     });
     std::printf("TVexoIBQuery: %d linhas em %.1f ms\n", lidas, nosso);
-    if (isql.isEmpty()) {
-        std::printf("isql-fb não encontrado: sem comparação\n");
-    } else {
-        const double deles = Melhor(3, [&] {
-            QProcess p;
-            p.setStandardOutputFile(QProcess::nullDevice());
-            p.start(isql, {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-u"),
-                           QStringLiteral("SYSDBA"), caminho});
-            p.waitForStarted();
-            p.write(QByteArray(SELECT) + ";\nquit;\n");
-            p.closeWriteChannel();
-            p.waitForFinished(-1);
+    struct TItem {
+        int id;
+        std::string nome;
+        double valor;
+        int dia;
+        std::string obs;
+    };
+    int lidasPiso = 0;
+    const double piso = Melhor(5, [&] {
+        std::vector<TItem> itens;
+        cru::TConexaoCru c(caminho.toStdString(), "SYSDBA", "masterkey");
+        lidasPiso = c.Abrir(SELECT, [&](const cru::TLinhaCru& r) {
+            itens.push_back({r.Inteiro(0), r.Texto(1), r.Real(2), r.Data(3), r.Texto(4)});
         });
-        std::printf("isql-fb:      mesmo select em %.1f ms\n", deles);
-        std::printf("razão busca completa (TVexoIBQuery / isql-fb): %.2f\n", nosso / deles);
-    }
+    });
+    std::printf("cliente do Firebird direto: %d linhas em %.1f ms\n", lidasPiso, piso);
+    std::printf("razão busca completa (TVexoIBQuery / cliente direto): %.2f\n", nosso / piso);
+    // What the rest is: the same direct fetch keeping each row as the
+    // in-memory table does, one QVariant per value, texts in QString.
+    const double pisoQt = Melhor(5, [&] {
+        std::vector<QVector<QVariant>> linhasQt;
+        cru::TConexaoCru c(caminho.toStdString(), "SYSDBA", "masterkey");
+        c.Abrir(SELECT, [&](const cru::TLinhaCru& r) {
+            const std::string nome = r.Texto(1), obs = r.Texto(4);
+            linhasQt.push_back({r.Inteiro(0), QString::fromUtf8(nome.data(), qsizetype(nome.size())), r.Real(2),
+                                QDate::fromJulianDay(r.Data(3) + 2400001),
+                                QString::fromUtf8(obs.data(), qsizetype(obs.size()))});
+        });
+    });
+    std::printf("cliente direto guardando QVariant/QString: %.1f ms (razão TVexoIBQuery / este: %.2f)\n", pisoQt,
+                nosso / pisoQt);
 
     // 2. Scalar select: private attachment against an open one.
     const int repeticoes = 50;

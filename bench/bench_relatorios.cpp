@@ -3,7 +3,9 @@
 //   engine: the run-time report of a 10,000-line table (ImprimirTabela's
 //           layout) prepared and exported to PDF;
 //   floor:  a bare QPainter loop drawing the same strings at the same places
-//           with the same fonts into a QPdfWriter, measured in the same run.
+//           with the same fonts, and the same fills, frames and lines, into
+//           a QPdfWriter, measured in the same run. It neither measures nor
+//           clips: what the engine spends on that is part of the ratio.
 // The ratio engine / floor is what the engine's layout, expressions and
 // formatting add on top of writing the PDF itself.
 //
@@ -70,13 +72,31 @@ void Piso(const TRelatorioPreparado& r, const QString& arquivo)
             pdf.newPage();
         int atual = -1;
         for (const TItemPreparado& i : r.Paginas[pg].Itens) {
-            if (i.Tipo != TItemPreparado::ItemTexto || i.Texto.isEmpty())
+            const QRectF a(i.Area.x() * escala, i.Area.y() * escala, i.Area.width() * escala,
+                           i.Area.height() * escala);
+            const QPen caneta(i.Cor, qMax(0.0, double(i.Espessura)) * escala);
+            if (i.Tipo == TItemPreparado::ItemLinha) {
+                p.setPen(caneta);
+                p.drawLine(a.topLeft(), a.bottomRight());
+                continue;
+            }
+            if (i.Fundo.isValid() && i.Fundo.alpha() > 0)
+                p.fillRect(a, i.Fundo);
+            if (i.Lados) {
+                p.setPen(caneta);
+                if (i.Lados & MolduraEsquerda) p.drawLine(a.topLeft(), a.bottomLeft());
+                if (i.Lados & MolduraTopo) p.drawLine(a.topLeft(), a.topRight());
+                if (i.Lados & MolduraDireita) p.drawLine(a.topRight(), a.bottomRight());
+                if (i.Lados & MolduraBase) p.drawLine(a.bottomLeft(), a.bottomRight());
+            }
+            if (i.Texto.isEmpty())
                 continue;
             if (i.Fonte != atual) {
                 p.setFont(fontes[size_t(i.Fonte)]);
                 atual = i.Fonte;
             }
-            p.drawText(QPointF(i.Area.left() * escala, (i.Area.top() + 14) * escala), i.Texto);
+            p.setPen(r.Fontes[size_t(i.Fonte)].Cor);
+            p.drawText(QPointF(a.left(), a.top() + 14 * escala), i.Texto);
         }
     }
 }

@@ -29,8 +29,8 @@ QString ExplicarSemBanco() {
         .arg(LerLojaPadrao(), ArquivoConfiguracao(), ArquivoCache(QStringLiteral("seg07.data")));
 }
 
-void EntrarNoBanco(const TCredenciais& c) {
-    TVexoIBDatabase db;
+void EntrarNoBanco(const TCredenciais& c, TVexoIBDatabase& db) {
+    db.Close();
     db.DatabaseName = c.banco;
     db.Params = QStringList{QStringLiteral("user_name=") + c.usuario, QStringLiteral("password=") + c.senha};
     db.Open();

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class TVexoIBDatabase;
+
 struct TCredenciais {
     QString banco;
     QString usuario;
@@ -17,6 +19,9 @@ QString BancoPadrao();
 // variable that names another host directory.
 QString ExplicarSemBanco();
 
-// Connects with the credentials (an error raises EIBError with Firebird's
-// message) and saves the server date into "seg00.data".
-void EntrarNoBanco(const TCredenciais& c);
+// Connects `db` with the credentials (an error raises EIBError with
+// Firebird's message) and saves the server date into "seg00.data". The host
+// keeps this attachment while it runs, as the ERP does: a module opened
+// afterwards attaches to a database file that is already open instead of
+// opening it again.
+void EntrarNoBanco(const TCredenciais& c, TVexoIBDatabase& db);

@@ -12,6 +12,7 @@
 #include "OpcoesHost.h"
 #include "Programa.h"
 #include "Roteiro.h"
+#include "VexoIBDatabase.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -84,7 +85,9 @@ int main(int argc, char** argv) {
         return Recusar(QStringLiteral("sem banco de dados: %1; use --db LOCAL").arg(ExplicarSemBanco()));
 
     // Log in: straight through with QTV_PASSWORD, else ask until it works or
-    // the user gives up.
+    // the user gives up. The log-in attachment stays open until the host
+    // ends, after its modules.
+    TVexoIBDatabase entrada;
     for (;;) {
         if (!senhaNoAmbiente) {
             TDialogoLogin login(c);
@@ -97,7 +100,7 @@ int main(int argc, char** argv) {
             }
         }
         try {
-            EntrarNoBanco(c);
+            EntrarNoBanco(c, entrada);
             break;
         } catch (const EQTVErro& e) {
             if (senhaNoAmbiente) {

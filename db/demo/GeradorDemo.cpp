@@ -22,6 +22,22 @@ namespace Demo {
 
 namespace {
 
+// The indexes are created on empty tables, so Firebird knows nothing of their
+// selectivity until told. A host database in use has had its statistics
+// computed; the demo leaves them computed too, so that what is measured on it
+// is what a user's database does.
+void CalcularEstatisticas(TVexoIBDatabase& db) {
+    QStringList indices;
+    {
+        TComando c(db);
+        TVexoIBQuery& q = c.Abrir(QStringLiteral("select trim(rdb$index_name) from rdb$indices"
+                                                 " where coalesce(rdb$system_flag, 0) = 0 order by 1"));
+        for (q.First(); !q.Eof(); q.Next()) indices << q.Fields(0).AsString();
+    }
+    for (const QString& indice : indices)
+        db.ExecutarDireto(QStringLiteral("set statistics index \"%1\"").arg(indice));
+}
+
 const QString NOME_MATRIZ = QStringLiteral("CD MATRIZ");
 const QString NOME_NORTE = QStringLiteral("CD NORTE");
 
@@ -197,6 +213,7 @@ TResultadoDemo GerarDemo(const TOpcoesDemo& op, const TProgressoDemo& progresso)
     Conectar(suporte);
     Esquema::CriarBancoSuporte(suporte, r.bancoSuporte, op.usuario, op.senha);
     GravarSuporte(suporte, {{NOME_MATRIZ, local(nomes.at(0))}, {NOME_NORTE, local(nomes.at(1))}});
+    CalcularEstatisticas(suporte);
 
     // The second centre only has to be there to switch to; it stays small
     // even when the first one is built for benchmarks.
@@ -237,6 +254,7 @@ TResultadoDemo GerarDemo(const TOpcoesDemo& op, const TProgressoDemo& progresso)
         centro.banco = nomes.at(i);
         centro.carregamentos = p.carregamentos;
         centro.linhas = GerarDadosCentro(db, p, progresso);
+        CalcularEstatisticas(db);
         r.centros.append(centro);
     }
 

@@ -61,10 +61,13 @@ bool PodeRestaurar(const QString& status, bool temLinha) {
     return status == QLatin1String("BAIXADO") && temLinha;
 }
 
-QString SqlCarregamentos(const TFiltroCarregamentos& f) {
+namespace {
+
+// The conditions of the list on the batches of alias `a`: status, load or
+// period, drivers.
+QString CondicaoCarregamentos(const TFiltroCarregamentos& f, const QString& a) {
     const bool baixado = f.status == QLatin1String("BAIXADO");
-    const QString colunaData = baixado ? QStringLiteral("temp_carr.data_fechamento")
-                                       : QStringLiteral("temp_carr.data_chegada");
+    const QString colunaData = a + (baixado ? QStringLiteral(".data_fechamento") : QStringLiteral(".data_chegada"));
 
     QString motoristas;
     const QString escolha = f.motoristas.trimmed();
@@ -72,46 +75,61 @@ QString SqlCarregamentos(const TFiltroCarregamentos& f) {
         QStringList nomes;
         SepararTexto(f.motoristas, QStringLiteral(";"), nomes);
         QStringList condicoes;
-        for (const QString& nome : nomes) condicoes << QStringLiteral("(motorista = ") + TextoSQL(nome) + QLatin1Char(')');
+        for (const QString& nome : nomes)
+            condicoes << QStringLiteral("(%1.motorista = ").arg(a) + TextoSQL(nome) + QLatin1Char(')');
         motoristas = QStringLiteral(" and (") + condicoes.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
 
-    const QString carga = f.carregamento > 0
-                              ? QStringLiteral("temp_carr.carregamento = %1").arg(f.carregamento)
-                              : QStringLiteral("temp_carr.carregamento > 0");
+    const QString carga = f.carregamento > 0 ? QStringLiteral("%1.carregamento = %2").arg(a).arg(f.carregamento)
+                                             : QStringLiteral("%1.carregamento > 0").arg(a);
+    return a + QStringLiteral(".status = :xstatus and ") + carga + QStringLiteral(" and ") + colunaData +
+           QStringLiteral(" between ") + DataSQL(f.de) + QStringLiteral(" and ") + DataSQL(f.ate) + motoristas;
+}
+
+}  // namespace
+
+TSqlCarregamentos SqlCarregamentos(const TFiltroCarregamentos& f) {
+    TSqlCarregamentos s;
+    s.lista = QStringLiteral("select temp_carr.carregamento, temp_carr.data_saida, temp_carr.data_chegada,"
+                             " temp_carr.data_fechamento, temp_carr.veiculo, temp_carr.motorista,"
+                             " temp_carr.motivo_erro, temp_carr.fechado,\n"
+                             " sum(temp_carr.vale_viagem) as vale_viagem, sum(temp_carr.total_pedidos) as valor,"
+                             " sum(temp_carr.litros_combustiveis) as litros_combustiveis\n"
+                             "from lotes_mestre temp_carr\n"
+                             "where ") +
+              CondicaoCarregamentos(f, QStringLiteral("temp_carr")) +
+              QStringLiteral("\ngroup by 1, 2, 3, 4, 5, 6, 7, 8\norder by 1");
+    s.cargas = QStringLiteral("select distinct lf.carregamento from lotes_mestre lf where ") +
+               CondicaoCarregamentos(f, QStringLiteral("lf"));
 
     // Invoicing is known only for closed loads: from the closing of the load
-    // searched by number on, or within the period.
+    // searched by number on, or within the period. The cost rows are reached
+    // through the load (prest); "+ 0" keeps the optimizer off the index of
+    // the reference date, whose whole period it would otherwise walk for
+    // each load.
     QString faturamento = QStringLiteral("0");
-    if (baixado) {
-        const QString referencia = AliasFaturamento() + QStringLiteral(".referencia");
+    if (f.status == QLatin1String("BAIXADO")) {
+        const QString referencia = AliasFaturamento() + QStringLiteral(".referencia + 0");
         const QString periodo =
             f.carregamento > 0
                 ? referencia + QStringLiteral(" >= (select first 1 fat_m.data_fechamento from lotes_mestre fat_m"
                                               " where fat_m.carregamento = %1)")
                                    .arg(f.carregamento)
                 : referencia + QStringLiteral(" between %1 and %2").arg(DataSQL(f.de), DataSQL(f.ate));
-        faturamento = SqlFaturamentoCarregamento(QStringLiteral("temp_carr.carregamento"), periodo);
+        faturamento = SqlFaturamentoCarregamento(QStringLiteral("lc.carregamento"), periodo);
     }
 
-    // The figures of the whole load come from the shared rules, once per
-    // load: every group row of the load carries the same values.
-    const QString carregamento = QStringLiteral("temp_carr.carregamento");
-    return QStringLiteral("select temp_carr.carregamento, temp_carr.data_saida, temp_carr.data_chegada,"
-                          " temp_carr.data_fechamento, temp_carr.veiculo, temp_carr.motorista,"
-                          " temp_carr.motivo_erro, temp_carr.fechado,\n") +
-           SqlQuantidadePedidosCarregamento(carregamento) + QStringLiteral(" as qtd_pedidos,\n") +
-           SqlValorDevolucoesCarregamento(carregamento) + QStringLiteral(" as devolucoes,\n") +
-           SqlValorMercadoriasCarregamento(carregamento) + QStringLiteral(" as mercadorias,\n") +
-           SqlMovimentoCarregamento(carregamento) + QStringLiteral(" as movimento,\n") + faturamento +
-           QStringLiteral(" as faturamento,\n"
-                          " sum(temp_carr.vale_viagem) as vale_viagem, sum(temp_carr.total_pedidos) as valor,"
-                          " sum(temp_carr.litros_combustiveis) as litros_combustiveis\n"
-                          "from lotes_mestre temp_carr\n"
-                          "where temp_carr.status = :xstatus and ") +
-           carga + QStringLiteral(" and ") + colunaData + QStringLiteral(" between ") + DataSQL(f.de) +
-           QStringLiteral(" and ") + DataSQL(f.ate) + motoristas +
-           QStringLiteral("\ngroup by 1, 2, 3, 4, 5, 6, 7, 8\norder by 1");
+    // The figures of the whole load, every batch of it, from the shared
+    // rules: once per listed load, each restricted by the load's number, not
+    // once per group row of the list.
+    const QString carga = QStringLiteral("lc.carregamento");
+    s.figuras = QStringLiteral("select lc.carregamento,\n") + SqlQuantidadePedidosCarregamento(carga) +
+                QStringLiteral(" as qtd_pedidos,\n") + SqlValorDevolucoesCarregamento(carga) +
+                QStringLiteral(" as devolucoes,\n") + SqlValorMercadoriasCarregamento(carga) +
+                QStringLiteral(" as mercadorias,\n") + SqlMovimentoCarregamento(carga) +
+                QStringLiteral(" as movimento,\n") + faturamento + QStringLiteral(" as faturamento\nfrom (") +
+                s.cargas + QStringLiteral(") lc");
+    return s;
 }
 
 namespace {
@@ -124,8 +142,7 @@ double Numero(const TField& f) {
 
 TTotaisCarregamentos ConsultarCarregamentos(TVexoIBQuery& qry, const TFiltroCarregamentos& filtro,
                                             TQTVAppDataSet& destino, TProgresso* progresso) {
-    AbrirSQL(qry, SqlCarregamentos(filtro), {filtro.status});
-
+    const TSqlCarregamentos sql = SqlCarregamentos(filtro);
     TMesclaPorChave mescla(destino);
     const int iCarga = mescla.Indice("CARREGAMENTO"), iSaida = mescla.Indice("DATA_SAIDA"),
               iChegada = mescla.Indice("DATA_CHEGADA"), iFechamento = mescla.Indice("DATA_FECHAMENTO"),
@@ -136,38 +153,57 @@ TTotaisCarregamentos ConsultarCarregamentos(TVexoIBQuery& qry, const TFiltroCarr
               iMovimento = mescla.Indice("MOVIMENTO"), iDevMerc = mescla.Indice("DEV_MERC"),
               iFat = mescla.Indice("FATURAMENTO"), iVendedores = mescla.Indice("VENDEDORES");
 
-    auto campo = [&qry](const char* nome) -> const TField& { return qry.FieldByName(QLatin1String(nome)); };
     try {
+        AbrirSQL(qry, sql.lista, {filtro.status});
+        const TField &fCarga = qry.Fields(0), &fSaida = qry.Fields(1), &fChegada = qry.Fields(2),
+                     &fFechamento = qry.Fields(3), &fVeiculo = qry.Fields(4), &fMotorista = qry.Fields(5),
+                     &fMotivo = qry.Fields(6), &fFechado = qry.Fields(7), &fVale = qry.Fields(8),
+                     &fValor = qry.Fields(9), &fLitros = qry.Fields(10);
         TProgressoEscopo passo(progresso, qry.RecordCount());
         for (qry.First(); !qry.Eof(); qry.Next()) {
             passo.Avancar();
-            const int carga = campo("CARREGAMENTO").AsInteger();
+            const int carga = fCarga.AsInteger();
             bool nova = false;
             QVector<QVariant>& l = mescla.Linha(carga, &nova);
             if (nova) {
                 l[iQtd] = 0;
-                for (int i : {iTotal, iVale, iLitros}) l[i] = 0.0;
-                mescla.Texto(l, iVendedores, VendedoresDoCarregamento(qry.Database, carga));
+                for (int i : {iTotal, iVale, iLitros, iMovimento, iDevMerc, iFat}) l[i] = 0.0;
             }
             l[iCarga] = carga;
-            l[iSaida] = campo("DATA_SAIDA").Value();
-            l[iChegada] = campo("DATA_CHEGADA").Value();
-            if (!campo("DATA_FECHAMENTO").IsNull()) l[iFechamento] = campo("DATA_FECHAMENTO").Value();
-            l[iVeiculo] = campo("VEICULO").Value();
-            l[iMotorista] = campo("MOTORISTA").Value();
-            l[iMotivo] = campo("MOTIVO_ERRO").Value();
-            l[iFechado] = campo("FECHADO").Value();
-            // The batch sums of each group add up; the figures of the whole
-            // load (its orders, returns, goods, entries, invoicing) come
-            // from subqueries on the load and are the same on every group,
-            // so they are taken once, not added again per group.
-            mescla.Somar(l, iTotal, Numero(campo("VALOR")));
-            mescla.Somar(l, iVale, Numero(campo("VALE_VIAGEM")));
-            mescla.Somar(l, iLitros, Numero(campo("LITROS_COMBUSTIVEIS")));
-            l[iQtd] = campo("QTD_PEDIDOS").IsNull() ? 0 : campo("QTD_PEDIDOS").AsInteger();
-            l[iMovimento] = Numero(campo("MOVIMENTO"));
-            l[iDevMerc] = Numero(campo("DEVOLUCOES")) + Numero(campo("MERCADORIAS"));
-            l[iFat] = Numero(campo("FATURAMENTO"));
+            l[iSaida] = fSaida.Value();
+            l[iChegada] = fChegada.Value();
+            if (!fFechamento.IsNull()) l[iFechamento] = fFechamento.Value();
+            l[iVeiculo] = fVeiculo.Value();
+            l[iMotorista] = fMotorista.Value();
+            l[iMotivo] = fMotivo.Value();
+            l[iFechado] = fFechado.Value();
+            // The batch sums of each group add up.
+            mescla.Somar(l, iTotal, Numero(fValor));
+            mescla.Somar(l, iVale, Numero(fVale));
+            mescla.Somar(l, iLitros, Numero(fLitros));
+        }
+
+        // The figures of the whole load (its orders, returns, goods, entries,
+        // invoicing) and its representatives: one statement each for all the
+        // listed loads, taken once per load, not once per group.
+        if (!mescla.Linhas().empty()) {
+            QHash<int, QVector<QVariant>*> linhas;
+            linhas.reserve(int(mescla.Linhas().size()));
+            for (QVector<QVariant>& l : mescla.Linhas()) linhas.insert(l[iCarga].toInt(), &l);
+            AbrirSQL(qry, sql.figuras, {filtro.status});
+            const TField &fCarga = qry.Fields(0), &fQtd = qry.Fields(1), &fDev = qry.Fields(2),
+                         &fMerc = qry.Fields(3), &fMov = qry.Fields(4), &fFat = qry.Fields(5);
+            for (qry.First(); !qry.Eof(); qry.Next()) {
+                QVector<QVariant>* l = linhas.value(fCarga.AsInteger());
+                if (!l) continue;
+                (*l)[iQtd] = fQtd.IsNull() ? 0 : fQtd.AsInteger();
+                (*l)[iMovimento] = Numero(fMov);
+                (*l)[iDevMerc] = Numero(fDev) + Numero(fMerc);
+                (*l)[iFat] = Numero(fFat);
+            }
+            const QHash<int, QString> vendedores = VendedoresDosCarregamentos(qry, sql.cargas, {filtro.status});
+            for (QVector<QVariant>& l : mescla.Linhas())
+                mescla.Texto(l, iVendedores, vendedores.value(l[iCarga].toInt()));
         }
     } catch (...) {
         mescla.Gravar(destino);  // what was merged stays in the list
@@ -176,7 +212,7 @@ TTotaisCarregamentos ConsultarCarregamentos(TVexoIBQuery& qry, const TFiltroCarr
     mescla.Gravar(destino);
 
     TTotaisCarregamentos totais;
-    for (const QVector<QVariant>& l : mescla.Linhas()) {
+    for (const QVector<QVariant>& l : std::as_const(mescla).Linhas()) {
         totais.bruto += l[iTotal].toDouble();
         totais.devolucoes += l[iDevMerc].toDouble();
         totais.faturamento += l[iFat].toDouble();

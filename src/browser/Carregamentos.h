@@ -44,9 +44,19 @@ struct TTotaisCarregamentos {
 // "Bruto: ... | Dev: ... | Líq: ... | Fat: ..." with the money mask.
 QString TextoTotais(const TTotaisCarregamentos& totais);
 
-// The select of the list, with the literals already in place; its one marker
-// is :xstatus.
-QString SqlCarregamentos(const TFiltroCarregamentos& filtro);
+// The statements of the list, with the literals already in place; each has
+// one marker, :xstatus. `lista` gives one row per group of batches (the eight
+// grouped columns and the batches' sums), ordered by load. `cargas` selects
+// the listed load numbers, and `figuras` gives one row per listed load:
+// carregamento, qtd_pedidos, devolucoes, mercadorias, movimento and
+// faturamento, each over every batch of the load whatever its status or
+// dates (invoicing is 0 for open loads).
+struct TSqlCarregamentos {
+    QString lista;
+    QString cargas;
+    QString figuras;
+};
+TSqlCarregamentos SqlCarregamentos(const TFiltroCarregamentos& filtro);
 
 // The search by load number looks back this many days from the server date.
 constexpr int DIAS_BUSCA_POR_NUMERO = 2000;
@@ -57,9 +67,11 @@ constexpr int DIAS_BUSCA_POR_NUMERO = 2000;
 QString LegendaFinalizar(const QString& status, bool temLinha, double saldo);
 bool PodeRestaurar(const QString& status, bool temLinha);
 
-// Runs the select on qry (restarting its transaction) and refills destino,
-// one row per load, merging the rows of a load whose batches differ in a
-// grouped column. Progress advances one step per row of the select.
+// Runs the statements on qry (each restarting its transaction) and refills
+// destino, one row per load, merging the rows of a load whose batches differ
+// in a grouped column and the figures of every load by its number; the
+// representatives of all listed loads come from one select too. Progress
+// advances one step per row of the list's select.
 // Database errors propagate; destino keeps the rows merged so far.
 TTotaisCarregamentos ConsultarCarregamentos(TVexoIBQuery& qry, const TFiltroCarregamentos& filtro,
                                             TQTVAppDataSet& destino, TProgresso* progresso = nullptr);

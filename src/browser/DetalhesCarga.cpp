@@ -117,6 +117,11 @@ void FormatarCamposMercadorias(TQTVAppDataSet& qryMercadorias) {
 }
 
 // ---- loaders ----------------------------------------------------------------
+// Every loader reads the batches of one load (or of a period) first and from
+// them the rows tied to a batch. "lm.numero + 0" in the joins keeps it so: it
+// leaves the optimizer no index from a batch's rows back to lotes_mestre, so
+// without index statistics (the host's database may have none) it cannot
+// start from a whole table of entries or orders and reach the load last.
 
 TTotaisSaldos CarregarSaldos(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet& destino, TProgresso* progresso) {
     PrepararDestino(destino, DefinirCamposSaldos);
@@ -130,7 +135,7 @@ TTotaisSaldos CarregarSaldos(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet
                                  " v.codigo as cod_vendedor, v.nome as nome_vendedor,"
                                  " sum(lp.valor) as valor_recebido"),
                     QStringLiteral("from lotes_mestre lm"),
-                    QStringLiteral("join lotes_prest lp on lm.numero = lp.lote"),
+                    QStringLiteral("join lotes_prest lp on lp.lote = lm.numero + 0"),
                     QStringLiteral("join pedidos_mestre pm on pm.pedido = lp.pedido"),
                     QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"),
                     QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
@@ -152,7 +157,7 @@ TTotaisSaldos CarregarSaldos(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet
                                  " v.codigo as cod_vendedor, v.nome as nome_vendedor,"
                                  " sum") + SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total"),
                     QStringLiteral("from lotes_mestre lm"),
-                    QStringLiteral("join lotes_pedidos lpd on lm.numero = lpd.num_lote"),
+                    QStringLiteral("join lotes_pedidos lpd on lpd.num_lote = lm.numero + 0"),
                     QStringLiteral("join pedidos_mestre pm on lpd.pedido = pm.pedido"),
                     QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido and lpd.pedido = pp.cod_pedido"),
                     QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"),
@@ -190,7 +195,7 @@ void CarregarDistribuicao(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet& d
                                  " count(distinct lpd.pedido) as quantidade,"
                                  " sum") + SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total"),
                     QStringLiteral("from lotes_mestre lm"),
-                    QStringLiteral("join lotes_pedidos lpd on lm.numero = lpd.num_lote"),
+                    QStringLiteral("join lotes_pedidos lpd on lpd.num_lote = lm.numero + 0"),
                     QStringLiteral("join pedidos_mestre pm on pm.pedido = lpd.pedido"),
                     QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
                     QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido"),
@@ -221,7 +226,7 @@ void CarregarLancamentos(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet& de
                                  " lp.descricao, lp.usuario,"
                                  " lp.centro_custo || ' - ' || lp.centro_custo_str as centro_custo"),
                     QStringLiteral("from lotes_prest lp"),
-                    QStringLiteral("join lotes_mestre lm on lm.numero = lp.lote"),
+                    QStringLiteral("join lotes_mestre lm on lp.lote = lm.numero + 0"),
                     QStringLiteral("where lm.carregamento = ") + QString::number(carregamento)}.join(QLatin1Char('\n')));
     barra.Iniciar(qry.RecordCount());
     for (qry.First(); !qry.Eof(); qry.Next()) {
@@ -248,7 +253,7 @@ void AbrirDevolucoesEMercadorias(TVexoIBQuery& qryDevolucoes, TVexoIBQuery& qryM
                                            " ld.voltar_estoque, ld.tipo, ld.valor_unitario,"
                                            " ") + SqlValorLinha(QStringLiteral("ld")) + QStringLiteral(" as total, ld.obs"),
                     QStringLiteral("from lotes_devolucoes ld"),
-                    QStringLiteral("join lotes_mestre lm on ld.num_lote = lm.numero"),
+                    QStringLiteral("join lotes_mestre lm on ld.num_lote = lm.numero + 0"),
                     QStringLiteral("where lm.carregamento = ") + carga}.join(QLatin1Char('\n')));
     FormatarCamposDevolucoes(qryDevolucoes);
     qryDevolucoes.First();
@@ -259,7 +264,7 @@ void AbrirDevolucoesEMercadorias(TVexoIBQuery& qryDevolucoes, TVexoIBQuery& qryM
                                             " lmc.quantidade, lmc.valor_unitario,"
                                             " ") + SqlValorLinha(QStringLiteral("lmc")) + QStringLiteral(" as total"),
                     QStringLiteral("from lotes_mercadoria lmc"),
-                    QStringLiteral("join lotes_mestre lm on lmc.num_lote = lm.numero"),
+                    QStringLiteral("join lotes_mestre lm on lmc.num_lote = lm.numero + 0"),
                     QStringLiteral("join clientes c on c.codigo = lmc.cod_cliente"),
                     QStringLiteral("where lm.carregamento = ") + carga}.join(QLatin1Char('\n')));
     FormatarCamposMercadorias(qryMercadorias);

@@ -36,7 +36,7 @@ void SomarTermos(TQTVAppDataSet& t) {
 // with the order's representative.
 const char* const JUNCAO_COMISSOES =
     "from lotes_mestre lm\n"
-    "join lotes_pedidos lpd on lm.numero = lpd.num_lote\n"
+    "join lotes_pedidos lpd on lpd.num_lote = lm.numero + 0\n"
     "join pedidos_mestre pm on pm.pedido = lpd.pedido\n"
     "join pedidos_produtos pp on pm.pedido = pp.cod_pedido\n"
     "join vendedores v on pm.cod_vendedor = v.codigo";
@@ -102,6 +102,11 @@ void FormatarCamposComissoesGerais(TQTVAppDataSet& qryComissoesGerais) {
 }
 
 // ---- loaders ----------------------------------------------------------------
+// Every loader reads the batches of one load (or of a period) first and from
+// them the rows tied to a batch. "lm.numero + 0" in the joins keeps it so: it
+// leaves the optimizer no index from a batch's rows back to lotes_mestre, so
+// without index statistics (the host's database may have none) it cannot
+// start from a whole table of entries or orders and reach the load last.
 
 TTotaisComissoes CarregarComissoes(TVexoIBQuery& qry, int carregamento, const QString& status,
                                    TQTVAppDataSet& destino, TProgresso* progresso) {
@@ -187,7 +192,7 @@ TTotaisPrazos CarregarPrazosPedidos(TVexoIBQuery& qry, int carregamento, TQTVApp
                     QStringLiteral("from pedidos_mestre pm"),
                     QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido"),
                     QStringLiteral("join lotes_pedidos lpd on pm.pedido = lpd.pedido"),
-                    QStringLiteral("join lotes_mestre lm on lm.numero = lpd.num_lote"),
+                    QStringLiteral("join lotes_mestre lm on lpd.num_lote = lm.numero + 0"),
                     QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
                     QStringLiteral("where lm.carregamento = ") + QString::number(carregamento),
                     QStringLiteral("group by v.codigo, v.nome, pp.tipo_pagamento"),
@@ -245,7 +250,7 @@ TTotaisPrazosDocs CarregarPrazosDocs(TVexoIBQuery& qry, int carregamento, const 
                                  " sum(lp.valor) as total"),
                     QStringLiteral("from pedidos_mestre pm"),
                     QStringLiteral("join lotes_prest lp on pm.pedido = lp.pedido"),
-                    QStringLiteral("join lotes_mestre lm on lm.numero = lp.lote"),
+                    QStringLiteral("join lotes_mestre lm on lp.lote = lm.numero + 0"),
                     QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"),
                     QStringLiteral("where lm.carregamento = ") + QString::number(carregamento),
                     QStringLiteral("group by c.codigo, c.nome_razao, lp.vencimento, lp.doc_numero"),

@@ -11,8 +11,17 @@
 namespace {
 
 void Cachear(TVexoIBDatabase& conexao, const QString& sql, const QString& arquivo) {
-    TConexaoPrivada c(conexao);
-    TVexoIBQuery& q = c.Comando().Abrir(sql);
+    // A transaction of its own sees what other transactions committed, just
+    // as a connection of its own would: on a connection that is open, that
+    // is enough, and start-up spares an attachment per cache. A closed one
+    // is left closed; the copy is read through a connection of its own.
+    std::unique_ptr<TConexaoPrivada> privada;
+    std::unique_ptr<TComando> proprio;
+    if (conexao.Connected())
+        proprio = std::make_unique<TComando>(conexao);
+    else
+        privada = std::make_unique<TConexaoPrivada>(conexao);
+    TVexoIBQuery& q = (proprio ? *proprio : privada->Comando()).Abrir(sql);
     const QString caminho = ArquivoCache(arquivo);
     const QString pasta = QFileInfo(caminho).absolutePath();
     QDir().mkpath(pasta);
@@ -167,13 +176,45 @@ QString VendedoresDoCarregamento(QObject* conexao, int carregamento) {
     if (!db) return QString();
     // A transaction of its own on the caller's connection.
     TComando c(*db);
-    TVexoIBQuery& q = c.Abrir(QStringLiteral("select distinct v.nome from vendedores v\n"
-                                             "join lotes_mestre lm on lm.cod_vendedor = v.codigo\n"
-                                             "where lm.carregamento = :xcarregamento"),
-                              {carregamento});
+    return VendedoresDosCarregamentos(
+               c.Query(), QStringLiteral("select cast(:xcarregamento as integer) as carregamento from rdb$database"),
+               {carregamento})
+        .value(carregamento);
+}
+
+QHash<int, QString> VendedoresDosCarregamentos(TVexoIBQuery& q, const QString& cargas, const QVariantList& valores) {
+    // The outer joins fix the plan whatever the index statistics say: from
+    // the loads to their batches by load number, from a batch to its
+    // representative by code. An inner join lets the optimizer walk every
+    // batch of a representative instead. The distinct pairs come sorted by
+    // load and then by name.
+    AbrirSQL(q,
+             QStringLiteral("select distinct vc_c.carregamento, vc_v.nome\n"
+                            "from (") +
+                 cargas +
+                 QStringLiteral(") vc_c\n"
+                                "left join lotes_mestre vc_m on vc_m.carregamento = vc_c.carregamento\n"
+                                "left join vendedores vc_v on vc_v.codigo = vc_m.cod_vendedor\n"
+                                "where vc_v.codigo is not null\n"
+                                "order by 1, 2"),
+             valores);
+    QHash<int, QString> textos;
+    int atual = 0;
     QStringList nomes;
-    for (q.First(); !q.Eof(); q.Next()) nomes << q.Fields(0).AsString();
-    return nomes.join(QStringLiteral("; "));
+    auto fechar = [&] {
+        if (!nomes.isEmpty()) textos.insert(atual, nomes.join(QStringLiteral("; ")));
+        nomes.clear();
+    };
+    const TField& carga = q.Fields(0);
+    const TField& nome = q.Fields(1);
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int c = carga.AsInteger();
+        if (c != atual) fechar();
+        atual = c;
+        nomes << nome.AsString();
+    }
+    fechar();
+    return textos;
 }
 
 bool CentroCustoFinal(TVexoIBDatabase& suporte, const QString& codigo) {

@@ -8,12 +8,14 @@
 #include "QTVAppDataSet.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <memory>
 
+class TVexoIBQuery;
 class QObject;
 class TVexoIBDatabase;
 
@@ -83,6 +85,14 @@ QString ConsultarTexto(TVexoIBDatabase& conexao, const QString& sql, const QVari
 // joined with "; ". Anything that is not a TVexoIBDatabase (or nothing) gives
 // the empty text.
 QString VendedoresDoCarregamento(QObject* conexao, int carregamento);
+
+// The same text for many loads with one statement on `q`: `cargas` is a
+// select whose one column, named carregamento, gives the load numbers
+// (distinct), `valores` its markers. Loads without a representative have no
+// entry. VendedoresDoCarregamento is this on a single load, so both build
+// the text alike: names in ascending order, "; " between them.
+QHash<int, QString> VendedoresDosCarregamentos(TVexoIBQuery& q, const QString& cargas,
+                                                const QVariantList& valores = {});
 
 // True when exactly one cost centre's code starts with `codigo`: the code
 // exists and nothing hangs below it. The test is a prefix match, so "1.1" is

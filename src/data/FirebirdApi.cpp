@@ -58,17 +58,18 @@ void LancarErro(Firebird::IStatus* status) {
     throw EIBError(QString::fromUtf8(texto).trimmed(), sqlCode, codigo);
 }
 
+// Firebird counts days from 17 November 1858 (the modified Julian day) and
+// time in units of 1/10000 second from midnight. Reading them here instead
+// of through IUtil spares a call into the client library, which saves and
+// restores the floating-point environment, for every date of every row.
+constexpr qint64 JULIANO_DO_DIA_ZERO = 2400001;
+
 QDate ParaQDate(ISC_DATE d) {
-    unsigned a = 0, m = 0, dia = 0;
-    Util()->decodeDate(d, &a, &m, &dia);
-    return QDate(int(a), int(m), int(dia));
+    return QDate::fromJulianDay(qint64(d) + JULIANO_DO_DIA_ZERO);
 }
 
 QTime ParaQTime(ISC_TIME t) {
-    unsigned h = 0, mi = 0, s = 0, frac = 0;
-    Util()->decodeTime(t, &h, &mi, &s, &frac);
-    // Fractions are in units of 1/10000 second.
-    return QTime(int(h), int(mi), int(s), int(frac / 10));
+    return QTime::fromMSecsSinceStartOfDay(int(t / 10));
 }
 
 ISC_DATE DeQDate(const QDate& d) {

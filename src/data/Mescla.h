@@ -37,6 +37,8 @@ public:
     static void SomarInteiro(QVector<QVariant>& linha, int campo, int valor);
 
     const std::vector<QVector<QVariant>>& Linhas() const { return linhas_; }
+    // For a second pass that fills figures read later, key by key.
+    std::vector<QVector<QVariant>>& Linhas() { return linhas_; }
 
     // Replaces the rows of `destino` with the lines, in order; the table ends
     // open on its first row. Its fields and settings (visible columns, sort

@@ -1291,6 +1291,44 @@ void TQTVAppDataSet::Delete()
     emit CursorMovido();
 }
 
+namespace {
+
+// A value that ConverterParaTipoCampo would return as it is.
+bool JaDoTipoDoCampo(const QVariant& v, TFieldType tipo)
+{
+    if (!v.isValid())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return tipo == TFieldType::ftString;
+    case QMetaType::Int: return tipo == TFieldType::ftInteger;
+    case QMetaType::LongLong: return tipo == TFieldType::ftLargeint;
+    case QMetaType::Double: return tipo == TFieldType::ftFloat;
+    case QMetaType::QDate: return tipo == TFieldType::ftDate;
+    case QMetaType::QTime: return tipo == TFieldType::ftTime;
+    case QMetaType::QDateTime: return tipo == TFieldType::ftDateTime;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void TQTVAppDataSet::AppendRecord(QVector<QVariant>&& valores)
+{
+    if (d->ativo || d->calculados > 0 || d->campos.empty() || d->Editando() ||
+        d->estado == TDataSetState::dsCalcFields || valores.size() != FieldCount()) {
+        AppendRecord(static_cast<const QVector<QVariant>&>(valores));
+        return;
+    }
+    for (int i = 0; i < valores.size(); ++i) {
+        const TFieldDef& def = d->campos[size_t(i)]->def_;
+        QVariant& v = valores[i];
+        if (!JaDoTipoDoCampo(v, def.DataType))
+            v = ConverterParaTipoCampo(v, def.DataType, def.Name);
+    }
+    d->linhas.push_back(std::move(valores));
+    d->Sujar();
+}
+
 void TQTVAppDataSet::AppendRecord(const QVector<QVariant>& valores)
 {
     d->ExigirAlteravel();

@@ -206,6 +206,10 @@ public:
     // Appends one row in storage order with the values given by field number
     // (calculated fields excluded); fast path for fetching and loading.
     void AppendRecord(const QVector<QVariant>& valores);
+    // The same for a row the caller gives away (a query's fetch): on a table
+    // not yet open, one value per field and without calculated fields, the
+    // row is kept as it comes, values of the field's own kind unconverted.
+    void AppendRecord(QVector<QVariant>&& valores);
 
     // ---- search ----------------------------------------------------------
     // KeyFields separated by ";". Case-insensitive and partial-key (prefix)

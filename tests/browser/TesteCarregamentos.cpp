@@ -238,6 +238,54 @@ TEST_F(TesteCarregamentos, LinhasDeUmaCargaSeJuntamSemContarDuasVezes) {
     EXPECT_EQ(W<QLabel>("LTotalPedidos")->text(), QStringLiteral("Bruto: 185,00 | Dev: 5,00 | Líq: 180,00 | Fat: 0,00"));
 }
 
+TEST_F(TesteCarregamentos, NumerosDaCargaContamTodosOsLotesMesmoForaDoFiltro) {
+    // Load 10 lists through its recent batch; its older batch (outside the
+    // period) and its closed one still count in the figures of the whole
+    // load, though not in the batches' own sums.
+    rows_.Vendedor(1, QStringLiteral("ZECA"));
+    Lote(1, 10, QStringLiteral("ANA"), 1, {100});
+    Lote(2, 10, QStringLiteral("ANA"), 90, {25, 5});
+    Lote(3, 10, QStringLiteral("ANA"), 1, {7}, QStringLiteral("BAIXADO"));
+    Lancamento(2, 40);
+    rows_.Devolucao(3, 1004, 1, 1, 3);
+    rows_.Mercadoria(2, 1, QStringLiteral("CAIXA"), 2, 1.5);
+    Lote(4, 20, QStringLiteral("ANA"), 2, {10});
+    Lote(5, 30, QStringLiteral("ANA"), 90, {10});
+    Consultar();
+    ASSERT_EQ(Cargas(), (QList<int>{10, 20}));
+    TQTVAppDataSet& t = Tabela("CS_Carregamentos");
+    t.First();
+    auto v = [&t](const char* campo) { return t.FieldByName(QLatin1String(campo)).AsFloat(); };
+    EXPECT_EQ(t.FieldByName(QStringLiteral("QTD_PEDIDOS")).AsInteger(), 4);
+    EXPECT_DOUBLE_EQ(v("TOTAL_PEDIDOS"), 100);
+    EXPECT_DOUBLE_EQ(v("MOVIMENTO"), 40);
+    EXPECT_DOUBLE_EQ(v("DEV_MERC"), 3 + 3);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("VENDEDORES")).AsString(), QStringLiteral("ZECA"));
+    t.Next();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("QTD_PEDIDOS")).AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(v("MOVIMENTO"), 0);
+    EXPECT_DOUBLE_EQ(v("DEV_MERC"), 0);
+}
+
+TEST_F(TesteCarregamentos, FaturamentoDaBuscaPorNumeroDesdeOFechamento) {
+    Lote(1, 10, QStringLiteral("ANA"), 3, {100}, QStringLiteral("BAIXADO"));
+    Lote(2, 11, QStringLiteral("ANA"), 3, {100}, QStringLiteral("BAIXADO"));
+    // Closed today: cost rows from today on count, the day before does not,
+    // nor another load's.
+    const struct {
+        int dias, prest, quant;
+        double bruto;
+    } custos[] = {{0, 10, 2, 30}, {-1, 10, 1, 99}, {5, 10, 1, 7}, {0, 11, 1, 1000}};
+    for (const auto& c : custos)
+        rows_.Sql(QStringLiteral("insert into custo (referencia, prest, quant, valor_bruto)"
+                                 " values (:xref, :xprest, :xquant, :xbruto)"),
+                  {hoje_.addDays(c.dias), c.prest, c.quant, c.bruto});
+    Consultar(QStringLiteral("BAIXADO"), QStringLiteral("10"));
+    ASSERT_EQ(Cargas(), QList<int>{10});
+    EXPECT_DOUBLE_EQ(Tabela("CS_Carregamentos").FieldByName(QStringLiteral("FATURAMENTO")).AsFloat(), 60 + 7);
+    EXPECT_TRUE(W<QLabel>("LTotalPedidos")->text().endsWith(QStringLiteral("Fat: 67,00")));
+}
+
 TEST_F(TesteCarregamentos, FaturamentoSoDeCargasBaixadasNoPeriodo) {
     Lote(1, 10, QStringLiteral("ANA"), 3, {100}, QStringLiteral("BAIXADO"));
     Sql(QStringLiteral("insert into custo (referencia, prest, pedido, quant, valor_bruto) values ('%1', 10, 1, 2, 30)")

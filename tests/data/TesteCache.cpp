@@ -361,6 +361,25 @@ TEST_F(Refrescos, CriaAPastaComOsPaisESobrescreveOArquivo) {
     EXPECT_EQ(CarregarTabelaCache(QStringLiteral("seg01.data"))->RecordCount(), 2);
 }
 
+TEST_F(Refrescos, NumaConexaoAbertaSoOQueOutrosGravaram) {
+    TVexoIBDatabase suporte;
+    Configurar(suporte, CaminhoSuporte());
+    suporte.Open();
+    Executar(suporte, QStringLiteral("insert into contas_bancarias (codigo) values (1)"));
+    // A row the same connection has written and not committed yet.
+    TComando pendente(suporte);
+    PrepararSQL(pendente.Query(), QStringLiteral("insert into contas_bancarias (codigo) values (2)"));
+    pendente.Query().ExecSQL();
+    CachearContasBancarias(suporte);
+    EXPECT_EQ(CarregarTabelaCache(QStringLiteral("seg01.data"))->RecordCount(), 1);
+    EXPECT_TRUE(suporte.Connected());
+
+    suporte.Close();
+    CachearContasBancarias(suporte);
+    EXPECT_EQ(CarregarTabelaCache(QStringLiteral("seg01.data"))->RecordCount(), 1) << "a closed one reads through its own";
+    EXPECT_FALSE(suporte.Connected());
+}
+
 // ---- lookups --------------------------------------------------------------
 
 class Pesquisas : public TesteCacheBase {};
@@ -385,6 +404,38 @@ TEST_F(Pesquisas, VendedoresDoCarregamento) {
     EXPECT_EQ(VendedoresDoCarregamento(nullptr, 50), QString());
     QObject outraCoisa;
     EXPECT_EQ(VendedoresDoCarregamento(&outraCoisa, 50), QString());
+}
+
+TEST_F(Pesquisas, VendedoresDeVariasCargasNumaConsultaComoUmaAUma) {
+    TVexoIBDatabase host;
+    Configurar(host, CaminhoHost());
+    host.Open();
+    // Codes against the names' order, one name twice under two codes, a
+    // batch whose representative is not in the table.
+    for (const char* v : {"(1, 'ZECA')", "(2, 'ANA')", "(3, 'MARIA')", "(4, 'ANA')", "(5, null)"})
+        Executar(host, QStringLiteral("insert into vendedores (codigo, nome) values ") + QLatin1String(v));
+    const struct {
+        int lote, carga, vendedor;
+    } lotes[] = {{1, 60, 1}, {2, 60, 2}, {3, 60, 4}, {4, 61, 3}, {5, 62, 9}, {6, 63, 3}, {7, 63, 5}, {8, 64, 1}};
+    for (const auto& l : lotes)
+        Executar(host, QStringLiteral("insert into lotes_mestre (numero, carregamento, cod_vendedor) values (%1, %2, %3)")
+                           .arg(l.lote)
+                           .arg(l.carga)
+                           .arg(l.vendedor));
+
+    TComando c(host);
+    const QHash<int, QString> textos = VendedoresDosCarregamentos(
+        c.Query(), QStringLiteral("select distinct carregamento from lotes_mestre where carregamento < :xate"), {64});
+    const struct {
+        int carga;
+        const char* texto;
+    } casos[] = {{60, "ANA; ZECA"}, {61, "MARIA"}, {62, ""}, {63, "; MARIA"}};
+    for (const auto& caso : casos) {
+        EXPECT_EQ(textos.value(caso.carga), QLatin1String(caso.texto)) << caso.carga;
+        EXPECT_EQ(VendedoresDoCarregamento(&host, caso.carga), QLatin1String(caso.texto)) << caso.carga;
+    }
+    EXPECT_FALSE(textos.contains(62)) << "no representative, no entry";
+    EXPECT_FALSE(textos.contains(64)) << "only the loads asked for";
 }
 
 class CentrosCusto : public TesteCacheBase {

@@ -649,6 +649,15 @@ TEST_F(TesteDemo, GeraBancosEArquivosDoHost) {
                   .toInt(),
               0);
 
+    // The indexes of the tables the list reads carry statistics, as in a
+    // host database in use (an index made on an empty table has none).
+    EXPECT_EQ(Valor(matriz, "select count(*) from rdb$indices where coalesce(rdb$system_flag, 0) = 0"
+                            " and rdb$relation_name in ('LOTES_MESTRE', 'LOTES_PEDIDOS', 'LOTES_PREST', 'CUSTO')"
+                            " and coalesce(rdb$statistics, 0) = 0")
+                  .toInt(),
+              0);
+    EXPECT_GT(Valor(matriz, "select count(*) from rdb$indices where rdb$relation_name = 'LOTES_MESTRE'").toInt(), 3);
+
     // Customers 1 and 2: the same CNPJ digits, punctuated differently.
     const TLinhas cnpj = Consultar(matriz, "select cpf_cnpj from clientes where codigo in (1, 2) order by codigo");
     ASSERT_EQ(cnpj.size(), 2);

@@ -1,9 +1,11 @@
 // The module as the host sees it: the built library loaded with dlopen, its
 // six exports called with a real parent widget on the offscreen platform.
 
+#include "Comando.h"
 #include "FixtureBanco.h"
 #include "PluginAbi.h"
 #include "QTVAppDataSet.h"
+#include "VexoIBDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -242,6 +244,35 @@ TEST_F(TesteShell, AbreConectadoComSeletoresDatasECaches) {
         EXPECT_STREQ(ChamadasDoHost()[1].first, "ResetLibOpen");
         EXPECT_EQ(ChamadasDoHost()[1].second, 7);
     }
+}
+
+TEST_F(TesteShell, AbrirUsaUmaConexaoPorBanco) {
+    // Firebird numbers a database's attachments one after another; each new
+    // attachment reads the number after the last one given. The host keeps
+    // its log-in attachment open while the module starts, and the support
+    // file is kept open too, so that opening a file (which also starts the
+    // engine's own attachments) does not count.
+    PrepararTudo();
+    auto proximo = [this](const QString& caminho) {
+        TVexoIBDatabase db;
+        Configurar(db, caminho);
+        return TComando(db).Inteiro(QStringLiteral("select current_connection from rdb$database"));
+    };
+    TVexoIBDatabase entrada, suporteAberto;
+    Configurar(entrada, CaminhoHost());
+    entrada.Open();
+    Configurar(suporteAberto, CaminhoSuporte());
+    suporteAberto.Open();
+    const int host = proximo(CaminhoHost());
+    const int suporte = proximo(CaminhoSuporte());
+    Caixas caixas;
+    QWidget* janela = Abrir(CaminhoHost());
+    ASSERT_NE(janela, nullptr);
+    EXPECT_TRUE(caixas.Textos().isEmpty());
+    EXPECT_EQ(proximo(CaminhoHost()) - host - 1, 1) << "AIBQTV only: the caches read through it";
+    EXPECT_EQ(proximo(CaminhoSuporte()) - suporte - 1, 1) << "DBSuporte only";
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(TesteShell, CadaChamadaAbreOutraJanela) {

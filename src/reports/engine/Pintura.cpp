@@ -13,6 +13,7 @@ TPintor::TPintor(const TRelatorioPreparado& relatorio, QPainter& painter, double
 {
     fontes_.resize(relatorio.Fontes.size());
     metricas_.resize(relatorio.Fontes.size());
+    larguras_.resize(relatorio.Fontes.size());
 }
 
 QRectF TPintor::Escalar(const QRectF& r) const
@@ -44,6 +45,33 @@ const QFontMetricsF& TPintor::Metricas(int indice)
     return *m;
 }
 
+double TPintor::Largura(int fonte, const QString& texto)
+{
+    QHash<QString, double>& medidas = larguras_[size_t(fonte)];
+    auto achado = medidas.constFind(texto);
+    if (achado != medidas.constEnd())
+        return *achado;
+    const double largura = Metricas(fonte).horizontalAdvance(texto);
+    medidas.insert(texto, largura);
+    return largura;
+}
+
+void TPintor::TextoCortado(const QRectF& r, const QPointF& ponto, const QString& texto)
+{
+    if (semCorteExterno_) {
+        p_.setClipRect(r, Qt::ReplaceClip);
+        p_.drawText(ponto, texto);
+        p_.setClipping(false);
+        return;
+    }
+    // restore() brings back the font and pen set before save(), which are
+    // the ones UsarFonte and UsarCaneta recorded.
+    p_.save();
+    p_.setClipRect(r, Qt::IntersectClip);
+    p_.drawText(ponto, texto);
+    p_.restore();
+}
+
 void TPintor::UsarFonte(int indice)
 {
     if (indice == fonteAtual_)
@@ -65,6 +93,7 @@ void TPintor::Pintar(int pagina)
     // A new page (or a painter that was used meanwhile) starts from scratch.
     fonteAtual_ = -1;
     canetaAtual_.reset();
+    semCorteExterno_ = !p_.hasClipping();
     if (pagina < 0 || pagina >= relatorio_.NumeroDePaginas())
         return;
     for (const TItemPreparado& item : relatorio_.Paginas[size_t(pagina)].Itens) {
@@ -97,7 +126,7 @@ void TPintor::Texto(const TItemPreparado& item)
         const QFontMetricsF& m = Metricas(item.Fonte);
         const Qt::Alignment a = Qt::Alignment(item.Alinhamento);
         const bool umaLinha = !item.Texto.contains(QLatin1Char('\n'));
-        const double largura = umaLinha ? m.horizontalAdvance(item.Texto) : 0;
+        const double largura = umaLinha ? Largura(item.Fonte, item.Texto) : 0;
         const bool cabe = largura <= dentro.width() + 0.5;
         if (umaLinha && (cabe || !item.Quebra)) {
             // The common case (a cell of a table): one line drawn at its
@@ -116,12 +145,7 @@ void TPintor::Texto(const TItemPreparado& item)
             if (cabe) {
                 p_.drawText(QPointF(x, y), item.Texto);
             } else {
-                // restore() brings back the font and pen set before save(),
-                // which are the ones UsarFonte and UsarCaneta recorded.
-                p_.save();
-                p_.setClipRect(r, Qt::IntersectClip);
-                p_.drawText(QPointF(x, y), item.Texto);
-                p_.restore();
+                TextoCortado(r, QPointF(x, y), item.Texto);
             }
         } else {
             int flags = int(a & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
@@ -173,12 +197,14 @@ void ImprimirPaginas(QPagedPaintDevice& dispositivo, const TRelatorioPreparado& 
     if (!p.begin(&dispositivo))
         throw ERelatorio(QStringLiteral("Não foi possível iniciar a impressão"));
     p.setRenderHint(QPainter::Antialiasing, true);
+    // One painter for every page: the device keeps its resolution, and
+    // what was measured on one page serves the next.
+    TPintor pintor(relatorio, p, dispositivo.logicalDpiX() / 96.0);
     for (int i = primeira; i <= ultima; ++i) {
         if (i > primeira) {
             dispositivo.setPageLayout(LayoutDaPagina(relatorio.Paginas[size_t(i)]));
             dispositivo.newPage();
         }
-        TPintor pintor(relatorio, p, dispositivo.logicalDpiX() / 96.0);
         pintor.Pintar(i);
     }
     p.end();
