@@ -418,7 +418,7 @@ TResultadoFinalizacao TFinalizacao::FinalizarCarregamento(const TBarrasFinalizac
     }
     if (!MarcarLotesFechados()) {
         r.Fim = TFimFinalizacao::JaFinalizado;
-        r.Mensagem = QLatin1String(TEXTO_JA_FINALIZADO);
+        r.Mensagem = QString::fromUtf8(TEXTO_JA_FINALIZADO);
         return r;
     }
     const QStringList& etapa = LegendasBarras();
