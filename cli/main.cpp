@@ -6,18 +6,22 @@
 //                 [--motoristas "A;B"] [--csv] [--pdf ARQUIVO] [--xlsx ARQUIVO]
 //   saldos N | distribuicao N | lancamentos N | prazos N | prazos-docs N [--csv]
 //   comissoes N --status PREST|BAIXADO [--csv]
+//   finalizar N [--motivo TEXTO]
+//   relancar-comissoes [--status BAIXADO|PREST] (--de dd/mm/yyyy --ate dd/mm/yyyy | --carregamento N)
 //
 // Without --db the database is that of the centre named by --cd, or of the
 // default centre of the host's QTV.ini, as listed in TempData/seg07.data of
 // the host directory (QTV_HOST_DIR). The password comes from QTV_PASSWORD.
 // Bad input ends with one line on standard error and exit code 2; a database
-// error with its message and exit code 1.
+// error with its message and exit code 1; a refused closing with its reason
+// and exit code 3.
 
 #include "Cache.h"
 #include "Carregamentos.h"
 #include "Comando.h"
 #include "Detalhes.h"
 #include "Erros.h"
+#include "Finalizar.h"
 #include "Formatacao.h"
 #include "RelatorioTabela.h"
 #include "Saida.h"
@@ -62,6 +66,12 @@ public:
         for (int i = 0; i < args_.size(); ++i)
             if (!args_[i].startsWith(QLatin1String("--"))) return args_.takeAt(i);
         return QString();
+    }
+    // Everything not taken yet, for a command that reads its own options.
+    QStringList Restantes() {
+        QStringList r;
+        r.swap(args_);
+        return r;
     }
     void ExigirFim() const {
         if (!args_.isEmpty()) throw EUso{QStringLiteral("argumento desconhecido: %1").arg(args_.first())};
@@ -239,7 +249,9 @@ void Uso() {
                  "  carregamentos --status PREST|BAIXADO (--de dd/mm/aaaa --ate dd/mm/aaaa | --carregamento N)\n"
                  "                [--motoristas \"A;B\"] [--csv] [--pdf ARQUIVO] [--xlsx ARQUIVO]\n"
                  "  saldos N | distribuicao N | lancamentos N | prazos N | prazos-docs N [--csv]\n"
-                 "  comissoes N --status PREST|BAIXADO [--csv]\n");
+                 "  comissoes N --status PREST|BAIXADO [--csv]\n"
+                 "  finalizar N [--motivo TEXTO]\n"
+                 "  relancar-comissoes [--status BAIXADO|PREST] (--de dd/mm/aaaa --ate dd/mm/aaaa | --carregamento N)\n");
 }
 
 }  // namespace
@@ -256,7 +268,12 @@ int main(int argc, char** argv) {
         Uso();
         return args.isEmpty() ? 2 : 0;
     }
+    QString centroEscolhido;
     const std::map<QString, std::function<int(Argumentos&, Conexao&)>> comandos = {
+        {QStringLiteral("finalizar"),
+         [&centroEscolhido](Argumentos& a, Conexao& c) { return ComandoFinalizar(a.Restantes(), c.db, centroEscolhido); }},
+        {QStringLiteral("relancar-comissoes"),
+         [](Argumentos& a, Conexao& c) { return ComandoRelancarComissoes(a.Restantes(), c.db); }},
         {QStringLiteral("carregamentos"), Carregamentos}, {QStringLiteral("saldos"), Saldos},
         {QStringLiteral("distribuicao"), Distribuicao},   {QStringLiteral("lancamentos"), Lancamentos},
         {QStringLiteral("comissoes"), Comissoes},         {QStringLiteral("prazos"), Prazos},
@@ -273,7 +290,8 @@ int main(int argc, char** argv) {
         if (achado == comandos.end())
             throw EUso{comando.isEmpty() ? QStringLiteral("falta o comando")
                                          : QStringLiteral("comando desconhecido: %1").arg(comando)};
-        if (banco.isEmpty()) banco = BancoDoCentro(centro.isEmpty() ? LerLojaPadrao() : centro);
+        centroEscolhido = centro.isEmpty() ? LerLojaPadrao() : centro;
+        if (banco.isEmpty()) banco = BancoDoCentro(centroEscolhido);
 
         Conexao c;
         c.db.DatabaseName = banco;
@@ -281,6 +299,9 @@ int main(int argc, char** argv) {
                                   QStringLiteral("password=") + qEnvironmentVariable("QTV_PASSWORD")};
         c.db.Open();
         return achado->second(a, c);
+    } catch (const EUsoFinalizar& e) {
+        std::fprintf(stderr, "prestacao: %s\n", e.mensagem.toUtf8().constData());
+        return 2;
     } catch (const EUso& e) {
         std::fprintf(stderr, "prestacao: %s\n", e.mensagem.toUtf8().constData());
         return 2;
