@@ -10,6 +10,8 @@
 #include "ProgressoBarra.h"
 #include "UMotoristas.h"
 #include "Cache.h"
+#include "ComissoesFechamento.h"
+#include "UFinalizar.h"
 #include "EditData.h"
 #include "Eventos.h"
 #include "Formatacao.h"
@@ -176,6 +178,9 @@ void TFormPrincipal::LigarEventos() {
         if (QAction* a = PopupMenu4->findChild<QAction*>(QLatin1String(nome)))
             connect(a, &QAction::triggered, this, Protegido([this, h = handler] { (this->*h)(); }));
     connect(PopupMenu4, &QMenu::aboutToShow, this, Protegido([this] { PopupMenu4Popup(); }));
+    connect(BtFinalizar, &QPushButton::clicked, this, Protegido([this] { BtFinalizarClick(); }));
+    if (QAction* a = PopupMenu4->findChild<QAction*>(QStringLiteral("RelanarComisses1")))
+        connect(a, &QAction::triggered, this, Protegido([this] { RelanarComisses1Click(); }));
     connect(CStatus, &QComboBox::currentIndexChanged, this, Protegido([this](int) { AtualizarBotoes(); }));
     connect(&CS_Carregamentos, &TQTVAppDataSet::CursorMovido, this, Protegido([this] { AtualizarBotoes(); }));
     connect(&CS_Carregamentos, &TQTVAppDataSet::Alterado, this, Protegido([this] { AtualizarBotoes(); }));
@@ -281,6 +286,19 @@ void TFormPrincipal::EditarModelo1Click() {
 void TFormPrincipal::AbriraPartirdeModelo1Click() {
     ImprimirCarregamentos(TOperacaoModelo::AbrirModelo, windowTitle(), Data1->Data(), Data2->Data(),
                           CStatus->currentText(), CS_Carregamentos, Grade1);
+}
+
+void TFormPrincipal::BtFinalizarClick() {
+    AbrirFinalizacao(sessao_, BtFinalizar->text() == QLatin1String("Visualizar"), this);
+}
+
+void TFormPrincipal::RelanarComisses1Click() {
+    QVector<int> cargas;
+    for (CS_Carregamentos.First(); !CS_Carregamentos.Eof(); CS_Carregamentos.Next())
+        cargas << CS_Carregamentos.FieldByName(QStringLiteral("CARREGAMENTO")).AsInteger();
+    CS_Carregamentos.First();
+    RelancarComissoes(sessao_.AIBQTV(), cargas, progresso_.get());
+    Dialogos().Aviso(QStringLiteral("Concluído"));
 }
 
 void TFormPrincipal::BtCamposClick() {

@@ -254,6 +254,10 @@ TFinalizacao::TFinalizacao(TSessao& sessao) : sessao_(sessao) {
 
 TFinalizacao::~TFinalizacao() = default;
 
+TVexoIBDatabase& TFinalizacao::Banco() {
+    return sessao_.AIBQTV();
+}
+
 QString TFinalizacao::Configuracao(const char* nome) const {
     return Texto(sessao_.ConfiguracaoGeral(QLatin1String(nome)));
 }

@@ -147,6 +147,8 @@ public:
     void PrepararFinalizacao(const TCargaFinalizacao& carga, bool abertos, const TVerificacaoFinalizacao& v);
 
     const TCargaFinalizacao& Carga() const { return carga_; }
+    // The centre's database the closing posts into.
+    TVexoIBDatabase& Banco();
     const TFigurasFinalizacao& Figuras() const { return figuras_; }
     // The commit may run: not a view, and the limits hold.
     bool PodeFinalizar() const { return podeFinalizar_; }

@@ -9,6 +9,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <map>
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& texto, std::ostream* saida) {
+    *saida << '"' << texto.toStdString() << '"';
+}
 
 #include "Construtores.h"
 #include "Finalizacao.h"
