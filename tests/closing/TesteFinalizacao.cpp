@@ -8,6 +8,8 @@
 #include "ApoioFinalizacao.h"
 #include "ComissoesFechamento.h"
 #include "Erros.h"
+#include "Esquema.h"
+#include "VexoIBQuery.h"
 
 namespace {
 
@@ -633,4 +635,56 @@ TEST_F(TesteFinalizacao, MotivoGuardadoSoQuandoPedido) {
     }
 }
 
+TEST_F(TesteFinalizacao, DinheiroDeOutraFilialVaiParaOBancoDela) {
+    const QString filial = Diretorio() + QStringLiteral("/norte.fdb");
+    {
+        TVexoIBDatabase norte;
+        norte.UseRegProps = false;
+        Esquema::CriarBancoHost(norte, filial, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    }
+    suporte_->Sql(QStringLiteral("insert into filiais_pf (nome, db) values ('CD NORTE', :xdb)"), {filial});
+    TTipoPrestTeste t;
+    t.descricao = QStringLiteral("DINHEIRO NORTE");
+    t.destino = QStringLiteral("CAIXA");
+    t.descricaoPadrao = QStringLiteral("DINHEIRO PARA O NORTE");
+    t.tag1 = QStringLiteral("DNPREST");
+    t.filialDestino = QStringLiteral("CD NORTE");
+    Tipos({t});
+    Lote(1, 10, 5);
+    PedidoSimples(101, 1, 5, 1, 1, 1, 10);
+    Lancamento(1, 101, QStringLiteral("DINHEIRO NORTE"), 80, QStringLiteral("CAIXA"));
+    Lancamento(1, 101, QStringLiteral("DINHEIRO"), 20, QStringLiteral("CAIXA"));
+    ASSERT_EQ(Fechar(10).Fim, TFimFinalizacao::Finalizado);
+
+    EXPECT_EQ(
+        Linhas(QStringLiteral("select valor, cd, prest, descricao from caixaempresarial where origem = 'DNPREST'")),
+        QStringList{QStringLiteral("20.00 | CD TESTE | 10 | RECEBIMENTO EM DINHEIRO")});
+    TVexoIBDatabase norte;
+    Configurar(norte, filial);
+    norte.Open();
+    TComando c(norte);
+    TVexoIBQuery& q = c.Abrir(QStringLiteral("select valor, cd, prest, descricao, documento from caixaempresarial"));
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR")).AsFloat(), 80);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CD")).AsString(), QStringLiteral("CD NORTE"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("PREST")).AsInteger(), 0);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("DINHEIRO PARA O NORTE"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DOCUMENTO")).AsString(), MOTORISTA_CURTO);
+
+    // A branch nobody knows stops the closing at the cash step.
+    TTipoPrestTeste sul = t;
+    sul.descricao = QStringLiteral("DINHEIRO SUL");
+    sul.filialDestino = QStringLiteral("CD SUL");
+    Tipos({sul});
+    Lote(2, 20, 5);
+    PedidoSimples(201, 1, 5, 2, 1, 1, 10);
+    Lancamento(2, 201, QStringLiteral("DINHEIRO SUL"), -1, QStringLiteral("CAIXA"));  // not even posted
+    try {
+        Fechar(20);
+        FAIL() << "the branch is unknown";
+    } catch (const EQTVErro& e) {
+        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("\"Movimento\""))) << e.Mensagem().toStdString();
+        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("CD SUL"))) << e.Mensagem().toStdString();
+    }
+}
 }  // namespace
