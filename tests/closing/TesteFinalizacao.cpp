@@ -592,7 +592,9 @@ TEST_F(TesteFinalizacao, EtapaQueFalhaDizSeuNomeEARestauracaoDesfaz) {
     EXPECT_EQ(Linhas(QStringLiteral("select distinct status from lotes_mestre")),
               QStringList{QStringLiteral("BAIXADO")});
     EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from caixaempresarial where prest = 80")), 1);
-    EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from contas_receber where prest = 80")), 1);
+    // A cheque recorded without a due date keeps none.
+    EXPECT_EQ(Linhas(QStringLiteral("select documento, vencimento, valor from contas_receber where prest = 80")),
+              QStringList{QStringLiteral(" | null | 4.00")});
     EXPECT_EQ(Linhas(QStringLiteral("select baixado from pedidos_mestre")), QStringList{QStringLiteral("null")});
 
     Restaurar(80, QStringLiteral("JOÃO DA SILVA SAURO"));
