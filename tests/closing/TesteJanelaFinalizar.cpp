@@ -81,6 +81,10 @@ TEST_F(TesteJanelaFinalizar, FinalizaPelaJanelaEMostraOResumo) {
             EXPECT_EQ(f->N1->currentIndex(), 0);
             for (QProgressBar* b : f->P) EXPECT_EQ(b->value(), b->maximum()) << b->objectName().toStdString();
             f->grab().save(HostDir() + QStringLiteral("/FormFinalizar-depois.png"));
+            // The page of the bars as it ended, to look at.
+            f->N1->setCurrentIndex(1);
+            f->PProgresso->show();
+            f->grab().save(HostDir() + QStringLiteral("/FormFinalizar-progresso.png"));
             return int(QDialog::Rejected);
         }
         auto& r = static_cast<TFormResumo&>(d);
