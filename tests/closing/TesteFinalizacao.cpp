@@ -198,6 +198,8 @@ TEST_F(TesteFinalizacao, CaixaDasReceitasEDespesas) {
                                     "min(char_length(coddh)), max(char_length(coddh))"
                                     " from caixaempresarial where coddh like '%MV'")),
               QStringList{QStringLiteral("6 | 20 | 20")});
+    // No beneficiaries' file: no pro-labore, and the closing went on.
+    EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from prolabores")), 0);
     // Every bar ended full; the cash steps went over the summary's rows.
     for (int i = 0; i < QuantidadeBarras; ++i) EXPECT_TRUE(barras[i].terminou) << i;
     EXPECT_EQ(barras[BarraMovimento].maximo, 8);
