@@ -12,6 +12,7 @@
 #include "ApoioMultiCamadas.h"
 #include "GatewayQtv.h"
 #include "MemoServidorWeb.h"
+#include "VexoIBQuery.h"
 
 namespace {
 
@@ -75,11 +76,23 @@ TEST_F(TesteFinalizacaoServidor, DoisProcessosFechamAMesmaCargaSoUmLanca) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QTV_HOST_DIR"), HostDir());
     env.insert(QStringLiteral("QTV_PASSWORD"), QStringLiteral("masterkey"));
+    // A third clerk holds the batches for a moment, so that both programs
+    // are past their checks and waiting on the same rows when they go free.
+    TVexoIBTransaction trava;
+    trava.SetDefaultDatabase(&sessao_.AIBQTV());
+    TVexoIBQuery q;
+    q.Database = &sessao_.AIBQTV();
+    q.Transaction = &trava;
+    trava.StartTransaction();
+    q.SQL().Add(QStringLiteral("update lotes_mestre set veiculo = veiculo where carregamento = 10"));
+    q.ExecSQL();
     QProcess a, b;
     for (QProcess* p : {&a, &b}) {
         p->setProcessEnvironment(env);
         p->start(QStringLiteral(QTV_CLI), args);
     }
+    EXPECT_FALSE(a.waitForFinished(3000)) << "the first program did not wait on the held batches";
+    trava.Rollback();
     for (QProcess* p : {&a, &b}) {
         ASSERT_TRUE(p->waitForFinished(60000));
         ASSERT_EQ(p->exitStatus(), QProcess::NormalExit);
@@ -87,7 +100,8 @@ TEST_F(TesteFinalizacaoServidor, DoisProcessosFechamAMesmaCargaSoUmLanca) {
     const int ca = a.exitCode(), cb = b.exitCode();
     const QString saida = QString::fromUtf8(a.readAllStandardError() + b.readAllStandardError());
     ASSERT_TRUE((ca == 0 && cb == 3) || (ca == 3 && cb == 0)) << ca << " " << cb << " " << saida.toStdString();
-    EXPECT_TRUE(saida.contains(QStringLiteral("finalizado"))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("prestacao: Carregamento já finalizado por outro usuário\n")))
+        << saida.toStdString();
 
     EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from caixaempresarial where prest = 10")), 1);
     EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from contas_receber where prest = 10")), 1);
@@ -102,8 +116,6 @@ TEST_F(TesteFinalizacaoServidor, MemosDosClientesGanhamAsLinhasDoCredito) {
     TOpcoesGateway opcoes;
     opcoes.Porta = 0;
     opcoes.RaizMemos = Diretorio() + QStringLiteral("/memos");
-    opcoes.Servidor.Host = QStringLiteral("127.0.0.1");
-    opcoes.Servidor.Porta = servidor->Porta();
     opcoes.Registro = [](const QString&) {};
     TGatewayQtv gateway(opcoes);
     gateway.Iniciar();
