@@ -9,6 +9,8 @@
 #include "ComissoesFechamento.h"
 #include "Erros.h"
 #include "Esquema.h"
+#include "GatewayQtv.h"
+#include "MemoServidorWeb.h"
 #include "VexoIBQuery.h"
 
 namespace {
@@ -690,5 +692,52 @@ TEST_F(TesteFinalizacao, DinheiroDeOutraFilialVaiParaOBancoDela) {
         EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("\"Movimento\""))) << e.Mensagem().toStdString();
         EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("CD SUL"))) << e.Mensagem().toStdString();
     }
+}
+TEST_F(TesteFinalizacao, MemosDosClientesGanhamAsLinhasDoCredito) {
+    // The memo service of the gateway, on a loopback port of its own.
+    TOpcoesGateway opcoes;
+    opcoes.Porta = 0;
+    opcoes.RaizMemos = Diretorio() + QStringLiteral("/memos");
+    opcoes.Registro = [](const QString&) {};
+    TGatewayQtv gateway(opcoes);
+    gateway.Iniciar();
+    sessao_.AIBQTV().VexoMultiTierProps.URLBase = QStringLiteral("http://127.0.0.1:%1").arg(gateway.Porta());
+
+    QString resposta;
+    GravarMemo(sessao_.AIBQTV(), QStringLiteral("11111111000111"), QStringLiteral("{\\rtf1\\ansi nota antiga\\par }"),
+               resposta);
+    ASSERT_EQ(resposta, QStringLiteral("Memo gravado"));
+    Lote(1, 10, 5);
+    PedidoSimples(101, 1, 5, 1, 1, 1, 10);
+    PedidoSimples(102, 2, 5, 1, 1, 1, 10);
+    for (const auto& [pedido, valor] : {std::pair{101, 12.5}, std::pair{102, 7.0}}) {
+        TLancamentoTeste l;
+        l.lote = 1;
+        l.pedido = pedido;
+        l.tipo = QStringLiteral("CREDITO MEMO");
+        l.valor = valor;
+        l.descricao = QStringLiteral("CREDITO TROCO");
+        l.destino = QStringLiteral("MEMO");
+        rows_->Lancamento(l);
+    }
+    const TResultadoFinalizacao r = Fechar(10);
+    ASSERT_EQ(r.Fim, TFimFinalizacao::Finalizado);
+    EXPECT_EQ(r.MemosComErro, 0);
+    EXPECT_FALSE(QFile::exists(QDir(HostDir()).filePath(QStringLiteral("ErrosMemo.txt"))));
+
+    auto linhas = [](const char* valor) {
+        return QStringLiteral(
+                   "\\par \n\\par ##### CREDITO TROCO #####\n\\par # CARREGAMENTO: 10\n"
+                   "\\par # VALOR: %1\n\\par # USUARIO: SYSDBA\n\\par %2\n\\par \n}")
+            .arg(QLatin1String(valor), QString(64, QLatin1Char('#')));
+    };
+    QString memo, mensagem;
+    LerMemo(sessao_.AIBQTV(), QStringLiteral("11.111.111/0001-11"), memo, mensagem);
+    ASSERT_EQ(mensagem, QStringLiteral("Memo carregado"));
+    EXPECT_EQ(memo, QStringLiteral("{\\rtf1\\ansi nota antiga\\par ") + linhas("12,50"));
+    LerMemo(sessao_.AIBQTV(), QStringLiteral("222.222.222-22"), memo, mensagem);
+    ASSERT_EQ(mensagem, QStringLiteral("Memo carregado"));
+    EXPECT_TRUE(memo.startsWith(QStringLiteral("{\\rtf1"))) << memo.toStdString();
+    EXPECT_TRUE(memo.endsWith(linhas("7,00"))) << memo.toStdString();
 }
 }  // namespace
