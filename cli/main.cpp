@@ -7,12 +7,15 @@
 //   saldos N | distribuicao N | lancamentos N | prazos N | prazos-docs N [--csv]
 //   comissoes N --status PREST|BAIXADO [--csv]
 //   espelho, comissao-representante, comissao-supervisor: the fixed reports (Relatorios.h)
+//   finalizar N [--motivo TEXTO]
+//   relancar-comissoes [--status BAIXADO|PREST] (--de dd/mm/yyyy --ate dd/mm/yyyy | --carregamento N)
 //
 // Without --db the database is that of the centre named by --cd, or of the
 // default centre of the host's QTV.ini, as listed in TempData/seg07.data of
 // the host directory (QTV_HOST_DIR). The password comes from QTV_PASSWORD.
 // Bad input ends with one line on standard error and exit code 2; a database
-// error with its message and exit code 1.
+// error with its message and exit code 1; a refused closing with its reason
+// and exit code 3.
 
 #include "Ambiente.h"
 #include "Cache.h"
@@ -21,6 +24,7 @@
 #include "Comando.h"
 #include "Detalhes.h"
 #include "Erros.h"
+#include "Finalizar.h"
 #include "Formatacao.h"
 #include "Programa.h"
 #include "RelatorioTabela.h"
@@ -280,13 +284,14 @@ void Uso(std::FILE* saida) {
                  "                         --representante COD [--pdf ARQUIVO] [--xlsx ARQUIVO]\n"
                  "  comissao-supervisor --supervisor COD --representante COD --de dd/mm/aaaa --ate dd/mm/aaaa\n"
                  "                      [--pdf ARQUIVO] [--xlsx ARQUIVO]\n"
-
+                 "  finalizar N [--motivo TEXTO]\n"
+                 "  relancar-comissoes [--status BAIXADO|PREST] (--de dd/mm/aaaa --ate dd/mm/aaaa | --carregamento N)\n"
                  "  cache mostrar ARQUIVO [--csv] | cache definir ARQUIVO CHAVE CAMPO VALOR\n"
                  "Com --csv a saída padrão tem só a tabela; os totais vão para a saída de erro.\n"
                  "Sem --db: o banco do centro --cd (ou do padrão) na lista TempData/seg07.data\n"
                  "da pasta do host (QTV_HOST_DIR; padrão: a pasta do executável).\n"
                  "A senha vem de QTV_PASSWORD. Códigos de saída: 0 feito, 1 erro do banco ou\n"
-                 "carregamento não encontrado, 2 uso errado.\n");
+                 "carregamento não encontrado, 2 uso errado, 3 fechamento recusado.\n");
 }
 
 }  // namespace
@@ -315,6 +320,10 @@ int main(int argc, char** argv) {
         std::_Exit(128 + sinal);
     });
     const std::map<QString, std::function<int(Argumentos&, Conexao&)>> comandos = {
+        {QStringLiteral("finalizar"),
+         [&centroEscolhido](Argumentos& a, Conexao& c) { return ComandoFinalizar(a.Resto(), c.db, centroEscolhido); }},
+        {QStringLiteral("relancar-comissoes"),
+         [](Argumentos& a, Conexao& c) { return ComandoRelancarComissoes(a.Resto(), c.db); }},
         {QStringLiteral("carregamentos"), Carregamentos}, {QStringLiteral("saldos"), Saldos},
         {QStringLiteral("distribuicao"), Distribuicao},   {QStringLiteral("lancamentos"), Lancamentos},
         {QStringLiteral("comissoes"), Comissoes},         {QStringLiteral("prazos"), Prazos},
@@ -354,6 +363,9 @@ int main(int argc, char** argv) {
                                   QStringLiteral("password=") + qEnvironmentVariable("QTV_PASSWORD")};
         c.db.Open();
         return achado->second(a, c);
+    } catch (const EUsoFinalizar& e) {
+        std::fprintf(stderr, "prestacao: %s\n", e.mensagem.toUtf8().constData());
+        return 2;
     } catch (const EUso& e) {
         std::fprintf(stderr, "prestacao: %s\n", e.mensagem.toUtf8().constData());
         return 2;

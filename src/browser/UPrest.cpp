@@ -17,6 +17,8 @@
 #include "UPedidos.h"
 #include "UStatusPedido.h"
 #include "Cache.h"
+#include "ComissoesFechamento.h"
+#include "UFinalizar.h"
 #include "EditData.h"
 #include "Eventos.h"
 #include "Formatacao.h"
@@ -194,6 +196,9 @@ void TFormPrincipal::LigarEventos() {
     for (const auto& [nome, handler] : devolucoes)
         if (QAction* a = PopupMenu3->findChild<QAction*>(QLatin1String(nome)))
             connect(a, &QAction::triggered, this, Protegido([this, h = handler] { (this->*h)(); }));
+    connect(BtFinalizar, &QPushButton::clicked, this, Protegido([this] { BtFinalizarClick(); }));
+    if (QAction* a = PopupMenu4->findChild<QAction*>(QStringLiteral("RelanarComisses1")))
+        connect(a, &QAction::triggered, this, Protegido([this] { RelanarComisses1Click(); }));
     connect(CStatus, &QComboBox::currentIndexChanged, this, Protegido([this](int) { AtualizarBotoes(); }));
     connect(&CS_Carregamentos, &TQTVAppDataSet::CursorMovido, this, Protegido([this] { AtualizarBotoes(); }));
     connect(&CS_Carregamentos, &TQTVAppDataSet::Alterado, this, Protegido([this] { AtualizarBotoes(); }));
@@ -299,6 +304,19 @@ void TFormPrincipal::EditarModelo1Click() {
 void TFormPrincipal::AbriraPartirdeModelo1Click() {
     ImprimirCarregamentos(TOperacaoModelo::AbrirModelo, windowTitle(), Data1->Data(), Data2->Data(),
                           CStatus->currentText(), CS_Carregamentos, Grade1);
+}
+
+void TFormPrincipal::BtFinalizarClick() {
+    AbrirFinalizacao(sessao_, BtFinalizar->text() == QLatin1String("Visualizar"), this);
+}
+
+void TFormPrincipal::RelanarComisses1Click() {
+    QVector<int> cargas;
+    for (CS_Carregamentos.First(); !CS_Carregamentos.Eof(); CS_Carregamentos.Next())
+        cargas << CS_Carregamentos.FieldByName(QStringLiteral("CARREGAMENTO")).AsInteger();
+    CS_Carregamentos.First();
+    RelancarComissoes(sessao_.AIBQTV(), cargas, progresso_.get());
+    Dialogos().Aviso(QStringLiteral("Concluído"));
 }
 
 void TFormPrincipal::BtCamposClick() {

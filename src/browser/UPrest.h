@@ -74,6 +74,10 @@ public:
     void PopupMenu3Popup();
     void PopupMenu4Popup();
     void BtCamposClick();
+    // The closing of the chosen load (or its view, for a closed one).
+    void BtFinalizarClick();
+    // "Relançar Comissões": the missing commissions of every load listed.
+    void RelanarComisses1Click();
     // The last three items of the print menu: the load list as shown.
     void Imprimir1Click();
     void EditarModelo1Click();

@@ -60,10 +60,14 @@ void TConstrutor::Item(const TItemTeste& i) {
 }
 
 void TConstrutor::Lancamento(const TLancamentoTeste& l) {
-    Sql(QStringLiteral("insert into lotes_prest (lote, pedido, tipo, valor, escopo, status, vencimento, doc_numero)"
-                       " values (:xlote, :xpedido, :xtipo, :xvalor, :xescopo, :xstatus, :xvencimento, :xdoc)"),
+    Sql(QStringLiteral("insert into lotes_prest (lote, pedido, tipo, valor, escopo, status, vencimento, doc_numero,"
+                       " destino, descricao, centro_custo, nominal, agencia, conta, nome_banco)"
+                       " values (:xlote, :xpedido, :xtipo, :xvalor, :xescopo, :xstatus, :xvencimento, :xdoc,"
+                       " :xdestino, :xdescricao, :xcc, :xnominal, :xagencia, :xconta, :xbanco)"),
         {l.lote, l.pedido ? QVariant(l.pedido) : QVariant(), l.tipo, l.valor, TextoOuNulo(l.escopo),
-         TextoOuNulo(l.status), DataOuNulo(l.vencimento), TextoOuNulo(l.documento)});
+         TextoOuNulo(l.status), DataOuNulo(l.vencimento), TextoOuNulo(l.documento), TextoOuNulo(l.destino),
+         TextoOuNulo(l.descricao), TextoOuNulo(l.centroCusto), TextoOuNulo(l.nominal), TextoOuNulo(l.agencia),
+         TextoOuNulo(l.conta), TextoOuNulo(l.nomeBanco)});
 }
 
 void TConstrutor::Devolucao(int lote, int pedido, int produto, int quantidade, double unitario,
@@ -78,4 +82,33 @@ void TConstrutor::Mercadoria(int lote, int cliente, const QString& descricao, in
     Sql(QStringLiteral("insert into lotes_mercadoria (num_lote, cod_cliente, descricao, quantidade, valor_unitario)"
                        " values (:xlote, :xcliente, :xdescricao, :xquantidade, :xunitario)"),
         {lote, cliente, descricao, quantidade, unitario});
+}
+
+void TConstrutor::Devolucao(const TDevolucaoTeste& d) {
+    Sql(QStringLiteral("insert into lotes_devolucoes (num_lote, pedido, codigo, sequencia, quantidade, valor_unitario,"
+                       " tipo, voltar_estoque) values (:xlote, :xpedido, :xproduto, :xsequencia, :xquantidade,"
+                       " :xunitario, :xtipo, :xvoltar)"),
+        {d.lote, d.pedido, d.produto, d.sequencia ? QVariant(d.sequencia) : QVariant(), d.quantidade, d.unitario,
+         d.tipo, d.voltarEstoque});
+}
+
+void TConstrutor::Produto(const TProdutoTeste& p) {
+    Sql(QStringLiteral("insert into produtos (codigo, nome, custo_saida, despesa, comissao, estoque_atual,"
+                       " codigo_referencia) values (:xcodigo, :xnome, :xcusto, :xdespesa, :xcomissao, :xestoque,"
+                       " :xreferencia)"),
+        {p.codigo, p.nome, p.custoSaida, p.despesa, p.comissao, p.estoque, p.referencia ? p.referencia : p.codigo});
+}
+
+void TConstrutor::TipoPrest(const TTipoPrestTeste& t) {
+    Sql(QStringLiteral("insert into tipos_prest (descricao, escopo, destino, descricao_padrao, tag1,"
+                       " favorecido_padrao, filial_destino) values (:xdescricao, :xescopo, :xdestino, :xpadrao,"
+                       " :xtag1, :xfavorecido, :xfilial)"),
+        {t.descricao, t.escopo, TextoOuNulo(t.destino), TextoOuNulo(t.descricaoPadrao), TextoOuNulo(t.tag1),
+         t.favorecido, TextoOuNulo(t.filialDestino)});
+}
+
+void TConstrutor::Vendedor(int codigo, const QString& nome, const QString& calculo, const QString& televendas) {
+    Sql(QStringLiteral("insert into vendedores (codigo, nome, ativo, calculo_comissao, televendas)"
+                       " values (:xcodigo, :xnome, 'SIM', :xcalculo, :xtelevendas)"),
+        {codigo, nome, TextoOuNulo(calculo), televendas});
 }

@@ -54,6 +54,50 @@ struct TLancamentoTeste {
     QDate vencimento;
     QString documento;
     QString status = QStringLiteral("PREST");
+    // Where the value goes and how it was recorded; null is stored as null.
+    QString destino;
+    QString descricao;
+    QString centroCusto;
+    QString nominal;
+    QString agencia;
+    QString conta;
+    QString nomeBanco;
+};
+
+// A returned product (a row of lotes_devolucoes) with the order line it was
+// recorded against; sequencia 0 is stored as null.
+struct TDevolucaoTeste {
+    int lote = 0;
+    int pedido = 0;
+    int produto = 1;
+    int sequencia = 1;
+    int quantidade = 1;
+    double unitario = 0;
+    QString tipo = QStringLiteral("NORMAL");
+    QString voltarEstoque = QStringLiteral("SIM");
+};
+
+// A product (a row of produtos); its stock moves on itself unless
+// `referencia` names another product.
+struct TProdutoTeste {
+    int codigo = 1;
+    QString nome = QStringLiteral("PRODUTO");
+    double custoSaida = 0;
+    double despesa = 0;
+    double comissao = 0;
+    double estoque = 0;
+    int referencia = 0;  // 0: the product itself
+};
+
+// An entry type of the support database (a row of tipos_prest).
+struct TTipoPrestTeste {
+    QString descricao;
+    QString escopo = QStringLiteral("P");
+    QString destino;
+    QString descricaoPadrao;
+    QString tag1;
+    int favorecido = 0;
+    QString filialDestino;
 };
 
 class TConstrutor {
@@ -79,6 +123,13 @@ public:
                    const QString& voltarEstoque = QStringLiteral("SIM"), const QString& tipo = QStringLiteral("NORMAL"));
     // Goods a customer handed back in a batch.
     void Mercadoria(int lote, int cliente, const QString& descricao, int quantidade, double unitario);
+
+    void Devolucao(const TDevolucaoTeste& devolucao);
+    void Produto(const TProdutoTeste& produto);
+    // On the support database.
+    void TipoPrest(const TTipoPrestTeste& tipo);
+    // A representative with the commission method and telesales flag.
+    void Vendedor(int codigo, const QString& nome, const QString& calculo, const QString& televendas);
 
     TComando& Comando() { return cmd_; }
 

@@ -1,0 +1,199 @@
+#include "Finalizar.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Cache.h"
+#include "Carregamentos.h"
+#include "Comando.h"
+#include "ComissoesFechamento.h"
+#include "Finalizacao.h"
+#include "Formatacao.h"
+#include "Progresso.h"
+#include "Saida.h"
+#include "Sessao.h"
+#include "Texto.h"
+#include "VexoIBQuery.h"
+
+namespace {
+
+void Linha(const QString& texto) {
+    std::printf("%s\n", texto.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+int Recusar(const QString& motivo) {
+    std::fprintf(stderr, "prestacao: %s\n", motivo.toUtf8().constData());
+    return SAIDA_RECUSA;
+}
+
+// One line per step as it ends: its caption and the rows it went through.
+class TProgressoEtapa : public TProgresso {
+public:
+    explicit TProgressoEtapa(QString legenda) : legenda_(std::move(legenda)) {}
+    void Iniciar(int total, const QString&) override {
+        total_ = total;
+        feito_ = 0;
+    }
+    void Avancar(int passos) override { feito_ += passos; }
+    void Terminar() override { Linha(QStringLiteral("%1: %2/%3").arg(legenda_).arg(feito_).arg(total_)); }
+
+private:
+    QString legenda_;
+    int total_ = 0;
+    int feito_ = 0;
+};
+
+int NumeroCarga(const QString& texto) {
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    if (!ok || n <= 0) throw EUsoFinalizar{QStringLiteral("número de carregamento inválido: \"%1\"").arg(texto)};
+    return n;
+}
+
+// The load as the list of `status` shows it; false when it is not there.
+bool LerCarga(TVexoIBDatabase& banco, int carga, const QString& status, TCargaFinalizacao& saida) {
+    TQTVAppDataSet lista;
+    DefinirCamposCarregamentos(lista);
+    lista.CreateDataSet();
+    TFiltroCarregamentos f;
+    f.status = status;
+    f.carregamento = carga;
+    f.ate = DataServidor();
+    f.de = f.ate.addDays(-DIAS_BUSCA_POR_NUMERO);
+    TComando c(banco);
+    ConsultarCarregamentos(c.Query(), f, lista);
+    if (lista.IsEmpty()) return false;
+    saida = CargaDaLista(lista);
+    return true;
+}
+
+QDate Data(const QString& texto, const char* opcao) {
+    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        throw EUsoFinalizar{
+            QStringLiteral("%1: data inválida \"%2\" (use dd/mm/aaaa)").arg(QLatin1String(opcao), texto)};
+    return d;
+}
+
+}  // namespace
+
+int ComandoFinalizar(const QStringList& argumentos, TVexoIBDatabase& banco, const QString& centro) {
+    QStringList args = argumentos;
+    QString motivo;
+    bool comMotivo = false;
+    const int i = args.indexOf(QStringLiteral("--motivo"));
+    if (i >= 0) {
+        if (i + 1 >= args.size()) throw EUsoFinalizar{QStringLiteral("falta o valor de --motivo")};
+        motivo = args.at(i + 1);
+        comMotivo = true;
+        args.remove(i, 2);
+    }
+    if (args.size() != 1)
+        throw EUsoFinalizar{args.isEmpty() ? QStringLiteral("informe o número do carregamento")
+                                           : QStringLiteral("argumento desconhecido: %1").arg(args.last())};
+    const int numero = NumeroCarga(args.first());
+
+    TSessao sessao;
+    sessao.ConectarHost(banco.DatabaseName, banco.Param(QStringLiteral("user_name")),
+                        banco.Param(QStringLiteral("password")));
+    sessao.DefinirCentro(centro);
+    sessao.ConectarSuporte();
+
+    TCargaFinalizacao carga;
+    if (!LerCarga(sessao.AIBQTV(), numero, QStringLiteral("PREST"), carga)) {
+        if (LerCarga(sessao.AIBQTV(), numero, QStringLiteral("BAIXADO"), carga))
+            return Recusar(QStringLiteral("o carregamento %1 já está finalizado: só pode ser visualizado").arg(numero));
+        return Recusar(QStringLiteral("carregamento %1 não encontrado entre os abertos").arg(numero));
+    }
+    const TVerificacaoFinalizacao v = VerificarFinalizacao(sessao, carga, false);
+    if (!v.LitrosPreenchidos) return Recusar(QStringLiteral("Preencha os litros de combustíveis"));
+    if (!v.Recusa.isEmpty()) return Recusar(v.Recusa);
+    if (!v.Permitido)
+        return Recusar(QStringLiteral("o saldo do carregamento (%1) está fora dos limites do CD %2")
+                           .arg(FormatarMoeda(carga.Saldo), centro));
+    // A motive given is kept as the window keeps a motive asked for with its
+    // check box; either way it must say something.
+    if (comMotivo && !MotivoValido(motivo)) return Recusar(QString::fromUtf8(TEXTO_MOTIVO_INVALIDO));
+    if (v.MotivoObrigatorio && !comMotivo)
+        return Recusar(QStringLiteral("o saldo do carregamento (%1) exige um motivo: use --motivo TEXTO")
+                           .arg(FormatarMoeda(carga.Saldo)));
+
+    TFinalizacao f(sessao);
+    f.PrepararFinalizacao(carga, true, v);
+    f.MotivoObrigatorio = v.MotivoObrigatorio || comMotivo;
+    f.Motivo = comMotivo ? motivo : QString();
+    std::vector<std::unique_ptr<TProgressoEtapa>> etapas;
+    TBarrasFinalizacao barras{};
+    for (int b = 0; b < QuantidadeBarras; ++b) {
+        etapas.push_back(std::make_unique<TProgressoEtapa>(LegendasBarras().at(b)));
+        barras[b] = etapas.back().get();
+    }
+    const TResultadoFinalizacao r = f.FinalizarCarregamento(barras);
+    if (r.Fim != TFimFinalizacao::Finalizado) {
+        QString texto = r.Mensagem;
+        texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return Recusar(texto);
+    }
+    if (r.MemosComErro) Linha(QStringLiteral("Alguns memos não puderam ser gravados: %1").arg(r.ArquivoErrosMemo));
+    const TResumoFinalizacao s = CalcularResumoFinalizacao(sessao.AIBQTV(), numero);
+    Linha(QStringLiteral("Resumo de Finalização"));
+    const std::pair<const char*, double> figuras[] = {{"Contas a Receber:", s.Receber}, {"Contas a Pagar:", s.Pagar},
+                                                      {"Crédito:", s.Credito},          {"Débito:", s.Debito},
+                                                      {"Custos/Pedidos:", s.Custos},    {"Comissões:", s.Comissoes},
+                                                      {"Prolabores:", s.Prolabores}};
+    for (const auto& [rotulo, valor] : figuras)
+        Linha(CompletarTexto(QLatin1Char(' '), QStringLiteral("D"), QString::fromUtf8(rotulo), 20) +
+              FormatarMoeda(valor));
+    return 0;
+}
+
+int ComandoRelancarComissoes(const QStringList& argumentos, TVexoIBDatabase& banco) {
+    QStringList args = argumentos;
+    auto valor = [&args](const char* nome) {
+        const int i = args.indexOf(QLatin1String(nome));
+        if (i < 0) return QString();
+        if (i + 1 >= args.size()) throw EUsoFinalizar{QStringLiteral("falta o valor de %1").arg(QLatin1String(nome))};
+        const QString v = args.at(i + 1);
+        args.remove(i, 2);
+        return v;
+    };
+    TFiltroCarregamentos f;
+    f.status = valor("--status");
+    if (f.status.isEmpty()) f.status = QStringLiteral("BAIXADO");
+    if (f.status != QLatin1String("PREST") && f.status != QLatin1String("BAIXADO"))
+        throw EUsoFinalizar{QStringLiteral("status desconhecido: %1 (PREST ou BAIXADO)").arg(f.status)};
+    const QString de = valor("--de");
+    const QString ate = valor("--ate");
+    const QString numero = valor("--carregamento");
+    if (!args.isEmpty()) throw EUsoFinalizar{QStringLiteral("argumento desconhecido: %1").arg(args.first())};
+    if (!numero.isEmpty()) {
+        f.carregamento = NumeroCarga(numero);
+        f.ate = DataServidor();
+        f.de = f.ate.addDays(-DIAS_BUSCA_POR_NUMERO);
+    } else {
+        if (de.isEmpty() || ate.isEmpty())
+            throw EUsoFinalizar{QStringLiteral("informe --de e --ate, ou --carregamento")};
+        f.de = Data(de, "--de");
+        f.ate = Data(ate, "--ate");
+    }
+    // Re-posting is the database administrator's, as the menu item is.
+    if (banco.Param(QStringLiteral("user_name")).toUpper() != QLatin1String("SYSDBA"))
+        return Recusar(QStringLiteral("só o administrador do banco (SYSDBA) relança comissões"));
+    TQTVAppDataSet lista;
+    DefinirCamposCarregamentos(lista);
+    lista.CreateDataSet();
+    {
+        TComando c(banco);
+        ConsultarCarregamentos(c.Query(), f, lista);
+    }
+    QVector<int> cargas;
+    for (lista.First(); !lista.Eof(); lista.Next())
+        cargas << lista.FieldByName(QStringLiteral("CARREGAMENTO")).AsInteger();
+    TProgressoTerminal progresso;
+    const int escritas = RelancarComissoes(banco, cargas, &progresso);
+    Linha(
+        QStringLiteral("Concluído: %1 carregamento(s), %2 comissão(ões) lançada(s)").arg(cargas.size()).arg(escritas));
+    return 0;
+}

@@ -1,0 +1,938 @@
+#include "Finalizacao.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <cmath>
+
+#include "Ambiente.h"
+#include "Cache.h"
+#include "Comando.h"
+#include "ComissoesFechamento.h"
+#include "Erros.h"
+#include "Formatacao.h"
+#include "Livros.h"
+#include "MemoServidorWeb.h"
+#include "Progresso.h"
+#include "SequenciaCodDH.h"
+#include "Sessao.h"
+#include "SqlComum.h"
+#include "Texto.h"
+#include "VexoIBQuery.h"
+
+const char* const TEXTO_MOTIVO_INVALIDO = "Motivo inválido.";
+const char* const TEXTO_JA_FINALIZADO = "Carregamento já finalizado por outro usuário";
+
+namespace {
+
+const QString SIM = QStringLiteral("SIM");
+
+// A balance in cents: sums of doubles leave crumbs (-1e-13 where amounts
+// cancel, -100.00000001 for -100,00), and the clerk compares what is shown.
+double EmCentavos(double valor) {
+    return std::round(valor * 100.0) / 100.0;
+}
+
+bool Vazio(const QVariant& v) {
+    return v.isValid() && (v.isNull() || v.toString().trimmed().isEmpty());
+}
+
+QString Texto(const QVariant& v) {
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
+QString TextoRecusa(const QString& configuracao) {
+    return QStringLiteral(
+               "A configuração \"%1\" não está preenchida. Não é "
+               "possível finalizar o carregamento.")
+        .arg(configuracao);
+}
+
+void Iniciar(TProgresso* p, int total) {
+    if (p) p->Iniciar(total);
+}
+void Avancar(TProgresso* p) {
+    if (p) p->Avancar();
+}
+void Terminar(TProgresso* p) {
+    if (p) p->Terminar();
+}
+
+// An error inside a step, with the step's name in front of the message.
+[[noreturn]] void FalhaNaEtapa(const QString& etapa, const QString& mensagem, const char* classe) {
+    throw EQTVErro(QStringLiteral("A finalização parou na etapa \"%1\": %2\n"
+                                  "O carregamento ficou finalizado com os lançamentos feitos até aqui; "
+                                  "restaure-o para desfazê-los.")
+                       .arg(etapa, mensagem),
+                   classe);
+}
+
+template <class F>
+void Etapa(const QString& nome, F&& passo) {
+    try {
+        passo();
+    } catch (const EQTVErro& e) {
+        FalhaNaEtapa(nome, e.Mensagem(), e.Classe());
+    } catch (const std::exception& e) {
+        FalhaNaEtapa(nome, QString::fromLocal8Bit(e.what()), "Exception");
+    }
+}
+
+QString EscaparRtf(const QString& texto) {
+    QString s;
+    for (const QChar c : texto) {
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+            s += QLatin1Char('\\') + QString(c);
+        else if (u < 0x80)
+            s += c;
+        else
+            s += QStringLiteral("\\u%1?").arg(qint16(u));
+    }
+    return s;
+}
+
+}  // namespace
+
+// ---- the load ---------------------------------------------------------------
+
+TCargaFinalizacao CargaDaLista(const TQTVAppDataSet& lista) {
+    TCargaFinalizacao c;
+    if (lista.IsEmpty()) return c;
+    auto campo = [&lista](const char* nome) -> const TField& { return lista.FieldByName(QLatin1String(nome)); };
+    c.Carregamento = campo("CARREGAMENTO").AsInteger();
+    c.Motorista = campo("MOTORISTA").AsString();
+    c.DataSaida = campo("DATA_SAIDA").AsDate();
+    c.DataChegada = campo("DATA_CHEGADA").AsDate();
+    c.TotalPedidos = campo("TOTAL_PEDIDOS").AsFloat();
+    c.ValeViagem = campo("VALE_VIAGEM").AsFloat();
+    c.Movimento = campo("MOVIMENTO").AsFloat();
+    c.Saldo = campo("SALDO").AsFloat();
+    c.Litros = campo("LITROS_COMBUSTIVEIS").AsFloat();
+    return c;
+}
+
+// ---- pre-check
+// -----------------------------------------------------------------
+
+TVerificacaoFinalizacao VerificarFinalizacao(double saldoLista, double litros, bool somenteVisualizar,
+                                             const TLerConfiguracao& centro, const TLerConfiguracao& geral) {
+    TVerificacaoFinalizacao v;
+    v.SomenteVisualizar = somenteVisualizar;
+    // Whole litres, an exact half to the even neighbour: 0,5 is not filled.
+    v.LitrosPreenchidos = std::nearbyint(litros) > 0;
+    if (!v.LitrosPreenchidos) return v;
+
+    const double saldo = EmCentavos(saldoLista);
+    // A setting stored empty cannot be compared; closing on a guess would
+    // post a load nobody allowed. A view changes nothing and still opens.
+    auto numero = [&v, somenteVisualizar](const QVariant& valor, const char* nome) {
+        if (Vazio(valor)) {
+            if (!somenteVisualizar && v.Recusa.isEmpty()) v.Recusa = TextoRecusa(QLatin1String(nome));
+            return 0.0;
+        }
+        return valor.isValid() ? valor.toDouble() : 0.0;  // no cache file counts as 0
+    };
+    if (saldo < 0) {
+        const double limite = numero(centro(QStringLiteral("prest_limite_negativo")), "prest_limite_negativo");
+        if (saldo < limite) v.Permitido = false;
+    } else if (saldo > 0) {
+        const double limite = numero(centro(QStringLiteral("prest_limite_positivo")), "prest_limite_positivo");
+        if (saldo > limite) v.Permitido = false;
+    }
+    const double m = numero(geral(QStringLiteral("limite_motivo_prest")), "limite_motivo_prest");
+    v.MotivoObrigatorio = (saldo >= m && saldo > 0) || (saldo <= -m && saldo < 0);
+    if (!v.Recusa.isEmpty()) v.Permitido = false;
+    return v;
+}
+
+TVerificacaoFinalizacao VerificarFinalizacao(const TSessao& sessao, const TCargaFinalizacao& carga,
+                                             bool somenteVisualizar) {
+    return VerificarFinalizacao(
+        carga.Saldo, carga.Litros, somenteVisualizar,
+        [&sessao](const QString& c) { return sessao.ConfiguracaoCentro(c); },
+        [&sessao](const QString& c) { return sessao.ConfiguracaoGeral(c); });
+}
+
+bool MotivoValido(const QString& texto) {
+    int inicio = 0;
+    int fim = texto.size();
+    auto branco = [](QChar c) { return c.unicode() <= 0x20 || c.category() == QChar::Other_Control; };
+    while (inicio < fim && branco(texto.at(inicio))) ++inicio;
+    while (fim > inicio && branco(texto.at(fim - 1))) --fim;
+    return fim - inicio > 10;
+}
+
+QString FormatarLinha(const QString& rotulo, double valor, const QString& sufixo) {
+    const QString f = FormatarMoeda(valor);
+    return CompletarTexto(QLatin1Char(' '), QStringLiteral("D"), rotulo, 44 - f.size()) + f + sufixo;
+}
+
+const QStringList& LegendasBarras() {
+    static const QStringList legendas = {
+        QStringLiteral("Devoluções"),       QStringLiteral("Movimento"),      QStringLiteral("Despesas"),
+        QStringLiteral("Contas a Receber"), QStringLiteral("Contas a Pagar"), QStringLiteral("Custos"),
+        QStringLiteral("Pedidos"),          QStringLiteral("Comissões"),      QStringLiteral("Créditos de Clientes")};
+    return legendas;
+}
+
+TResumoFinalizacao CalcularResumoFinalizacao(TVexoIBDatabase& banco, int carga) {
+    TComando c(banco);
+    auto soma = [&c, carga](const QString& sql, const QVariantList& extra = {}) {
+        QVariantList valores{carga};
+        valores += extra;
+        return c.Valor(sql, valores);
+    };
+    TResumoFinalizacao r;
+    r.Receber =
+        soma(QStringLiteral("select coalesce(sum(valor), 0) from contas_receber"
+                            " where prest = :xcarga and data_emissao >= current_date - 15"));
+    r.Pagar =
+        soma(QStringLiteral("select coalesce(sum(valor), 0) from contas_pagar"
+                            " where prest = :xcarga and data_emissao >= current_date - 15"));
+    const QString caixa = QStringLiteral(
+        "select coalesce(sum(valor), 0) from caixaempresarial"
+        " where prest = :xcarga and data >= current_date - 15 and "
+        "deb_cre = :xdc");
+    r.Credito = soma(caixa, {QStringLiteral("CRÉDITO")});
+    r.Debito = soma(caixa, {QStringLiteral("DÉBITO")});
+    r.Custos = soma(QStringLiteral("select coalesce(sum") + SqlFaturamentoLinha(QStringLiteral("c")) +
+                    QStringLiteral(", 0) from custo c where c.prest = :xcarga "
+                                   "and c.referencia >= current_date - 15"));
+    r.Comissoes =
+        soma(QStringLiteral("select coalesce(sum(valor), 0) from comissao"
+                            " where lote = :xcarga and data >= current_date - 15"));
+    r.Prolabores =
+        soma(QStringLiteral("select coalesce(sum(valor), 0) from prolabores"
+                            " where lote = :xcarga and data >= current_date - 15"));
+    return r;
+}
+
+void AcrescentarLinhasMemo(TMemoRico& memo, const QStringList& linhas) {
+    for (const QString& l : linhas) memo.AcrescentarLinha(l);
+}
+
+// ---- the closing
+// ---------------------------------------------------------------
+
+TFinalizacao::TFinalizacao(TSessao& sessao) : sessao_(sessao) {
+    CS_Resumo.setObjectName(QStringLiteral("CS_Resumo"));
+    CS_Resumo.AddField(QStringLiteral("TIPO"), TFieldType::ftString, 15, QStringLiteral("Tipo"));
+    CS_Resumo.AddField(QStringLiteral("TOTAL"), TFieldType::ftFloat, 0, QStringLiteral("Total"),
+                       QLatin1String(MASCARA_MOEDA));
+    CS_Resumo.AddField(QStringLiteral("ESCOPO"), TFieldType::ftString, 1);
+    CS_Resumo.AddField(QStringLiteral("DESTINO"), TFieldType::ftString, 10);
+    CS_Resumo.AddField(QStringLiteral("TAG1"), TFieldType::ftString, 10);
+    CS_Resumo.AddField(QStringLiteral("FILIAL_DESTINO"), TFieldType::ftString, 20);
+    CS_Resumo.AddField(QStringLiteral("AGENCIA"), TFieldType::ftString, 10);
+    CS_Resumo.AddField(QStringLiteral("CONTA"), TFieldType::ftString, 15);
+    CS_Resumo.AddField(QStringLiteral("NOME_BANCO"), TFieldType::ftString, 30);
+    CS_Resumo.CreateDataSet();
+    CS_ResumoVisual.setObjectName(QStringLiteral("CS_ResumoVisual"));
+    CS_ResumoVisual.AddField(QStringLiteral("TIPO"), TFieldType::ftString, 15, QStringLiteral("Tipo"));
+    CS_ResumoVisual.AddField(QStringLiteral("TOTAL"), TFieldType::ftFloat, 0, QStringLiteral("Total"),
+                             QLatin1String(MASCARA_MOEDA));
+    CS_ResumoVisual.CreateDataSet();
+    DB2.setObjectName(QStringLiteral("DB2"));
+    DB2.LoginPrompt = false;
+    DB2.SQLDialect = 3;
+}
+
+TFinalizacao::~TFinalizacao() = default;
+
+TVexoIBDatabase& TFinalizacao::Banco() {
+    return sessao_.AIBQTV();
+}
+
+QString TFinalizacao::Configuracao(const char* nome) const {
+    return Texto(sessao_.ConfiguracaoGeral(QLatin1String(nome)));
+}
+
+const TFinalizacao::TTipo* TFinalizacao::Tipo(const QString& descricao) const {
+    const auto it = tipos_.constFind(descricao);
+    return it == tipos_.cend() ? nullptr : &it.value();
+}
+
+void TFinalizacao::PrepararFinalizacao(const TCargaFinalizacao& carga, bool abertos, const TVerificacaoFinalizacao& v) {
+    carga_ = carga;
+    abertos_ = abertos;
+    MotivoObrigatorio = v.MotivoObrigatorio;
+    Motivo.clear();
+    // The entry types as the host cached them; without the file every type
+    // counts as unknown, and unknown types post no cash.
+    tipos_.clear();
+    auto tipos = CarregarTabelaCache(QStringLiteral("seg09.data"));
+    if (tipos->Active())
+        for (tipos->First(); !tipos->Eof(); tipos->Next()) {
+            TTipo t;
+            auto campo = [&tipos](const char* nome) { return tipos->FieldByName(QLatin1String(nome)).AsString(); };
+            t.DescricaoPadrao = campo("DESCRICAO_PADRAO");
+            t.Tag1 = campo("TAG1");
+            t.FilialDestino = campo("FILIAL_DESTINO");
+            t.FavorecidoPadrao = tipos->FieldByName(QStringLiteral("FAVORECIDO_PADRAO")).AsInteger();
+            const QString descricao = campo("DESCRICAO");
+            if (!tipos_.contains(descricao)) tipos_.insert(descricao, t);
+        }
+    CarregarResumo();
+    mvPadrao_ = Configuracao("mv_padrao_carregamento");
+    ccReceitasDinheiro_ = Configuracao("cc_receitas_dinheiro_prest");
+    ccDevolucaoPedido_ = Configuracao("cc_devolucao_pedido");
+    ccDespCre_ = Configuracao("cc_desp_cre_carregamento");
+    ccDespDeb_ = Configuracao("cc_desp_deb_carregamento");
+    ccComissao_ = Configuracao("cc_comissao_vendedor");
+
+    figuras_ = TFigurasFinalizacao();
+    figuras_.LMotorista =
+        CompletarTexto(QLatin1Char('0'), QStringLiteral("A"), QString::number(carga.Carregamento), 6) +
+        QStringLiteral(" - ") + carga.Motorista;
+    figuras_.LDataSaida = QStringLiteral("Data da Saída: ") + FormatarData(carga.DataSaida);
+    figuras_.LDataChegada = QStringLiteral("Data da Chegada: ") + FormatarData(carga.DataChegada);
+    figuras_.LTotalPedidos = FormatarMoeda(carga.TotalPedidos);
+    figuras_.LValeViagem = FormatarMoeda(carga.ValeViagem);
+    CalcularTrocasTransferencias();
+    figuras_.LTotalCarregamento =
+        FormatarLinha(QStringLiteral("Carregamento"), carga.TotalPedidos + carga.ValeViagem, QStringLiteral("(A)"));
+    CalcularDevolucoes();
+    figuras_.LDebitos = FormatarLinha(
+        QStringLiteral("Débitos/Devoluções"),
+        TextoParaValor(figuras_.LNormais) + TextoParaValor(figuras_.LAnteriores) + TextoParaValor(figuras_.LMercadoria),
+        QStringLiteral("(B)"));
+    figuras_.LCreditos = FormatarLinha(QStringLiteral("Créditos/Lançamentos"), carga.Movimento, QStringLiteral("(C)"));
+    figuras_.LSaldo = FormatarLinha(QStringLiteral("Saldo do Carregamento(A-B-C)"), carga.Saldo, QString());
+    figuras_.SaldoNegativo = ValorNegativo(carga.Saldo);
+    CalcularDinheiro();
+    figuras_.LAntecipados =
+        FormatarLinha(abertos ? QStringLiteral("Lançamentos Antecipados:") : QStringLiteral("Lançamentos em Dinheiro:"),
+                      TextoParaValor(figuras_.LDinheiro), QString());
+    podeFinalizar_ = !v.SomenteVisualizar && v.Permitido && v.Recusa.isEmpty();
+}
+
+void TFinalizacao::CarregarResumo() {
+    CS_Resumo.EmptyDataSet();
+    TComando c(sessao_.AIBQTV());
+    TVexoIBQuery& q = c.Abrir(QStringLiteral("select lp.tipo, lp.escopo, lp.destino, lp.agencia, lp.conta, "
+                                             "lp.nome_banco,"
+                                             " sum(lp.valor) as total"
+                                             " from lotes_mestre lm join lotes_prest lp on lm.numero = lp.lote"
+                                             " where lm.carregamento = :xcarregamento"
+                                             " group by lp.tipo, lp.escopo, lp.destino, lp.agencia, lp.conta, "
+                                             "lp.nome_banco"),
+                              {carga_.Carregamento});
+    for (q.First(); !q.Eof(); q.Next()) {
+        auto campo = [&q](const char* nome) { return q.FieldByName(QLatin1String(nome)).AsString(); };
+        const QString tipo = campo("TIPO");
+        const TTipo* t = Tipo(tipo);
+        CS_Resumo.AppendRecord({tipo, q.FieldByName(QStringLiteral("TOTAL")).AsFloat(), campo("ESCOPO"),
+                                campo("DESTINO"), t ? t->Tag1 : QString(), t ? t->FilialDestino : QString(),
+                                campo("AGENCIA"), campo("CONTA"), campo("NOME_BANCO")});
+    }
+    CS_ResumoVisual.EmptyDataSet();
+    QHash<QString, int> linha;
+    QVector<std::pair<QString, double>> porTipo;
+    for (CS_Resumo.First(); !CS_Resumo.Eof(); CS_Resumo.Next()) {
+        const QString tipo = CS_Resumo.FieldByName(QStringLiteral("TIPO")).AsString();
+        auto it = linha.find(tipo);
+        if (it == linha.end()) {
+            it = linha.insert(tipo, porTipo.size());
+            porTipo.append({tipo, 0.0});
+        }
+        porTipo[it.value()].second += CS_Resumo.FieldByName(QStringLiteral("TOTAL")).AsFloat();
+    }
+    for (const auto& [tipo, total] : porTipo) CS_ResumoVisual.AppendRecord({tipo, total});
+    CS_Resumo.First();
+    CS_ResumoVisual.First();
+}
+
+void TFinalizacao::CalcularTrocasTransferencias() {
+    TComando c(sessao_.AIBQTV());
+    TVexoIBQuery& q = c.Abrir(QStringLiteral("select lp.tipo, sum%1 as total"
+                                             " from lotes_mestre lm"
+                                             " join lotes_pedidos lp on lp.num_lote = lm.numero"
+                                             " join pedidos_produtos pp on lp.pedido = pp.cod_pedido"
+                                             " where lp.tipo <> 'VENDA' and lm.carregamento = :xcarregamento"
+                                             " group by lp.tipo")
+                                  .arg(SqlValorLinha(QStringLiteral("pp"))),
+                              {carga_.Carregamento});
+    double trocas = 0, transferencias = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString tipo = q.FieldByName(QStringLiteral("TIPO")).AsString();
+        if (tipo == QLatin1String("TROCA")) trocas += q.FieldByName(QStringLiteral("TOTAL")).AsFloat();
+        if (tipo == QLatin1String("TRANSFERENCIA")) transferencias += q.FieldByName(QStringLiteral("TOTAL")).AsFloat();
+    }
+    figuras_.LTotalTrocas = FormatarMoeda(trocas);
+    figuras_.LTotalTransf = FormatarMoeda(transferencias);
+}
+
+void TFinalizacao::CalcularDevolucoes() {
+    TComando c(sessao_.AIBQTV());
+    TVexoIBQuery& q = c.Abrir(QStringLiteral("select d.tipo, sum%1 as valor"
+                                             " from lotes_devolucoes d join lotes_mestre lm on "
+                                             "lm.numero = d.num_lote"
+                                             " where lm.carregamento = :xcarregamento group by d.tipo")
+                                  .arg(SqlValorLinha(QStringLiteral("d"))),
+                              {carga_.Carregamento});
+    double normais = 0, anteriores = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString tipo = q.FieldByName(QStringLiteral("TIPO")).AsString();
+        if (tipo == QLatin1String("NORMAL")) normais += q.FieldByName(QStringLiteral("VALOR")).AsFloat();
+        if (tipo == QLatin1String("ANTERIOR")) anteriores += q.FieldByName(QStringLiteral("VALOR")).AsFloat();
+    }
+    figuras_.LNormais = FormatarMoeda(normais);
+    figuras_.LAnteriores = FormatarMoeda(anteriores);
+    figuras_.LMercadoria = FormatarMoeda(c.Valor(QStringLiteral("select coalesce(sum%1, 0)"
+                                                                " from lotes_mercadoria m join lotes_mestre lm"
+                                                                " on lm.numero = m.num_lote"
+                                                                " where lm.carregamento = :xcarregamento")
+                                                     .arg(SqlValorLinha(QStringLiteral("m"))),
+                                                 {carga_.Carregamento}));
+}
+
+void TFinalizacao::CalcularDinheiro() {
+    figuras_.LDinheiro =
+        FormatarMoeda(ConsultarValor(sessao_.AIBQTV(),
+                                     QStringLiteral("select coalesce(sum(valor), 0) from caixaempresarial"
+                                                    " where prest = :xcarregamento and centro_custo = :xcc "
+                                                    "and origem = 'DNPREST'"),
+                                     {carga_.Carregamento, ccReceitasDinheiro_}));
+}
+
+// ---- commit
+// ----------------------------------------------------------------------
+
+TResultadoFinalizacao TFinalizacao::FinalizarCarregamento(const TBarrasFinalizacao& barras) {
+    TResultadoFinalizacao r;
+    r.Mensagem = VerificarDocumentos();
+    if (!r.Mensagem.isEmpty()) {
+        r.Fim = TFimFinalizacao::DocumentosPendentes;
+        return r;
+    }
+    if (!MarcarLotesFechados()) {
+        r.Fim = TFimFinalizacao::JaFinalizado;
+        r.Mensagem = QString::fromUtf8(TEXTO_JA_FINALIZADO);
+        return r;
+    }
+    const QStringList& etapa = LegendasBarras();
+    Etapa(etapa[BarraDevolucoes], [&] { ProcessarDevolucoes(barras[BarraDevolucoes]); });
+    Etapa(etapa[BarraMovimento], [&] { LancarReceitasDinheiro(barras[BarraMovimento]); });
+    Etapa(etapa[BarraDespesas], [&] { LancarDespesas(barras[BarraDespesas]); });
+    Etapa(etapa[BarraReceber], [&] { LancarContasReceber(barras[BarraReceber]); });
+    Etapa(etapa[BarraPagar], [&] { LancarContasPagar(barras[BarraPagar]); });
+    Etapa(etapa[BarraCustos], [&] { LancarCustos(barras[BarraCustos]); });
+    Etapa(etapa[BarraPedidos], [&] { BaixarPedidos(barras[BarraPedidos]); });
+    Etapa(etapa[BarraComissoes], [&] { LancarComissoes(barras[BarraComissoes]); });
+    Etapa(QStringLiteral("Comissões de Televendas"), [&] { LancarComissoesTelevendas(barras[BarraComissoes]); });
+    Etapa(QStringLiteral("Prolabores"), [&] { LancarProlabores(barras[BarraComissoes]); });
+    Etapa(etapa[BarraCreditos],
+          [&] { r.ArquivoErrosMemo = GravarMemosClientes(barras[BarraCreditos], &r.MemosComErro); });
+    return r;
+}
+
+QString TFinalizacao::VerificarDocumentos() {
+    // Each total is taken for its order on its own: summed over one join of
+    // returns, entries and order lines, each would be multiplied by the row
+    // count of the other tables, and an order returned whole in a number of
+    // return rows other than its number of lines would be judged wrongly.
+    TComando c(sessao_.AIBQTV());
+    TVexoIBQuery& q = c.Abrir(QStringLiteral("select lp.pedido, lp.tipo, lp.doc_numero, lp.valor, lp.vencimento, "
+                                             "lp.descricao,"
+                                             " (select sum%1 from lotes_devolucoes d"
+                                             "   where d.num_lote = lp.lote and d.pedido = lp.pedido) as "
+                                             "total_devolucao,"
+                                             " (select sum%2 from pedidos_produtos pp where pp.cod_pedido = "
+                                             "lp.pedido) as total_pedido"
+                                             " from lotes_mestre lm join lotes_prest lp on lm.numero = lp.lote"
+                                             " where lm.carregamento = :xcarregamento and "
+                                             "coalesce(lm.restauracoes, 0) = 0"
+                                             " and lp.pedido is not null")
+                                  .arg(SqlValorLinha(QStringLiteral("d")), SqlValorLinha(QStringLiteral("pp"))),
+                              {carga_.Carregamento});
+    QStringList vistos;
+    QString lista;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const TField& devolucao = q.FieldByName(QStringLiteral("TOTAL_DEVOLUCAO"));
+        const TField& pedido = q.FieldByName(QStringLiteral("TOTAL_PEDIDO"));
+        // Only orders that have both returns and lines, as the join had it.
+        if (devolucao.IsNull() || pedido.IsNull()) continue;
+        if (EmCentavos(devolucao.AsFloat()) != EmCentavos(pedido.AsFloat())) continue;
+        auto campo = [&q](const char* nome) { return q.FieldByName(QLatin1String(nome)).AsString(); };
+        const QString vencimento = q.FieldByName(QStringLiteral("VENCIMENTO")).IsNull()
+                                       ? QString()
+                                       : FormatarData(q.FieldByName(QStringLiteral("VENCIMENTO")).AsDate());
+        const QString valor = FormatarMoeda(q.FieldByName(QStringLiteral("VALOR")).AsFloat());
+        // One line per group of the six columns.
+        const QString chave =
+            QStringList{campo("PEDIDO"), campo("TIPO"), campo("DOC_NUMERO"), valor, vencimento, campo("DESCRICAO")}
+                .join(QChar(0x1f));
+        if (vistos.contains(chave)) continue;
+        vistos << chave;
+        const QChar b(QLatin1Char(' '));
+        lista += QLatin1Char('\r') + CompletarTexto(QLatin1Char('0'), QStringLiteral("A"), campo("PEDIDO"), 8) +
+                 QStringLiteral(" - ") + CompletarTexto(b, QStringLiteral("D"), campo("TIPO"), 20) +
+                 QStringLiteral(" - ") + CompletarTexto(b, QStringLiteral("D"), campo("DOC_NUMERO"), 20) +
+                 QStringLiteral(" - ") + CompletarTexto(b, QStringLiteral("A"), valor, 10) + QStringLiteral(" - ") +
+                 CompletarTexto(b, QStringLiteral("D"), vencimento, 10) + QStringLiteral(" - ") +
+                 CompletarTexto(b, QStringLiteral("D"), campo("DESCRICAO"), 30);
+    }
+    if (lista.isEmpty()) return QString();
+    return QStringLiteral(
+               "Há documentos associados com pedidos que serão devolvidos.\r"
+               "Faça a correção antes de finalizar dos seguintes documentos:\r") +
+           lista;
+}
+
+bool TFinalizacao::MarcarLotesFechados() {
+    // Only batches still open change: two clerks closing the same load at
+    // once must not both post it. The one whose statement finds no open batch
+    // (or collides with the other's) stops here, before any posting.
+    TComando c(sessao_.AIBQTV());
+    TVexoIBQuery& q = c.Query();
+    try {
+        PrepararSQL(q,
+                    QStringLiteral("update lotes_mestre set fechado = 'SIM', "
+                                   "data_fechamento = current_date,"
+                                   " status = 'BAIXADO', motivo_erro = :xmotivo"
+                                   " where carregamento = :xcarregamento and "
+                                   "status is distinct from 'BAIXADO'"),
+                    {QVariant(), carga_.Carregamento});
+        q.Params(0).SetAsMemo(MotivoObrigatorio ? Motivo : QString());
+        q.ExecSQL();
+        const int marcados = q.RowsAffected();
+        q.Transaction->Commit();
+        return marcados > 0;
+    } catch (const EIBError&) {
+        // Another closing holds or has just changed these rows: when it left
+        // no open batch, the load is closed by someone else.
+        q.Transaction->SetActive(false);
+        TComando outra(sessao_.AIBQTV());
+        if (outra.Inteiro(QStringLiteral("select count(*) from lotes_mestre where "
+                                         "carregamento = :xcarregamento"
+                                         " and status is distinct from 'BAIXADO'"),
+                          {carga_.Carregamento}) == 0)
+            return false;
+        throw;
+    }
+}
+
+void TFinalizacao::ProcessarDevolucoes(TProgresso* p) {
+    TComando leitura(sessao_.AIBQTV());
+    TComando escrita(sessao_.AIBQTV());
+    // The order's representative and customer and the product's commission
+    // come with the returns, in the one read.
+    TVexoIBQuery& q = leitura.Abrir(QStringLiteral("select d.num_lote, d.pedido, d.codigo, d.sequencia, d.quantidade, "
+                                                   "d.valor_unitario, d.tipo,"
+                                                   " d.voltar_estoque, pm.cod_vendedor, pm.cod_cliente, pr.comissao as "
+                                                   "comissao_produto"
+                                                   " from lotes_mestre lm join lotes_devolucoes d on lm.numero = "
+                                                   "d.num_lote"
+                                                   " left join pedidos_mestre pm on pm.pedido = d.pedido"
+                                                   " left join produtos pr on pr.codigo = d.codigo"
+                                                   " where lm.status = 'BAIXADO' and coalesce(lm.restauracoes, 0) <= 0"
+                                                   " and lm.carregamento = :xcarregamento"),
+                                    {carga_.Carregamento});
+    TSequenciaCodDH chaves;
+    Iniciar(p, q.RecordCount());
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int pedido = q.FieldByName(QStringLiteral("PEDIDO")).AsInteger();
+        const int produto = q.FieldByName(QStringLiteral("CODIGO")).AsInteger();
+        const int quantidade = q.FieldByName(QStringLiteral("QUANTIDADE")).AsInteger();
+        const double unitario = q.FieldByName(QStringLiteral("VALOR_UNITARIO")).AsFloat();
+        const QString tipo = q.FieldByName(QStringLiteral("TIPO")).AsString();
+        const bool volta = q.FieldByName(QStringLiteral("VOLTAR_ESTOQUE")).AsString() == SIM;
+        if (volta)
+            escrita.Executar(QStringLiteral("update produtos set estoque_atual = "
+                                            "coalesce(estoque_atual, 0) + :xquant"
+                                            " where codigo in (select distinct "
+                                            "codigo_referencia from produtos"
+                                            " where codigo = :xproduto)"),
+                             {quantidade, produto});
+        if (tipo == QLatin1String("NORMAL")) {
+            // The line the return was recorded against, by its sequence: an
+            // order with two lines of the same product and price must lose
+            // the quantity on one of them. A return without a sequence falls
+            // back on product and unit value.
+            const TField& sequencia = q.FieldByName(QStringLiteral("SEQUENCIA"));
+            if (!sequencia.IsNull())
+                escrita.Executar(QStringLiteral("update pedidos_produtos set quantidade = quantidade - :xquant"
+                                                " where cod_pedido = :xpedido and codigo = :xproduto"
+                                                " and sequencia = :xsequencia"),
+                                 {quantidade, pedido, produto, sequencia.AsInteger()});
+            else
+                escrita.Executar(QStringLiteral("update pedidos_produtos set quantidade = quantidade - :xquant"
+                                                " where cod_pedido = :xpedido and codigo = :xproduto"
+                                                " and valor_unitario = :xunitario"),
+                                 {quantidade, pedido, produto, unitario});
+            escrita.Executar(QStringLiteral("update pedidos_mestre set"
+                                            " total = (select coalesce(sum%1, 0) from pedidos_produtos pp"
+                                            "   where pp.cod_pedido = :xpedido),"
+                                            " comissao = (select coalesce(sum(%2 * pp.comissao / 100), 0)"
+                                            "   from pedidos_produtos pp where pp.cod_pedido = :xpedido)"
+                                            " where pedido = :xpedido")
+                                 .arg(SqlValorLinha(QStringLiteral("pp")), SqlValorLinha(QStringLiteral("pp"))),
+                             {pedido, pedido, pedido});
+            escrita.Executar(QStringLiteral("delete from pedidos_produtos where cod_pedido = "
+                                            ":xpedido and quantidade <= 0"),
+                             {pedido});
+            escrita.Executar(QStringLiteral("delete from pedidos_mestre where pedido "
+                                            "= :xpedido and total <= 0"),
+                             {pedido});
+        } else if (tipo == QLatin1String("ANTERIOR") && volta) {
+            // What the representative earned on goods of an earlier load that
+            // came back goes back out of their commission.
+            escrita.Executar(
+                QStringLiteral("insert into comissao (coddh, data, codigo_vendedor, "
+                               "lote, historico, valor, usuario,"
+                               " hora, codigo_cliente, documento, venda, motorista, "
+                               "centro_custo)"
+                               " values (:xcoddh, current_date, :xvendedor, :xlote, "
+                               ":xhistorico, :xvalor,"
+                               " current_user, current_time, :xcliente, :xdocumento, "
+                               "0, :xmotorista, :xcc)"),
+                {chaves.Proxima() + QStringLiteral("CV"), q.FieldByName(QStringLiteral("COD_VENDEDOR")).AsInteger(),
+                 q.FieldByName(QStringLiteral("NUM_LOTE")).AsInteger(),
+                 QStringLiteral("EST: PRODUTOS/PEDIDOS DEVOLVIDOS POR DEVOLUCAO ANTERIOR"),
+                 -(quantidade * unitario * q.FieldByName(QStringLiteral("COMISSAO_PRODUTO")).AsFloat() / 100.0),
+                 q.FieldByName(QStringLiteral("COD_CLIENTE")).AsInteger(), QString::number(pedido), carga_.Motorista,
+                 ccDevolucaoPedido_});
+        }
+        Avancar(p);
+    }
+    Terminar(p);
+}
+
+void TFinalizacao::ConectarFilial(const QString& filial) {
+    DB2.Close();
+    const QString banco =
+        ConsultarTexto(sessao_.DBSuporte(), QStringLiteral("select db from filiais_pf where nome = :xnome"), {filial});
+    if (banco.trimmed().isEmpty())
+        throw EQTVErro(QStringLiteral("Banco de dados da filial \"%1\" não encontrado").arg(filial));
+    const TVexoIBDatabase& principal = sessao_.AIBQTV();
+    DB2.Params = principal.Params;
+    DB2.UseRegProps = principal.UseRegProps;
+    DB2.VexoMultiTierProps = principal.VexoMultiTierProps;
+    DB2.LockTimeout = principal.LockTimeout;
+    DB2.DatabaseName = banco;
+    DB2.Open();
+}
+
+void TFinalizacao::LancarReceitasDinheiro(TProgresso* p) {
+    TComando principal(sessao_.AIBQTV());
+    TSequenciaCodDH chaves;
+    const QString motoristaCurto = carga_.Motorista.left(15);
+    Iniciar(p, CS_Resumo.RecordCount());
+    for (CS_Resumo.First(); !CS_Resumo.Eof(); CS_Resumo.Next()) {
+        auto campo = [this](const char* nome) { return CS_Resumo.FieldByName(QLatin1String(nome)).AsString(); };
+        const QString filial = campo("FILIAL_DESTINO").trimmed();
+        const QString tipo = campo("TIPO");
+        const double total = CS_Resumo.FieldByName(QStringLiteral("TOTAL")).AsFloat();
+        std::unique_ptr<TComando> naFilial;
+        if (!filial.isEmpty()) {
+            ConectarFilial(filial);
+            naFilial = std::make_unique<TComando>(DB2);
+        }
+        const TTipo* t = Tipo(tipo);
+        // Cash anticipated before the closing is in the cash book already.
+        if (campo("DESTINO") == mvPadrao_ && campo("TAG1") == QLatin1String("DNPREST") && t && total > 0 &&
+            tipo != QLatin1String("ANTEC. DINHEIRO")) {
+            TLancamentoCaixa l;
+            l.DebCre = QStringLiteral("CRÉDITO");
+            l.Despesa = QStringLiteral("NT");
+            l.Descricao = t->DescricaoPadrao;
+            l.Movimento = mvPadrao_;
+            l.Origem = QStringLiteral("DNPREST");
+            l.Documento = motoristaCurto;
+            l.CentroCusto = ccReceitasDinheiro_;
+            l.Cd = naFilial ? filial : sessao_.Centro();
+            l.Prest = naFilial ? 0 : carga_.Carregamento;
+            l.Valor = total;
+            l.Data = sessao_.DataServidor().startOfDay();
+            l.NomeBanco = campo("NOME_BANCO");
+            l.Agencia = campo("AGENCIA");
+            l.Conta = campo("CONTA");
+            l.CodDH = chaves.Proxima();
+            LancarCaixa(naFilial ? naFilial->Query() : principal.Query(), l);
+        }
+        Avancar(p);
+    }
+    Terminar(p);
+}
+
+void TFinalizacao::LancarDespesas(TProgresso* p) {
+    TComando c(sessao_.AIBQTV());
+    TSequenciaCodDH chaves;
+    Iniciar(p, CS_Resumo.RecordCount());
+    for (CS_Resumo.First(); !CS_Resumo.Eof(); CS_Resumo.Next()) {
+        auto campo = [this](const char* nome) { return CS_Resumo.FieldByName(QLatin1String(nome)).AsString(); };
+        if (campo("DESTINO") == mvPadrao_ && campo("TAG1") == QLatin1String("DSPREST")) {
+            const TTipo* t = Tipo(campo("TIPO"));
+            const QString d = t ? t->DescricaoPadrao : QString();
+            TLancamentoCaixa l;
+            l.Origem = QStringLiteral("DSPREST");
+            l.Movimento = mvPadrao_;
+            l.Documento = carga_.Motorista.left(15);
+            l.Cd = sessao_.Centro();
+            l.Prest = carga_.Carregamento;
+            l.Valor = CS_Resumo.FieldByName(QStringLiteral("TOTAL")).AsFloat();
+            l.Data = sessao_.DataServidor().startOfDay();
+            l.NomeBanco = campo("NOME_BANCO");
+            l.Agencia = campo("AGENCIA");
+            l.Conta = campo("CONTA");
+            // The expense is credited back and debited, so the cash book
+            // shows it under its own cost centre.
+            l.DebCre = QStringLiteral("CRÉDITO");
+            l.Despesa = QStringLiteral("NT");
+            l.Descricao =
+                d + QStringLiteral(" :") + QString::number(carga_.Carregamento) + QStringLiteral(" (CREDITO ANULAR)");
+            l.CentroCusto = ccDespCre_;
+            l.CodDH = chaves.Proxima();
+            LancarCaixa(c.Query(), l);
+            l.DebCre = QStringLiteral("DÉBITO");
+            l.Despesa = QStringLiteral("SIM");
+            l.Descricao = d + QStringLiteral(" :") + QString::number(carga_.Carregamento);
+            l.CentroCusto = ccDespDeb_;
+            l.CodDH = chaves.Proxima();
+            LancarCaixa(c.Query(), l);
+        }
+        Avancar(p);
+    }
+    Terminar(p);
+}
+
+void TFinalizacao::LancarContasReceber(TProgresso* p) {
+    const QString chDevolvido = Configuracao("cc_receber_ch_devolvido");
+    const QString cheques = Configuracao("cc_receber_cheques");
+    const QString duplicatas = Configuracao("cc_receber_duplicatas");
+    const QString promissorias = Configuracao("cc_receber_promissorias");
+    const QString cartoes = Configuracao("cc_receber_cartoes");
+    TComando leitura(sessao_.AIBQTV());
+    TComando escrita(sessao_.AIBQTV());
+    TVexoIBQuery& q = leitura.Abrir(QStringLiteral("select lp.lote, lp.pedido, lp.tipo, lp.valor, lp.doc_numero, "
+                                                   "lp.vencimento, lp.centro_custo,"
+                                                   " c.codigo, c.nome_razao, v.codigo as cod_vendedor, v.nome, "
+                                                   "lp.nominal"
+                                                   " from lotes_mestre lm join lotes_prest lp on lm.numero = lp.lote"
+                                                   " join pedidos_mestre pm on pm.pedido = lp.pedido"
+                                                   " join clientes c on pm.cod_cliente = c.codigo"
+                                                   " join vendedores v on pm.cod_vendedor = v.codigo"
+                                                   " where lm.status = 'BAIXADO' and lm.carregamento = :xcarregamento"
+                                                   " and lp.destino = 'RECEBER'"),
+                                    {carga_.Carregamento});
+    TSequenciaCodDH chaves;
+    QHash<int, int> favorecidos;  // FAVORECIDO_PADRAO -> customer, read once each
+    Iniciar(p, q.RecordCount());
+    for (q.First(); !q.Eof(); q.Next()) {
+        auto campo = [&q](const char* nome) { return q.FieldByName(QLatin1String(nome)).AsString(); };
+        int cliente = q.FieldByName(QStringLiteral("CODIGO")).AsInteger();
+        const TTipo* t = Tipo(campo("TIPO"));
+        if (t && t->FavorecidoPadrao > 0) {
+            auto it = favorecidos.find(t->FavorecidoPadrao);
+            if (it == favorecidos.end())
+                it = favorecidos.insert(
+                    t->FavorecidoPadrao,
+                    escrita.Inteiro(QStringLiteral("select c.codigo, c.nome_razao from clientes c"
+                                                   " join tipo_prest_favorecidos f on c.codigo = f.cod_destino"
+                                                   " where f.codigo = :xfavorecido"),
+                                    {t->FavorecidoPadrao}));
+            cliente = it.value();
+        }
+        const QString cc = campo("CENTRO_CUSTO");
+        QString especie = QStringLiteral("OT");
+        if (cc == chDevolvido) especie = QStringLiteral("D2");
+        if (!cheques.isEmpty() && cc.contains(cheques)) especie = QStringLiteral("CH");
+        if (cc == duplicatas) especie = QStringLiteral("DP");
+        if (cc == promissorias) especie = QStringLiteral("PR");
+        if (cc == cartoes) especie = QStringLiteral("CC");
+
+        TContaReceber r;
+        r.CodigoCliente = cliente;
+        r.NomeCliente = campo("NOME_RAZAO");
+        r.Documento = campo("DOC_NUMERO");
+        r.Vencimento = q.FieldByName(QStringLiteral("VENCIMENTO")).AsDateTime();
+        r.Valor = q.FieldByName(QStringLiteral("VALOR")).AsFloat();
+        r.Historico = t ? t->DescricaoPadrao.left(60) : QString();
+        r.Prest = carga_.Carregamento;
+        r.Pedido = q.FieldByName(QStringLiteral("PEDIDO")).AsInteger();
+        r.Vendedor = q.FieldByName(QStringLiteral("COD_VENDEDOR")).AsInteger();
+        r.Nome = campo("NOME");
+        r.Cd = sessao_.Centro();
+        r.CentroCusto = cc;
+        r.TipoDocumento = especie;
+        r.Nominal = campo("NOMINAL");
+        r.CodDH = chaves.Proxima();
+        LancarContaReceber(escrita.Query(), r);
+        Avancar(p);
+    }
+    Terminar(p);
+}
+
+void TFinalizacao::LancarContasPagar(TProgresso* p) {
+    // Payables are the host's business: the step only shows as done.
+    Terminar(p);
+}
+
+void TFinalizacao::LancarCustos(TProgresso* p) {
+    TComando leitura(sessao_.AIBQTV());
+    TComando escrita(sessao_.AIBQTV());
+    TVexoIBQuery& q =
+        leitura.Abrir(QStringLiteral("select gen_id(seq_custo, 1) as seq, pp.codigo as produto, "
+                                     "pm.cod_cliente as cliente,"
+                                     " pm.cod_vendedor as vendedor, pm.pedido, pp.tipo_pagamento as "
+                                     "pagto, pp.quantidade as quant,"
+                                     " pp.valor_unitario as valor, pp.valor_unitario * pp.quantidade * "
+                                     "pr.despesa / 100 as despesas,"
+                                     " (pp.valor_unitario - pr.custo_saida) * pp.quantidade as "
+                                     "valor_liquido, lpd.tipo"
+                                     " from pedidos_mestre pm"
+                                     " join pedidos_produtos pp on pm.pedido = pp.cod_pedido"
+                                     " join produtos pr on pp.codigo = pr.codigo"
+                                     " join lotes_pedidos lpd on lpd.pedido = pm.pedido"
+                                     " join lotes_mestre lm on lm.numero = lpd.num_lote"
+                                     " where lm.status = 'BAIXADO' and lm.carregamento = :xcarregamento "
+                                     "and pm.baixado is distinct from 'SIM'"
+                                     " union"
+                                     " select gen_id(seq_custo, 1), d.codigo, 0, 0, d.pedido, cast('1' as "
+                                     "varchar(1)), -d.quantidade,"
+                                     " d.valor_unitario, d.valor_unitario * d.quantidade * pr.despesa / "
+                                     "100,"
+                                     " (d.valor_unitario - pr.custo_saida) * d.quantidade, d.tipo"
+                                     " from lotes_devolucoes d"
+                                     " join produtos pr on d.codigo = pr.codigo"
+                                     " join lotes_mestre lm on lm.numero = d.num_lote"
+                                     " where lm.status = 'BAIXADO' and lm.carregamento = :xcarregamento "
+                                     "and d.tipo = 'ANTERIOR'"
+                                     " order by 4"),
+                      {carga_.Carregamento, carga_.Carregamento});
+    Iniciar(p, q.RecordCount());
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString tipo = q.FieldByName(QStringLiteral("TIPO")).AsString();
+        if (TipoDeVenda(tipo) || tipo == QLatin1String("ANTERIOR")) {
+            auto valor = [&q](const char* nome) -> QVariant {
+                const TField& f = q.FieldByName(QLatin1String(nome));
+                return f.IsNull() ? QVariant() : QVariant(f.AsFloat());
+            };
+            escrita.Executar(
+                QStringLiteral("insert into custo (referencia, cliente, pedido, tipopg, quant, "
+                               "valor_bruto, despesa,"
+                               " valor_liquido, diferenca_icms, produto, cod_vendedor, prest, "
+                               "varejo)"
+                               " values (current_date, :xcliente, :xpedido, :xtipopg, :xquant, "
+                               ":xvalor, :xdespesa,"
+                               " :xliquido, 0, :xproduto, :xvendedor, :xprest, :xvarejo)"),
+                {q.FieldByName(QStringLiteral("CLIENTE")).AsInteger(),
+                 q.FieldByName(QStringLiteral("PEDIDO")).AsInteger(), q.FieldByName(QStringLiteral("PAGTO")).AsString(),
+                 q.FieldByName(QStringLiteral("QUANT")).AsInteger(), valor("VALOR"), valor("DESPESAS"),
+                 valor("VALOR_LIQUIDO"), q.FieldByName(QStringLiteral("PRODUTO")).AsInteger(),
+                 q.FieldByName(QStringLiteral("VENDEDOR")).AsInteger(), carga_.Carregamento, QStringLiteral("NÃO")});
+        }
+        Avancar(p);
+    }
+    Terminar(p);
+}
+
+void TFinalizacao::BaixarPedidos(TProgresso* p) {
+    TComando leitura(sessao_.AIBQTV());
+    TComando escrita(sessao_.AIBQTV());
+    TVexoIBQuery& q = leitura.Abrir(QStringLiteral("select lp.pedido from lotes_pedidos lp"
+                                                   " join lotes_mestre lm on lm.numero = lp.num_lote"
+                                                   " where lm.status = 'BAIXADO' and lm.carregamento = :xcarregamento"),
+                                    {carga_.Carregamento});
+    Iniciar(p, q.RecordCount());
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int pedido = q.FieldByName(QStringLiteral("PEDIDO")).AsInteger();
+        escrita.Executar(QStringLiteral("update pedidos_mestre set baixado = 'SIM' "
+                                        "where pedido = :xpedido"),
+                         {pedido});
+        escrita.Executar(QStringLiteral("update pedidos_palm set status = "
+                                        "'ENTREGUE' where pedido = :xpedido"),
+                         {pedido});
+        Avancar(p);
+    }
+    Terminar(p);
+}
+
+namespace {
+
+TDadosComissoes DadosComissoes(TSessao& sessao, const TCargaFinalizacao& carga, const QString& cc) {
+    TDadosComissoes d;
+    d.Banco = &sessao.AIBQTV();
+    d.Carregamento = carga.Carregamento;
+    d.Motorista = carga.Motorista;
+    d.CcComissao = cc;
+    const QVariant vale = sessao.ConfiguracaoGeral(QStringLiteral("tipo_prest_vale_vendedor"));
+    d.TipoValeVendedor = vale.isValid() && !vale.isNull() ? vale.toString() : QString();
+    return d;
+}
+
+}  // namespace
+
+void TFinalizacao::LancarComissoes(TProgresso* p) {
+    TSequenciaCodDH chaves;
+    ::LancarComissoes(DadosComissoes(sessao_, carga_, ccComissao_), chaves, p);
+}
+
+void TFinalizacao::LancarComissoesTelevendas(TProgresso* p) {
+    TSequenciaCodDH chaves;
+    ::LancarComissoesTelevendas(DadosComissoes(sessao_, carga_, ccComissao_), chaves, p);
+}
+
+void TFinalizacao::LancarProlabores(TProgresso* p) {
+    TSequenciaCodDH chaves;
+    ::LancarProlabores(DadosComissoes(sessao_, carga_, ccComissao_), chaves, p);
+}
+
+QString TFinalizacao::GravarMemosClientes(TProgresso* p, int* falhas) {
+    TComando c(sessao_.AIBQTV());
+    TVexoIBQuery& q = c.Abrir(QStringLiteral("select c.cpf_cnpj, c.nome_razao, lp.descricao, sum(lp.valor) as "
+                                             "valor"
+                                             " from lotes_mestre lm join lotes_prest lp on lm.numero = lp.lote"
+                                             " join pedidos_mestre pm on pm.pedido = lp.pedido"
+                                             " join clientes c on c.codigo = pm.cod_cliente"
+                                             " where lm.status = 'BAIXADO' and lm.carregamento = :xcarregamento"
+                                             " and lp.destino = 'MEMO'"
+                                             " group by c.cpf_cnpj, c.nome_razao, lp.descricao order by 1"),
+                              {carga_.Carregamento});
+    const QString arquivo = QDir(DiretorioHost()).filePath(QStringLiteral("ErrosMemo.txt"));
+    const QString usuario = sessao_.Usuario();
+    const QString linhaCarga = QStringLiteral("# CARREGAMENTO: %1").arg(carga_.Carregamento);
+    QStringList erros;
+    int quantas = 0;
+    Iniciar(p, q.RecordCount());
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString documento = SomenteDigitos(q.FieldByName(QStringLiteral("CPF_CNPJ")).AsString());
+        const QString descricao = q.FieldByName(QStringLiteral("DESCRICAO")).AsString();
+        const QString linhaValor =
+            QStringLiteral("# VALOR: %1").arg(FormatarMoeda(q.FieldByName(QStringLiteral("VALOR")).AsFloat()));
+        const QString linhaUsuario = QStringLiteral("# USUARIO: %1").arg(usuario);
+        try {
+            // A memo that cannot be read is not written either: storing only
+            // the new lines would replace the customer's notes with them.
+            TMemoRico memo;
+            QString mensagem;
+            LerMemo(sessao_.AIBQTV(), documento, memo, mensagem);
+            if (mensagem != QLatin1String("Memo carregado")) throw EQTVErro(mensagem);
+            AcrescentarLinhasMemo(memo, {QString(), QStringLiteral("##### ") + descricao + QStringLiteral(" #####"),
+                                         linhaCarga, linhaValor, linhaUsuario, QString(64, QLatin1Char('#')),
+                                         QString()});
+            QString resposta;
+            GravarMemo(sessao_.AIBQTV(), documento, memo, resposta);
+        } catch (const std::exception& e) {
+            const QString motivo = dynamic_cast<const EQTVErro*>(&e) ? static_cast<const EQTVErro&>(e).Mensagem()
+                                                                     : QString::fromLocal8Bit(e.what());
+            erros << QStringLiteral(
+                         "##### NÃO FOI POSSIVEL GRAVAR OS SEGUINTES "
+                         "MEMOS. FAÇA MANUALMENTE #####")
+                  << QString()
+                  << QStringLiteral("##### ") + q.FieldByName(QStringLiteral("NOME_RAZAO")).AsString() +
+                         QStringLiteral(" #####")
+                  << linhaCarga << QStringLiteral("# DESCRICAO: %1").arg(descricao) << linhaValor << linhaUsuario
+                  << QStringLiteral("Erro: ") + motivo;
+            ++quantas;
+            QSaveFile f(arquivo);
+            const QByteArray dados = (erros.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+            if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
+                throw EQTVErro(QStringLiteral("Não foi possível gravar '%1': %2").arg(arquivo, f.errorString()));
+        }
+        Avancar(p);
+    }
+    Terminar(p);
+    if (falhas) *falhas = quantas;
+    return quantas ? arquivo : QString();
+}

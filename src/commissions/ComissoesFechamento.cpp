@@ -1,0 +1,265 @@
+#include "ComissoesFechamento.h"
+
+#include <algorithm>
+
+#include "Cache.h"
+#include "Comando.h"
+#include "Progresso.h"
+#include "SequenciaCodDH.h"
+#include "SqlComum.h"
+#include "VexoIBQuery.h"
+
+namespace {
+
+const QString HISTORICO_PRESTACAO = QStringLiteral("PRESTAÇÃO DE CONTAS");
+const QString HISTORICO_TELEVENDAS = QStringLiteral("PREST. CONTAS - TELEVENDAS");
+
+// The sales lines of a load that earn commission: the orders its closed
+// batches carry as a sale or as display goods. Aliases lm, lp, pm, pp.
+// `juntar` adds joins to them.
+QString SqlLinhasDeVenda(const QString& juntar = QString()) {
+    return QStringLiteral(
+               " from lotes_mestre lm"
+               " join lotes_pedidos lp on lm.numero = lp.num_lote"
+               " join pedidos_mestre pm on pm.pedido = lp.pedido"
+               " join pedidos_produtos pp on pm.pedido = pp.cod_pedido") +
+           juntar +
+           QStringLiteral(
+               " where lm.carregamento = :xcarregamento and lm.status "
+               "= 'BAIXADO' and ") +
+           SqlTipoVenda(QStringLiteral("lp.tipo"));
+}
+
+struct TLinhaComissao {
+    QString Coddh;
+    QDate Data;  // invalid: current_date
+    int Vendedor = 0;
+    int Lote = 0;
+    QString Historico;
+    double Valor = 0;
+    double Venda = 0;
+    QString Motorista;
+    QString CentroCusto;
+};
+
+bool JaExiste(TComando& c, const char* tabela, const char* coluna, int codigo, int lote, const QString& historico,
+              const QString& motorista) {
+    return c.Inteiro(QStringLiteral("select count(*) from %1 where %2 = :xcodigo and lote = :xlote"
+                                    " and historico = :xhistorico and motorista = :xmotorista")
+                         .arg(QLatin1String(tabela), QLatin1String(coluna)),
+                     {codigo, lote, historico, motorista}) > 0;
+}
+
+void InserirComissao(TComando& c, const TLinhaComissao& l) {
+    c.Executar(QStringLiteral("insert into comissao (coddh, data, codigo_vendedor, lote, "
+                              "historico, valor, usuario,"
+                              " hora, codigo_cliente, documento, venda, motorista, centro_custo)"
+                              " values (:xcoddh, %1, :xvendedor, :xlote, :xhistorico, :xvalor, "
+                              "current_user,"
+                              " current_time, 0, '', :xvenda, :xmotorista, :xcentro_custo)")
+                   .arg(l.Data.isValid() ? QStringLiteral(":xdata") : QStringLiteral("current_date")),
+               l.Data.isValid() ? QVariantList{l.Coddh + QStringLiteral("CV"), l.Data, l.Vendedor, l.Lote, l.Historico,
+                                               l.Valor, l.Venda, l.Motorista, l.CentroCusto}
+                                : QVariantList{l.Coddh + QStringLiteral("CV"), l.Vendedor, l.Lote, l.Historico, l.Valor,
+                                               l.Venda, l.Motorista, l.CentroCusto});
+}
+
+// Ends a step's bar at its maximum.
+void Completar(TProgresso* p) {
+    if (p) p->Terminar();
+}
+
+}  // namespace
+
+double ValorComissao(int vendedor, const QString& calculo, double total, double normal, double adicional) {
+    static const int comAdicional[] = {174, 175, 191, 246, 255};
+    if (vendedor == 161) return total;
+    if (calculo != QLatin1String("PERCENTUAL")) return normal + adicional;
+    if (std::find(std::begin(comAdicional), std::end(comAdicional), vendedor) != std::end(comAdicional))
+        return normal + adicional;
+    return normal;
+}
+
+int LancarComissoes(const TDadosComissoes& d, TSequenciaCodDH& chaves, TProgresso* progresso) {
+    TComando leitura(*d.Banco);
+    TComando escrita(*d.Banco);
+    const int televendas = escrita.Inteiro(QStringLiteral("select first 1 distinct codigo from "
+                                                          "vendedores where televendas = :xsim"),
+                                           {QStringLiteral("SIM")});
+
+    TVexoIBQuery& q =
+        leitura.Abrir(QStringLiteral("select pm.cod_vendedor, v.calculo_comissao,"
+                                     " sum(pp.quantidade * pp.valor_unitario * pp.comissao / "
+                                     "100) as comissao_total,"
+                                     " sum%1 as comissao_normal, sum%2 as comissao_adicional, "
+                                     "sum%3 as venda"
+                                     "%4 and pm.cod_vendedor <> :xtelevendas group by "
+                                     "pm.cod_vendedor, v.calculo_comissao")
+                          .arg(SqlComissaoNormal(QStringLiteral("pp")), SqlComissaoAdicional(QStringLiteral("pp")),
+                               SqlValorLinha(QStringLiteral("pp")),
+                               SqlLinhasDeVenda(QStringLiteral(" join vendedores v on v.codigo = pm.cod_vendedor"))),
+                      {d.Carregamento, televendas});
+    int escritas = 0;
+    if (progresso) progresso->Iniciar(q.RecordCount());
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int vendedor = q.FieldByName(QStringLiteral("COD_VENDEDOR")).AsInteger();
+        if (!JaExiste(escrita, "comissao", "codigo_vendedor", vendedor, d.Carregamento, HISTORICO_PRESTACAO,
+                      d.Motorista)) {
+            TLinhaComissao l;
+            l.Coddh = chaves.Proxima();
+            l.Vendedor = vendedor;
+            l.Lote = d.Carregamento;
+            l.Historico = HISTORICO_PRESTACAO;
+            l.Valor = ValorComissao(vendedor, q.FieldByName(QStringLiteral("CALCULO_COMISSAO")).AsString(),
+                                    q.FieldByName(QStringLiteral("COMISSAO_TOTAL")).AsFloat(),
+                                    q.FieldByName(QStringLiteral("COMISSAO_NORMAL")).AsFloat(),
+                                    q.FieldByName(QStringLiteral("COMISSAO_ADICIONAL")).AsFloat());
+            l.Venda = q.FieldByName(QStringLiteral("VENDA")).AsFloat();
+            l.Motorista = d.Motorista;
+            l.CentroCusto = d.CcComissao;
+            InserirComissao(escrita, l);
+            ++escritas;
+        }
+        if (progresso) progresso->Avancar();
+    }
+
+    // Travel vouchers handed to representatives come off their commission.
+    TVexoIBQuery& v = leitura.Abrir(QStringLiteral("select lm.carregamento, lm.cod_vendedor, lp.descricao, lp.valor, "
+                                                   "lp.centro_custo"
+                                                   " from lotes_mestre lm join lotes_prest lp on lm.numero = lp.lote"
+                                                   " where lm.carregamento = :xcarregamento and lp.tipo = :xtipo"),
+                                    {d.Carregamento, d.TipoValeVendedor});
+    if (progresso) progresso->Iniciar(v.RecordCount());
+    for (v.First(); !v.Eof(); v.Next()) {
+        TLinhaComissao l;
+        l.Coddh = chaves.Proxima();
+        l.Vendedor = v.FieldByName(QStringLiteral("COD_VENDEDOR")).AsInteger();
+        l.Lote = d.Carregamento;
+        l.Historico = v.FieldByName(QStringLiteral("DESCRICAO")).AsString();
+        l.Valor = -v.FieldByName(QStringLiteral("VALOR")).AsFloat();
+        l.Motorista = d.Motorista;
+        l.CentroCusto = v.FieldByName(QStringLiteral("CENTRO_CUSTO")).AsString();
+        InserirComissao(escrita, l);
+        ++escritas;
+        if (progresso) progresso->Avancar();
+    }
+    Completar(progresso);
+    return escritas;
+}
+
+int LancarComissoesTelevendas(const TDadosComissoes& d, TSequenciaCodDH& chaves, TProgresso* progresso) {
+    TComando leitura(*d.Banco);
+    TComando escrita(*d.Banco);
+    TVexoIBQuery& q = leitura.Abrir(QStringLiteral("select cod_vendedor, sum(comissao_representante) as "
+                                                   "comissao, sum(total_venda) as venda"
+                                                   " from p_vend_com_televendas(:xcarregamento) where "
+                                                   "coalesce(cod_vendedor, 0) > 0"
+                                                   " group by cod_vendedor"),
+                                    {d.Carregamento});
+    int escritas = 0;
+    if (progresso) progresso->Iniciar(q.RecordCount());
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int vendedor = q.FieldByName(QStringLiteral("COD_VENDEDOR")).AsInteger();
+        if (!JaExiste(escrita, "comissao", "codigo_vendedor", vendedor, d.Carregamento, HISTORICO_TELEVENDAS,
+                      d.Motorista)) {
+            TLinhaComissao l;
+            l.Coddh = chaves.Proxima();
+            l.Vendedor = vendedor;
+            l.Lote = d.Carregamento;
+            l.Historico = HISTORICO_TELEVENDAS;
+            l.Valor = q.FieldByName(QStringLiteral("COMISSAO")).AsFloat();
+            l.Venda = q.FieldByName(QStringLiteral("VENDA")).AsFloat();
+            l.Motorista = d.Motorista;
+            l.CentroCusto = d.CcComissao;
+            InserirComissao(escrita, l);
+            ++escritas;
+        }
+        if (progresso) progresso->Avancar();
+    }
+    Completar(progresso);
+    return escritas;
+}
+
+int LancarProlabores(const TDadosComissoes& d, TSequenciaCodDH& chaves, TProgresso* progresso) {
+    auto favorecidos = CarregarTabelaCache(QStringLiteral("seg13.data"));
+    if (!favorecidos->Active()) {
+        Completar(progresso);
+        return 0;
+    }
+    TComando escrita(*d.Banco);
+    // The load's sales once; each beneficiary's share is a percentage of it.
+    const double venda = escrita.Valor(QStringLiteral("select coalesce(sum") + SqlValorLinha(QStringLiteral("pp")) +
+                                           QStringLiteral(", 0)") + SqlLinhasDeVenda(),
+                                       {d.Carregamento});
+    int escritas = 0;
+    if (progresso) progresso->Iniciar(favorecidos->RecordCount());
+    for (favorecidos->First(); !favorecidos->Eof(); favorecidos->Next()) {
+        const int codigo = favorecidos->FieldByName(QStringLiteral("CODIGO")).AsInteger();
+        // The percentage counts with four decimals, as the host writes it.
+        const double percentual =
+            ValorParaSQL(favorecidos->FieldByName(QStringLiteral("PERCENTUAL")).AsFloat()).toDouble();
+        if (!JaExiste(escrita, "prolabores", "codigo_favorecido", codigo, d.Carregamento, HISTORICO_PRESTACAO,
+                      d.Motorista)) {
+            escrita.Executar(QStringLiteral("insert into prolabores (coddh, data, codigo_favorecido, lote, "
+                                            "historico, valor,"
+                                            " usuario, hora, documento, venda, motorista, centro_custo)"
+                                            " values (:xcoddh, current_date, :xcodigo, :xlote, :xhistorico, "
+                                            ":xvalor,"
+                                            " current_user, current_time, '', :xvenda, :xmotorista, "
+                                            ":xcentro_custo)"),
+                             {chaves.Proxima() + QStringLiteral("PL"), codigo, d.Carregamento, HISTORICO_PRESTACAO,
+                              venda * percentual / 100.0, venda, d.Motorista, d.CcComissao});
+            ++escritas;
+        }
+        if (progresso) progresso->Avancar();
+    }
+    Completar(progresso);
+    return escritas;
+}
+
+int LancarComissoesCarregamento(TVexoIBDatabase& banco, int carregamento) {
+    const QVariant cc = LerValorCache(QStringLiteral("seg05.data"), QStringLiteral("cc_comissao_vendedor"));
+    const QString centroCusto = cc.isValid() && !cc.isNull() ? cc.toString() : QString();
+    TComando leitura(banco);
+    TComando escrita(banco);
+    TVexoIBQuery& q =
+        leitura.Abrir(QStringLiteral("select pm.cod_vendedor, lm.data_fechamento, lm.motorista,"
+                                     " sum%1 as comissao_normal, sum%2 as comissao_adicional, sum%3 as "
+                                     "venda%4"
+                                     " group by pm.cod_vendedor, lm.data_fechamento, lm.motorista")
+                          .arg(SqlComissaoNormal(QStringLiteral("pp")), SqlComissaoAdicional(QStringLiteral("pp")),
+                               SqlValorLinha(QStringLiteral("pp")), SqlLinhasDeVenda()),
+                      {carregamento});
+    TSequenciaCodDH chaves;
+    int escritas = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int vendedor = q.FieldByName(QStringLiteral("COD_VENDEDOR")).AsInteger();
+        const QString motorista = q.FieldByName(QStringLiteral("MOTORISTA")).AsString();
+        if (JaExiste(escrita, "comissao", "codigo_vendedor", vendedor, carregamento, HISTORICO_PRESTACAO, motorista))
+            continue;
+        TLinhaComissao l;
+        l.Coddh = chaves.Proxima();
+        l.Data = q.FieldByName(QStringLiteral("DATA_FECHAMENTO")).AsDate();
+        l.Vendedor = vendedor;
+        l.Lote = carregamento;
+        l.Historico = HISTORICO_PRESTACAO;
+        l.Valor = q.FieldByName(QStringLiteral("COMISSAO_NORMAL")).AsFloat() +
+                  q.FieldByName(QStringLiteral("COMISSAO_ADICIONAL")).AsFloat();
+        l.Venda = q.FieldByName(QStringLiteral("VENDA")).AsFloat();
+        l.Motorista = motorista;
+        l.CentroCusto = centroCusto;
+        InserirComissao(escrita, l);
+        ++escritas;
+    }
+    return escritas;
+}
+
+int RelancarComissoes(TVexoIBDatabase& banco, const QVector<int>& carregamentos, TProgresso* progresso) {
+    TProgressoEscopo barra(progresso, carregamentos.size());
+    int escritas = 0;
+    for (int carga : carregamentos) {
+        escritas += LancarComissoesCarregamento(banco, carga);
+        barra.Avancar();
+    }
+    return escritas;
+}

@@ -1,0 +1,206 @@
+#include "ApoioFinalizacao.h"
+
+#include <QDir>
+
+#include "Ambiente.h"
+#include "Cache.h"
+#include "Carregamentos.h"
+#include "QTVAppDataSet.h"
+#include "VexoIBQuery.h"
+
+void TesteFinalizacaoBase::SetUp() {
+    BancoDeTeste::SetUp();
+    hostDir_ = Diretorio() + QStringLiteral("/host");
+    QDir().mkpath(hostDir_ + QStringLiteral("/TempData"));
+    qputenv("QTV_HOST_DIR", hostDir_.toUtf8());
+    {
+        TQTVAppDataSet t;
+        t.AddField(QStringLiteral("CURRENT_DATE"), TFieldType::ftDate);
+        t.CreateDataSet();
+        t.AppendRecord({hoje_});
+        t.SaveToFile(ArquivoCache(QStringLiteral("seg00.data")));
+    }
+    {
+        TQTVAppDataSet t;
+        t.AddField(QStringLiteral("NOME"), TFieldType::ftString, 30);
+        t.AddField(QStringLiteral("DB"), TFieldType::ftString, 255);
+        t.AddField(QStringLiteral("PREST_LIMITE_NEGATIVO"), TFieldType::ftFloat);
+        t.AddField(QStringLiteral("PREST_LIMITE_POSITIVO"), TFieldType::ftFloat);
+        t.CreateDataSet();
+        t.AppendRecord({QStringLiteral("CD TESTE"), CaminhoHost(), -100.0, 100.0});
+        t.SaveToFile(ArquivoCache(QStringLiteral("seg07.data")));
+    }
+    EscreverConfiguracoes();
+    Configurar(sessao_.AIBQTV(), CaminhoHost());
+    sessao_.AIBQTV().Open();
+    Configurar(sessao_.DBSuporte(), CaminhoSuporte());
+    sessao_.DBSuporte().Open();
+    sessao_.DefinirCentro(QStringLiteral("CD TESTE"));
+    rows_ = std::make_unique<TConstrutor>(sessao_.AIBQTV());
+    suporte_ = std::make_unique<TConstrutor>(sessao_.DBSuporte());
+    CachearTiposPrest(sessao_.DBSuporte());
+}
+
+void TesteFinalizacaoBase::TearDown() {
+    rows_.reset();
+    suporte_.reset();
+    qunsetenv("QTV_HOST_DIR");
+}
+
+void TesteFinalizacaoBase::EscreverConfiguracoes(const std::map<QString, QVariant>& mudancas) {
+    std::map<QString, QVariant> valores = {
+        {QStringLiteral("CAMINHO_MEMO"), QStringLiteral("")},
+        {QStringLiteral("LIMITE_MOTIVO_PREST"), 50.0},
+        {QStringLiteral("MV_PADRAO_CARREGAMENTO"), QStringLiteral("CAIXA")},
+        {QStringLiteral("CC_RECEITAS_DINHEIRO_PREST"), QStringLiteral("1.1.01")},
+        {QStringLiteral("CC_DEVOLUCAO_PEDIDO"), QStringLiteral("1.2.02")},
+        {QStringLiteral("CC_DESP_CRE_CARREGAMENTO"), QStringLiteral("1.2.01")},
+        {QStringLiteral("CC_DESP_DEB_CARREGAMENTO"), QStringLiteral("2.3.01")},
+        {QStringLiteral("CC_COMISSAO_VENDEDOR"), QStringLiteral("2.2.01")},
+        {QStringLiteral("CC_RECEBER_CH_DEVOLVIDO"), QStringLiteral("1.1.02.03")},
+        {QStringLiteral("CC_RECEBER_CHEQUES"), QStringLiteral("1.1.02")},
+        {QStringLiteral("CC_RECEBER_DUPLICATAS"), QStringLiteral("1.1.03")},
+        {QStringLiteral("CC_RECEBER_PROMISSORIAS"), QStringLiteral("1.1.04")},
+        {QStringLiteral("CC_RECEBER_CARTOES"), QStringLiteral("1.1.05")},
+        {QStringLiteral("TIPO_PREST_VALE_VENDEDOR"), QStringLiteral("VALE VENDEDOR")},
+    };
+    for (const auto& [nome, valor] : mudancas) valores[nome] = valor;
+    TQTVAppDataSet t;
+    QVector<QVariant> linha;
+    for (const auto& [nome, valor] : valores) {
+        if (!valor.isValid()) continue;
+        t.AddField(nome, valor.typeId() == QMetaType::Double ? TFieldType::ftFloat : TFieldType::ftString,
+                   valor.typeId() == QMetaType::Double ? 0 : 100);
+        linha << (valor.typeId() == QMetaType::Nullptr ? QVariant() : valor);
+    }
+    t.CreateDataSet();
+    t.AppendRecord(linha);
+    t.SaveToFile(ArquivoCache(QStringLiteral("seg05.data")));
+}
+
+void TesteFinalizacaoBase::EscreverFavorecidos(const QVector<std::pair<int, double>>& favorecidos) {
+    TQTVAppDataSet t;
+    t.AddField(QStringLiteral("CODIGO"), TFieldType::ftInteger);
+    t.AddField(QStringLiteral("PERCENTUAL"), TFieldType::ftFloat);
+    t.CreateDataSet();
+    for (const auto& [codigo, percentual] : favorecidos) t.AppendRecord({codigo, percentual});
+    t.SaveToFile(ArquivoCache(QStringLiteral("seg13.data")));
+}
+
+void TesteFinalizacaoBase::Tipos(const QVector<TTipoPrestTeste>& tipos) {
+    for (const TTipoPrestTeste& t : tipos) suporte_->TipoPrest(t);
+    CachearTiposPrest(sessao_.DBSuporte());
+}
+
+void TesteFinalizacaoBase::TiposPadrao() {
+    auto tipo = [](const char* d, const char* destino, const char* padrao, const char* tag1, int favorecido = 0) {
+        TTipoPrestTeste t;
+        t.descricao = QString::fromUtf8(d);
+        t.destino = QString::fromUtf8(destino);
+        t.descricaoPadrao = QString::fromUtf8(padrao);
+        t.tag1 = QString::fromUtf8(tag1);
+        t.favorecido = favorecido;
+        return t;
+    };
+    Tipos({tipo("DINHEIRO", "CAIXA", "RECEBIMENTO EM DINHEIRO", "DNPREST"),
+           tipo("CREDITO-G", "CAIXA", "CRÉDITOS DO CARREGAMENTO", "DNPREST"),
+           tipo("ANTEC. DINHEIRO", "CAIXA", "ANTECIPAÇÃO DE RECEBIMENTO EM DINHEIRO", "DNPREST"),
+           tipo("DESPESA-G", "CAIXA", "DESPESAS DE VIAGEM", "DSPREST"),
+           tipo("CHEQUE", "RECEBER", "RECEBIMENTO EM CHEQUE", ""),
+           tipo("BOLETO", "RECEBER",
+                "DUPLICATA / BOLETO BANCÁRIO COM UMA DESCRIÇÃO PADRÃO QUE PASSA "
+                "DOS SESSENTA",
+                ""),
+           tipo("DEPOSITO TERC", "RECEBER", "DEPÓSITO DE TERCEIROS", "", 7),
+           tipo("CREDITO MEMO", "MEMO", "CRÉDITO DO CLIENTE", ""),
+           tipo("VALE VENDEDOR", "CAIXA", "VALE ADIANTADO AO REPRESENTANTE", "")});
+}
+
+void TesteFinalizacaoBase::Lote(int numero, int carga, int vendedor, const QString& motorista) {
+    TLoteTeste l;
+    l.numero = numero;
+    l.carregamento = carga;
+    l.vendedor = vendedor;
+    l.saida = hoje_.addDays(-3);
+    l.chegada = hoje_.addDays(-1);
+    l.motorista = motorista;
+    l.litros = 100;
+    rows_->Lote(l);
+}
+
+void TesteFinalizacaoBase::PedidoSimples(int pedido, int cliente, int vendedor, int lote, int produto, int quantidade,
+                                         double unitario, const QString& tipo) {
+    rows_->Pedido(pedido, cliente, vendedor, lote, tipo);
+    TItemTeste i;
+    i.pedido = pedido;
+    i.produto = produto;
+    i.quantidade = quantidade;
+    i.unitario = unitario;
+    rows_->Item(i);
+}
+
+void TesteFinalizacaoBase::Lancamento(int lote, int pedido, const QString& tipo, double valor, const QString& destino,
+                                      const QString& centroCusto, const QString& conta) {
+    TLancamentoTeste l;
+    l.lote = lote;
+    l.pedido = pedido;
+    l.tipo = tipo;
+    l.valor = valor;
+    l.destino = destino;
+    l.centroCusto = centroCusto;
+    l.conta = conta;
+    l.agencia = conta.isNull() ? QString() : QStringLiteral("0001");
+    l.nomeBanco = conta.isNull() ? QString() : QStringLiteral("BANCO X");
+    rows_->Lancamento(l);
+}
+
+TCargaFinalizacao TesteFinalizacaoBase::Carga(int carga, const QString& status) {
+    TQTVAppDataSet lista;
+    DefinirCamposCarregamentos(lista);
+    lista.CreateDataSet();
+    TFiltroCarregamentos f;
+    f.status = status;
+    f.carregamento = carga;
+    f.de = hoje_.addDays(-DIAS_BUSCA_POR_NUMERO);
+    f.ate = hoje_;
+    TComando c(sessao_.AIBQTV());
+    ConsultarCarregamentos(c.Query(), f, lista);
+    EXPECT_FALSE(lista.IsEmpty()) << carga;
+    return CargaDaLista(lista);
+}
+
+TResultadoFinalizacao TesteFinalizacaoBase::Fechar(int carga, TBarrasFinalizacao barras) {
+    TFinalizacao f(sessao_);
+    const TCargaFinalizacao c = Carga(carga);
+    TVerificacaoFinalizacao v;
+    v.LitrosPreenchidos = true;
+    f.PrepararFinalizacao(c, true, v);
+    return f.FinalizarCarregamento(barras);
+}
+
+QStringList TesteFinalizacaoBase::Linhas(const QString& sql, const QVariantList& valores) {
+    TComando c(sessao_.AIBQTV());
+    TVexoIBQuery& q = c.Abrir(sql, valores);
+    QStringList linhas;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList campos;
+        for (int i = 0; i < q.FieldCount(); ++i) {
+            const TField& f = q.Fields(i);
+            if (f.IsNull())
+                campos << QStringLiteral("null");
+            else if (f.DataType() == TFieldType::ftFloat)
+                campos << QString::number(f.AsFloat(), 'f', 2);
+            else if (f.DataType() == TFieldType::ftDate)
+                campos << f.AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+            else
+                campos << f.AsString();
+        }
+        linhas << campos.join(QStringLiteral(" | "));
+    }
+    return linhas;
+}
+
+int TesteFinalizacaoBase::Inteiro(const QString& sql, const QVariantList& valores) {
+    TComando c(sessao_.AIBQTV());
+    return c.Inteiro(sql, valores);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// What the closing tests share: a host directory with the cache files the
+// closing reads (server date, general and centre settings, entry types, fee
+// beneficiaries), a session on fresh copies of the databases, the builders,
+// and ledger rows read back as text so a test compares them with values it
+// worked out by hand.
+
+#include <QDate>
+#include <QStringList>
+#include <QVariant>
+#include <map>
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& texto, std::ostream* saida) {
+    *saida << '"' << texto.toStdString() << '"';
+}
+
+#include "Construtores.h"
+#include "Finalizacao.h"
+#include "FixtureBanco.h"
+#include "Progresso.h"
+#include "Sessao.h"
+
+// Records what a step did to its bar.
+class TBarraGravada : public TProgresso {
+public:
+    void Iniciar(int total, const QString&) override {
+        maximo = total;
+        posicao = 0;
+    }
+    void Avancar(int passos) override { posicao += passos; }
+    void Terminar() override {
+        terminou = true;
+        posicao = maximo;
+    }
+    int maximo = -1;
+    int posicao = 0;
+    bool terminou = false;
+};
+
+class TesteFinalizacaoBase : public BancoDeTeste {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // General settings over the defaults (name -> value; an invalid QVariant
+    // drops the column).
+    void EscreverConfiguracoes(const std::map<QString, QVariant>& mudancas = {});
+    // The fee beneficiaries: code and percentage.
+    void EscreverFavorecidos(const QVector<std::pair<int, double>>& favorecidos);
+    // The entry types of the support database and their cache.
+    void Tipos(const QVector<TTipoPrestTeste>& tipos);
+    // The demo's entry types that the tests use.
+    void TiposPadrao();
+
+    // A batch of load `carga` for representative `vendedor`, open, arrived
+    // yesterday, with litres.
+    void Lote(int numero, int carga, int vendedor, const QString& motorista = QStringLiteral("JOÃO DA SILVA SAURO"));
+    // An order of one line, carried by `lote` as `tipo`.
+    void PedidoSimples(int pedido, int cliente, int vendedor, int lote, int produto, int quantidade, double unitario,
+                       const QString& tipo = QStringLiteral("VENDA"));
+    // An entry of an order.
+    void Lancamento(int lote, int pedido, const QString& tipo, double valor, const QString& destino,
+                    const QString& centroCusto = QString(), const QString& conta = QString());
+
+    // The load as the load list gives it.
+    TCargaFinalizacao Carga(int carga, const QString& status = QStringLiteral("PREST"));
+    // Prepares and commits a closing of an open load; its result.
+    TResultadoFinalizacao Fechar(int carga, TBarrasFinalizacao barras = {});
+
+    // The rows of a select, each as its values joined by " | ": amounts with
+    // two decimals, dates as dd/mm/yyyy, null as "null".
+    QStringList Linhas(const QString& sql, const QVariantList& valores = {});
+    int Inteiro(const QString& sql, const QVariantList& valores = {});
+
+    QString HostDir() const { return hostDir_; }
+    QString Hoje() const { return hoje_.toString(QStringLiteral("dd/MM/yyyy")); }
+
+    QDate hoje_ = QDate::currentDate();
+    QString hostDir_;
+    TSessao sessao_;
+    std::unique_ptr<TConstrutor> rows_;
+    std::unique_ptr<TConstrutor> suporte_;
+};

@@ -1,0 +1,127 @@
+// prestacao finalizar and relancar-comissoes as a script uses them: the
+// refusals with their reasons and exit code 3, a closing with its steps and
+// figures, the motive kept, the re-posting over a period.
+
+#include <QProcess>
+#include <QSettings>
+
+#include "Ambiente.h"
+#include "ApoioFinalizacao.h"
+
+namespace {
+
+struct TSaida {
+    int codigo = -1;
+    QString saida;
+    QString erro;
+};
+
+class TesteCliFinalizar : public TesteFinalizacaoBase {
+protected:
+    void SetUp() override {
+        TesteFinalizacaoBase::SetUp();
+        TiposPadrao();
+        rows_->Vendedor(5, QStringLiteral("ANA VENDE"), QStringLiteral("PERCENTUAL"), QStringLiteral("NÃO"));
+        rows_->Cliente(1, QStringLiteral("MERCADO A"), QStringLiteral("11.111.111/0001-11"));
+        TProdutoTeste p;
+        rows_->Produto(p);
+    }
+
+    // A load of one order of 100 and `pago` in cash.
+    void Carga(int carga, double pago, double litros = 100) {
+        Lote(carga, carga, 5);
+        rows_->Sql(QStringLiteral("update lotes_mestre set total_pedidos = 100, litros_combustiveis = :l"
+                                  " where numero = :n"),
+                   {litros, carga});
+        rows_->Pedido(carga * 10, 1, 5, carga);
+        rows_->Item({carga * 10, 1, 100, QStringLiteral("1"), 100, 10, 0});
+        Lancamento(carga, carga * 10, QStringLiteral("DINHEIRO"), pago, QStringLiteral("CAIXA"));
+    }
+
+    // The embedded engine opens a database for one process at a time: the
+    // test lets go of it while the program runs.
+    TSaida Rodar(const QStringList& args) {
+        rows_.reset();
+        suporte_.reset();
+        sessao_.AIBQTV().Close();
+        sessao_.DBSuporte().Close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QTV_HOST_DIR"), HostDir());
+        env.insert(QStringLiteral("QTV_PASSWORD"), QStringLiteral("masterkey"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QTV_CLI),
+                QStringList{QStringLiteral("--db"), CaminhoHost(), QStringLiteral("--cd"), QStringLiteral("CD TESTE")} +
+                    args);
+        p.waitForFinished(60000);
+        TSaida s{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                 QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        sessao_.AIBQTV().Open();
+        sessao_.DBSuporte().Open();
+        rows_ = std::make_unique<TConstrutor>(sessao_.AIBQTV());
+        suporte_ = std::make_unique<TConstrutor>(sessao_.DBSuporte());
+        return s;
+    }
+};
+
+TEST_F(TesteCliFinalizar, RecusasDizemOMotivo) {
+    QSettings(ArquivoConfiguracao(), QSettings::IniFormat).setValue(QStringLiteral("DBSuporte"), CaminhoSuporte());
+    Carga(10, 100, 0.4);  // no litres
+    Carga(20, 300);       // 200 over the limit
+    Carga(30, 160);       // 60 over: a motive is due
+    Carga(40, 100);
+    rows_->Sql(
+        QStringLiteral("update lotes_mestre set status = 'BAIXADO', fechado = 'SIM',"
+                       " data_fechamento = current_date where carregamento = 40"));
+    struct Caso {
+        QStringList args;
+        int codigo;
+        const char* erro;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("finalizar")}, 2, "informe o número do carregamento"},
+        {{QStringLiteral("finalizar"), QStringLiteral("77")}, 3, "carregamento 77 não encontrado"},
+        {{QStringLiteral("finalizar"), QStringLiteral("40")}, 3, "já está finalizado"},
+        {{QStringLiteral("finalizar"), QStringLiteral("10")}, 3, "Preencha os litros de combustíveis"},
+        {{QStringLiteral("finalizar"), QStringLiteral("20")}, 3, "fora dos limites do CD CD TESTE"},
+        {{QStringLiteral("finalizar"), QStringLiteral("30")}, 3, "exige um motivo"},
+        {{QStringLiteral("finalizar"), QStringLiteral("30"), QStringLiteral("--motivo"), QStringLiteral("  curto  ")},
+         3,
+         "Motivo inválido."},
+    };
+    for (const Caso& c : casos) {
+        const TSaida s = Rodar(c.args);
+        EXPECT_EQ(s.codigo, c.codigo) << c.args.join(QLatin1Char(' ')).toStdString() << " " << s.erro.toStdString();
+        EXPECT_TRUE(s.erro.contains(QString::fromUtf8(c.erro))) << s.erro.toStdString();
+    }
+    EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from lotes_mestre where status = 'BAIXADO'")), 1);
+    EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from caixaempresarial")), 0);
+}
+
+TEST_F(TesteCliFinalizar, FinalizaComMotivoEMostraOResumo) {
+    QSettings(ArquivoConfiguracao(), QSettings::IniFormat).setValue(QStringLiteral("DBSuporte"), CaminhoSuporte());
+    Carga(10, 100);  // no motive due; one given is kept
+    const TSaida s = Rodar({QStringLiteral("finalizar"), QStringLiteral("10"), QStringLiteral("--motivo"),
+                            QStringLiteral("conferido com o motorista")});
+    ASSERT_EQ(s.codigo, 0) << s.erro.toStdString();
+    const QStringList linhas = s.saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Movimento: 1/1"))) << s.saida.toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Custos: 1/1"))) << s.saida.toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Crédito:            100,00"))) << s.saida.toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Comissões:          10,00"))) << s.saida.toStdString();
+    EXPECT_EQ(Linhas(QStringLiteral("select distinct status, motivo_erro from lotes_mestre")),
+              QStringList{QStringLiteral("BAIXADO | conferido com o motorista")});
+
+    // The re-posting over the closed loads of the day writes what is missing.
+    rows_->Sql(QStringLiteral("delete from comissao"));
+    const QString hoje = Hoje();
+    const TSaida r = Rodar({QStringLiteral("relancar-comissoes"), QStringLiteral("--status"), QStringLiteral("BAIXADO"),
+                            QStringLiteral("--de"), hoje, QStringLiteral("--ate"), hoje});
+    ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Concluído: 1 carregamento(s), 1 comissão(ões) lançada(s)")))
+        << r.saida.toStdString();
+    EXPECT_EQ(Linhas(QStringLiteral("select codigo_vendedor, valor, data from comissao")),
+              QStringList{QStringLiteral("5 | 10.00 | ") + hoje});
+}
+
+}  // namespace
