@@ -6,6 +6,7 @@
 //                 [--motoristas "A;B"] [--csv] [--pdf ARQUIVO] [--xlsx ARQUIVO]
 //   saldos N | distribuicao N | lancamentos N | prazos N | prazos-docs N [--csv]
 //   comissoes N --status PREST|BAIXADO [--csv]
+//   tipos [--csv]     the entry types of the cache (TempData/seg09.data) and their rules
 //
 // Without --db the database is that of the centre named by --cd, or of the
 // default centre of the host's QTV.ini, as listed in TempData/seg07.data of
@@ -21,6 +22,7 @@
 #include "Formatacao.h"
 #include "RelatorioTabela.h"
 #include "Saida.h"
+#include "Tipos.h"
 #include "VexoIBQuery.h"
 
 #include <QGuiApplication>
@@ -239,7 +241,8 @@ void Uso() {
                  "  carregamentos --status PREST|BAIXADO (--de dd/mm/aaaa --ate dd/mm/aaaa | --carregamento N)\n"
                  "                [--motoristas \"A;B\"] [--csv] [--pdf ARQUIVO] [--xlsx ARQUIVO]\n"
                  "  saldos N | distribuicao N | lancamentos N | prazos N | prazos-docs N [--csv]\n"
-                 "  comissoes N --status PREST|BAIXADO [--csv]\n");
+                 "  comissoes N --status PREST|BAIXADO [--csv]\n"
+                 "  tipos [--csv]\n");
 }
 
 }  // namespace
@@ -261,6 +264,12 @@ int main(int argc, char** argv) {
         {QStringLiteral("distribuicao"), Distribuicao},   {QStringLiteral("lancamentos"), Lancamentos},
         {QStringLiteral("comissoes"), Comissoes},         {QStringLiteral("prazos"), Prazos},
         {QStringLiteral("prazos-docs"), PrazosDocs},
+        {QStringLiteral("tipos"),
+         [](Argumentos& a, Conexao&) {
+             const bool csv = a.Marca(QStringLiteral("--csv"));
+             a.ExigirFim();
+             return ListarTipos(csv);
+         }},
     };
     try {
         Argumentos a(args);
