@@ -78,6 +78,8 @@ protected:
              QStringLiteral("CAIXA"), QStringLiteral("1.3"), QStringLiteral("CRÉDITOS DO CARREGAMENTO"));
         Tipo(QStringLiteral("CTF"), QStringLiteral("G"), true, false, false, QStringLiteral("N"),
              QStringLiteral("PAGAR"), QStringLiteral("2.4"), QStringLiteral("CARTÃO TRANSPORTE FROTA"), 10, 25);
+        Tipo(QStringLiteral("DEP-BANCO"), QStringLiteral("G"), false, false, false, QStringLiteral("C"),
+             QStringLiteral("BANCO"), QStringLiteral("1.3"), QStringLiteral("DEPÓSITO NO BANCO"));
         Tipo(QStringLiteral("ANTEC. DINHEIRO"), QStringLiteral("A"), false, false, false, QStringLiteral("C"),
              QStringLiteral("CAIXA"), QStringLiteral("1.2.05"), QStringLiteral("ANTECIPAÇÃO EM DINHEIRO"));
         for (const auto& [codigo, nome] : std::initializer_list<std::pair<const char*, const char*>>{

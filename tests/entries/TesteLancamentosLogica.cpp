@@ -9,10 +9,7 @@
 #include "Erros.h"
 #include "Lancamentos.h"
 #include "LancamentosGerais.h"
-#include "Relatorio.h"
-#include "RelatoriosLancamentos.h"
 #include "TiposLancamento.h"
-#include "ValorPorExtenso.h"
 #include "VexoIBQuery.h"
 
 #include <cmath>
@@ -133,7 +130,8 @@ protected:
 
 TEST_F(TesteLancamentosLogica, TiposDoCachePorEscopoEComNomeExato) {
     EXPECT_EQ(ListarTiposLancamento(QStringLiteral("G")),
-              (QStringList{QStringLiteral("CREDITO-G"), QStringLiteral("CTF"), QStringLiteral("DESPESA-G")}));
+              (QStringList{QStringLiteral("CREDITO-G"), QStringLiteral("CTF"), QStringLiteral("DEP-BANCO"),
+                           QStringLiteral("DESPESA-G")}));
     EXPECT_EQ(ListarTiposLancamento(QStringLiteral("A")), QStringList{QStringLiteral("ANTEC. DINHEIRO")});
     EXPECT_FALSE(LerTipoLancamento(QStringLiteral("dinheiro")).has_value()) << "case counts";
     EXPECT_FALSE(LerTipoLancamento(QStringLiteral("DINHEIRO ")).has_value());
