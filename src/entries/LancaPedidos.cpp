@@ -46,7 +46,7 @@ QString CpfCnpjDaBusca(TVexoIBDatabase& host, const QString& busca, const QStrin
         return ConsultarTexto(host,
                               QStringLiteral("select first 1 c.cpf_cnpj from clientes c\n"
                                              "join pedidos_mestre pm on pm.cod_cliente = c.codigo\n"
-                                             "where pm.coddh like :xcoddh"),
+                                             "where pm.coddh like cast(:xcoddh as varchar(40))"),
                               {busca + QLatin1Char('%')});
     return QString();
 }
@@ -107,7 +107,7 @@ TPedidosCliente CarregarPedidosCliente(TVexoIBQuery& q, int carregamento, const 
                                 "join clientes c on pm.cod_cliente = c.codigo\n"
                                 "join lotes_mestre lm on lm.numero = lpd.num_lote\n"
                                 "where lm.status = 'PREST' and lm.carregamento = :xcarregamento\n"
-                                "  and c.cpf_cnpj like :xcpf"),
+                                "  and c.cpf_cnpj like cast(:xcpf as varchar(60))"),
              {carregamento, padrao});
     q.First();
     if (!q.Eof()) r.Nome = q.FieldByName(QStringLiteral("NOME_RAZAO")).AsString();
@@ -135,7 +135,7 @@ TPedidosCliente CarregarPedidosCliente(TVexoIBQuery& q, int carregamento, const 
                                 "join pedidos_mestre pm on ld.pedido = pm.pedido\n"
                                 "join clientes c on pm.cod_cliente = c.codigo\n"
                                 "where lm.status = 'PREST' and coalesce(pm.baixado, '') <> 'SIM'\n"
-                                "  and lm.carregamento = :xcarregamento and c.cpf_cnpj like :xcpf\n"
+                                "  and lm.carregamento = :xcarregamento and c.cpf_cnpj like cast(:xcpf as varchar(60))\n"
                                 "group by 1, 2, 3, 4, 5, 6"),
              {carregamento, padrao});
     for (q.First(); !q.Eof(); q.Next()) {
@@ -164,7 +164,7 @@ double CarregarDocumentos(TVexoIBQuery& Qry_Documentos, int carregamento, const 
                             "join pedidos_mestre pm on pm.pedido = lp.pedido\n"
                             "join clientes c on c.codigo = pm.cod_cliente\n"
                             "where lm.status = 'PREST' and coalesce(pm.baixado, '') <> 'SIM'\n"
-                            "  and lm.carregamento = :xcarregamento and c.cpf_cnpj like :xcpf\n"
+                            "  and lm.carregamento = :xcarregamento and c.cpf_cnpj like cast(:xcpf as varchar(60))\n"
                             "order by lp.momento"),
              {carregamento, PadraoDigitos(digitos)});
     AplicarRotulosCampos(Qry_Documentos, {{"NUM_LOTE", "Lote"},
