@@ -36,7 +36,11 @@ namespace {
 
 QLabel* Valor(QWidget* pai, const char* nome, const QString& texto) {
     auto* l = Nomear(new QLabel(texto, pai), nome);
-    l->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    QFont negrito = l->font();
+    negrito.setBold(true);
+    l->setFont(negrito);
+    // A total never shows cut: the label keeps the width its text needs.
+    l->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     return l;
 }
 
@@ -181,6 +185,8 @@ TFormLancaPedidos::TFormLancaPedidos(TSessao& sessao, int carregamento, QWidget*
     Grade4 = Nomear(new TGradeDados(pagina), "Grade4");
     Grade4->SetDataSet(&Qry_Documentos);
     Grade4->DefinirColunas(ColunasGrade({"NUM_LOTE", "PEDIDO", "TIPO", "VALOR", "DOCUMENTO", "NOMINAL", "VENCIMENTO", "DESCRICAO", "CENTRO_CUSTO"}));
+    Grade4->SetLarguraColuna(5, 60);
+    Grade4->SetLarguraColuna(6, 84);
     Grade4->SetCorDoTexto([](const TQTVAppDataSet& t, int linha) {
         const TField* valor = t.FindField(QStringLiteral("VALOR"));
         return valor && !(t.ValorNaLinha(linha, valor->Index()).toDouble() > 0) ? QColor(Qt::red) : QColor();
@@ -272,7 +278,7 @@ bool TFormLancaPedidos::eventFilter(QObject* objeto, QEvent* evento) {
 
 void TFormLancaPedidos::ZerarTotais() {
     for (QLabel* l : {LTotalPedido, LTotalDocumentos, LSaldo}) l->setText(QStringLiteral("0,00"));
-    LSaldo->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));
+    LSaldo->setStyleSheet(QStringLiteral("color: blue;"));
 }
 
 void TFormLancaPedidos::EntrarNaBusca() {
@@ -321,8 +327,8 @@ void TFormLancaPedidos::CarregarDocumentos(const QString& digitos) {
     LTotalDocumentos->setText(FormatarMoeda(total));
     const double saldo = SaldoDosRotulos(LTotalDocumentos->text(), LTotalPedido->text());
     LSaldo->setText(FormatarMoeda(saldo));
-    LSaldo->setStyleSheet(saldo >= 0 ? QStringLiteral("font-weight: bold; color: blue;")
-                                     : QStringLiteral("font-weight: bold; color: red;"));
+    LSaldo->setStyleSheet(saldo >= 0 ? QStringLiteral("color: blue;")
+                                     : QStringLiteral("color: red;"));
 }
 
 void TFormLancaPedidos::ContarClientes() {

@@ -96,7 +96,10 @@ TFormLancamentos::TFormLancamentos(TSessao& sessao, int carregamento, double val
     for (QPushButton* b : {BtAdicionar, BtExcluir, BtRecibo, BrProtocolo}) botoes->addWidget(b);
     botoes->addStretch(1);
     LTroco = Nomear(new QLabel(this), "LTroco");
-    LTroco->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    QFont negrito = LTroco->font();
+    negrito.setBold(true);
+    LTroco->setFont(negrito);
+    LTroco->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     botoes->addWidget(LTroco);
     botoes->addStretch(1);
     botoes->addWidget(BtFechar);
