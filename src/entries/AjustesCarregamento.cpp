@@ -4,11 +4,12 @@
 #include "VexoIBQuery.h"
 
 int GravarValeViagem(TVexoIBQuery& q, int carregamento, double valor) {
-    return ExecutarSQL(q,
-                       QStringLiteral("update lotes_mestre set vale_viagem = (:xvale_viagem /\n"
-                                      "  (select count(numero) from lotes_mestre where carregamento =:xcarregamento1))\n"
-                                      "where carregamento =:xcarregamento2"),
-                       {valor, carregamento, carregamento});
+    return ExecutarSQL(
+        q,
+        QStringLiteral("update lotes_mestre set vale_viagem = (:xvale_viagem /\n"
+                       "  (select count(numero) from lotes_mestre where carregamento =:xcarregamento1))\n"
+                       "where carregamento =:xcarregamento2"),
+        {valor, carregamento, carregamento});
 }
 
 int GravarLitrosCombustiveis(TVexoIBQuery& q, int carregamento, double litros) {

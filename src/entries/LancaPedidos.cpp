@@ -84,9 +84,7 @@ void DefinirCamposPedidosCarregamento(TQTVAppDataSet& t) {
 
 namespace {
 
-QString Cortado(const QString& texto, int tamanho) {
-    return texto.left(tamanho);
-}
+QString Cortado(const QString& texto, int tamanho) { return texto.left(tamanho); }
 
 }  // namespace
 
@@ -100,7 +98,8 @@ TPedidosCliente CarregarPedidosCliente(TVexoIBQuery& q, int carregamento, const 
     AbrirSQL(q,
              QStringLiteral("select pm.pedido, pm.data, pm.coddh, c.nome_razao, lpd.tipo, lm.numero,\n"
                             "  (select max(ppa.pgto) from pedidos_palm ppa where ppa.pedido = pm.pedido) as pgto,\n"
-                            "  (select sum(") + SqlValorLinha(QStringLiteral("ppr")) +
+                            "  (select sum(") +
+                 SqlValorLinha(QStringLiteral("ppr")) +
                  QStringLiteral(") from pedidos_produtos ppr where ppr.cod_pedido = pm.pedido) as valor\n"
                                 "from lotes_pedidos lpd\n"
                                 "join pedidos_mestre pm on lpd.pedido = pm.pedido\n"
@@ -125,19 +124,21 @@ TPedidosCliente CarregarPedidosCliente(TVexoIBQuery& q, int carregamento, const 
     // Returns of the customer's orders that are not settled yet. The
     // payment conditions come as above, so a return of an order without a
     // hand-held row is still subtracted.
-    AbrirSQL(q,
-             QStringLiteral("select pm.pedido, pm.data, pm.coddh, ld.tipo, lm.numero,\n"
-                            "  (select max(ppa.pgto) from pedidos_palm ppa where ppa.pedido = pm.pedido) as pgto,\n"
-                            "  sum(") + SqlValorLinha(QStringLiteral("ld")) +
-                 QStringLiteral(") as valor\n"
-                                "from lotes_devolucoes ld\n"
-                                "join lotes_mestre lm on lm.numero = ld.num_lote\n"
-                                "join pedidos_mestre pm on ld.pedido = pm.pedido\n"
-                                "join clientes c on pm.cod_cliente = c.codigo\n"
-                                "where lm.status = 'PREST' and coalesce(pm.baixado, '') <> 'SIM'\n"
-                                "  and lm.carregamento = :xcarregamento and c.cpf_cnpj like cast(:xcpf as varchar(60))\n"
-                                "group by 1, 2, 3, 4, 5, 6"),
-             {carregamento, padrao});
+    AbrirSQL(
+        q,
+        QStringLiteral("select pm.pedido, pm.data, pm.coddh, ld.tipo, lm.numero,\n"
+                       "  (select max(ppa.pgto) from pedidos_palm ppa where ppa.pedido = pm.pedido) as pgto,\n"
+                       "  sum(") +
+            SqlValorLinha(QStringLiteral("ld")) +
+            QStringLiteral(") as valor\n"
+                           "from lotes_devolucoes ld\n"
+                           "join lotes_mestre lm on lm.numero = ld.num_lote\n"
+                           "join pedidos_mestre pm on ld.pedido = pm.pedido\n"
+                           "join clientes c on pm.cod_cliente = c.codigo\n"
+                           "where lm.status = 'PREST' and coalesce(pm.baixado, '') <> 'SIM'\n"
+                           "  and lm.carregamento = :xcarregamento and c.cpf_cnpj like cast(:xcpf as varchar(60))\n"
+                           "group by 1, 2, 3, 4, 5, 6"),
+        {carregamento, padrao});
     for (q.First(); !q.Eof(); q.Next()) {
         const double valor = q.FieldByName(QStringLiteral("VALOR")).AsFloat();
         CS_Pedido.AppendRecord({q.FieldByName(QStringLiteral("PEDIDO")).Value(),
@@ -155,17 +156,18 @@ TPedidosCliente CarregarPedidosCliente(TVexoIBQuery& q, int carregamento, const 
 
 double CarregarDocumentos(TVexoIBQuery& Qry_Documentos, int carregamento, const QString& digitos) {
     AbrirSQL(Qry_Documentos,
-             QStringLiteral("select lp.lote as num_lote, lp.pedido, lp.tipo, lp.valor, lp.doc_numero as documento,\n"
-                            "  lp.nominal, lp.vencimento, lp.descricao,\n"
-                            "  coalesce(lp.centro_custo, '') || ' - ' || coalesce(lp.centro_custo_str, '') as centro_custo,\n"
-                            "  pm.coddh, c.cpf_cnpj\n"
-                            "from lotes_mestre lm\n"
-                            "join lotes_prest lp on lm.numero = lp.lote\n"
-                            "join pedidos_mestre pm on pm.pedido = lp.pedido\n"
-                            "join clientes c on c.codigo = pm.cod_cliente\n"
-                            "where lm.status = 'PREST' and coalesce(pm.baixado, '') <> 'SIM'\n"
-                            "  and lm.carregamento = :xcarregamento and c.cpf_cnpj like cast(:xcpf as varchar(60))\n"
-                            "order by lp.momento"),
+             QStringLiteral(
+                 "select lp.lote as num_lote, lp.pedido, lp.tipo, lp.valor, lp.doc_numero as documento,\n"
+                 "  lp.nominal, lp.vencimento, lp.descricao,\n"
+                 "  coalesce(lp.centro_custo, '') || ' - ' || coalesce(lp.centro_custo_str, '') as centro_custo,\n"
+                 "  pm.coddh, c.cpf_cnpj\n"
+                 "from lotes_mestre lm\n"
+                 "join lotes_prest lp on lm.numero = lp.lote\n"
+                 "join pedidos_mestre pm on pm.pedido = lp.pedido\n"
+                 "join clientes c on c.codigo = pm.cod_cliente\n"
+                 "where lm.status = 'PREST' and coalesce(pm.baixado, '') <> 'SIM'\n"
+                 "  and lm.carregamento = :xcarregamento and c.cpf_cnpj like cast(:xcpf as varchar(60))\n"
+                 "order by lp.momento"),
              {carregamento, PadraoDigitos(digitos)});
     AplicarRotulosCampos(Qry_Documentos, {{"NUM_LOTE", "Lote"},
                                           {"PEDIDO", "Pedido"},
@@ -228,7 +230,8 @@ void VerificarPedidosCarregamento(TVexoIBQuery& q, int carregamento, bool verifi
     }
     AbrirSQL(q,
              QStringLiteral("select lpd.num_lote, pm.pedido, pm.data, pm.cod_cliente, c.nome_razao, pm.cod_vendedor,\n"
-                            "  v.nome, sum(") + SqlValorLinha(QStringLiteral("ppr")) +
+                            "  v.nome, sum(") +
+                 SqlValorLinha(QStringLiteral("ppr")) +
                  QStringLiteral(") as total\n"
                                 "from lotes_mestre lm\n"
                                 "join lotes_pedidos lpd on lpd.num_lote = lm.numero\n"
@@ -245,12 +248,12 @@ void VerificarPedidosCarregamento(TVexoIBQuery& q, int carregamento, bool verifi
         const int cliente = q.FieldByName(QStringLiteral("COD_CLIENTE")).AsInteger();
         QVariant lancamento;
         if (verificar) lancamento = comLancamento.contains(cliente) ? QStringLiteral("SIM") : QStringLiteral("NÃO");
-        CS_PedidosCarregamento.AppendRecord(
-            {q.FieldByName(QStringLiteral("PEDIDO")).Value(), q.FieldByName(QStringLiteral("DATA")).Value(), cliente,
-             Cortado(q.FieldByName(QStringLiteral("NOME_RAZAO")).AsString(), 50),
-             q.FieldByName(QStringLiteral("COD_VENDEDOR")).Value(),
-             Cortado(q.FieldByName(QStringLiteral("NOME")).AsString(), 50),
-             q.FieldByName(QStringLiteral("TOTAL")).AsFloat(), lancamento});
+        CS_PedidosCarregamento.AppendRecord({q.FieldByName(QStringLiteral("PEDIDO")).Value(),
+                                             q.FieldByName(QStringLiteral("DATA")).Value(), cliente,
+                                             Cortado(q.FieldByName(QStringLiteral("NOME_RAZAO")).AsString(), 50),
+                                             q.FieldByName(QStringLiteral("COD_VENDEDOR")).Value(),
+                                             Cortado(q.FieldByName(QStringLiteral("NOME")).AsString(), 50),
+                                             q.FieldByName(QStringLiteral("TOTAL")).AsFloat(), lancamento});
         barra.Avancar();
     }
     CS_PedidosCarregamento.SetIndexFieldNames(QStringLiteral("DATA;PEDIDO"));

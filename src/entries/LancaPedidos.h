@@ -19,7 +19,7 @@ class TVexoIBQuery;
 extern const char* const BUSCA_PEDIDO;   // "PEDIDO"
 extern const char* const BUSCA_CLIENTE;  // "CLIENTE"
 // The description of a return row in CS_Pedido.
-extern const char* const DEVOLUCAO;      // "DEVOLUCAO"
+extern const char* const DEVOLUCAO;  // "DEVOLUCAO"
 // The type this window refuses, and what it says instead.
 extern const char* const TIPO_TRANSF_DOC;  // "TRANSF-DOC"
 
@@ -58,7 +58,7 @@ double CarregarDocumentos(TVexoIBQuery& Qry_Documentos, int carregamento, const 
 double SaldoDosRotulos(const QString& documentos, const QString& pedidos);
 
 struct TContagemClientes {
-    int Com = 0;    // customers with at least one entry of an order
+    int Com = 0;  // customers with at least one entry of an order
     int Sem = 0;
     int Total = 0;  // customers with orders in the load
 };

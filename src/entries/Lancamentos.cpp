@@ -9,9 +9,7 @@
 
 namespace {
 
-QVariant Data(const QDate& d) {
-    return d.isValid() ? QVariant(d) : QVariant();
-}
+QVariant Data(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
 }  // namespace
 
@@ -43,15 +41,15 @@ void GravarLancamentoGeral(TVexoIBQuery& q, const TLancamento& l) {
 
 void GravarLancamentoAntecipado(TVexoIBQuery& q, const TTipoLancamento& tipo, int lote, double valor,
                                 const QDate& vencimento, const QString& centroCustoStr) {
-    ExecutarSQL(q,
-                QStringLiteral(
-                    "insert into lotes_prest (tipo, descricao, lote, valor, usuario, vencimento, status,\n"
-                    "  centro_custo, centro_custo_str, operacao_vale_viagem, doc_numero, destino, escopo, momento)\n"
-                    "values (:xtipo, :xdescricao, :xlote, :xvalor, current_user, :xvencimento, 'PREST',\n"
-                    "  :xcentro_custo, :xcentro_custo_str, :xoperacao_vale_viagem, '', :xdestino, 'A',\n"
-                    "  current_timestamp)"),
-                {tipo.Descricao, tipo.DescricaoPadrao, lote, valor, Data(vencimento), tipo.RaizCentroCusto,
-                 centroCustoStr, tipo.OperacaoValeViagem, tipo.Destino});
+    ExecutarSQL(
+        q,
+        QStringLiteral("insert into lotes_prest (tipo, descricao, lote, valor, usuario, vencimento, status,\n"
+                       "  centro_custo, centro_custo_str, operacao_vale_viagem, doc_numero, destino, escopo, momento)\n"
+                       "values (:xtipo, :xdescricao, :xlote, :xvalor, current_user, :xvencimento, 'PREST',\n"
+                       "  :xcentro_custo, :xcentro_custo_str, :xoperacao_vale_viagem, '', :xdestino, 'A',\n"
+                       "  current_timestamp)"),
+        {tipo.Descricao, tipo.DescricaoPadrao, lote, valor, Data(vencimento), tipo.RaizCentroCusto, centroCustoStr,
+         tipo.OperacaoValeViagem, tipo.Destino});
 }
 
 int LoteDaAntecipacao(TVexoIBDatabase& host, int carregamento) {

@@ -12,16 +12,17 @@ const char* const IGUALMENTE_ENTRE_TODOS = "IGUALMENTE ENTRE TODOS OS LOTES";
 
 double CarregarLancamentosGerais(TVexoIBQuery& Qry_Prest, int carregamento) {
     AbrirSQL(Qry_Prest,
-             QStringLiteral("select lp.lote as num_lote, lp.tipo, lp.valor, lp.descricao, lp.doc_numero as documento,\n"
-                            "  coalesce(lp.centro_custo, '') || ' - ' || coalesce(lp.centro_custo_str, '') as centro_custo,\n"
-                            "  lp.operacao_vale_viagem\n"
-                            "from lotes_mestre lm\n"
-                            "join lotes_prest lp on lm.numero = lp.lote\n"
-                            "where lm.status = 'PREST'\n"
-                            "  and (lp.pedido is null or lp.pedido = 0)\n"
-                            "  and lm.carregamento = :xcarregamento\n"
-                            "  and lp.escopo = 'G'\n"
-                            "order by lp.momento, lp.lote"),
+             QStringLiteral(
+                 "select lp.lote as num_lote, lp.tipo, lp.valor, lp.descricao, lp.doc_numero as documento,\n"
+                 "  coalesce(lp.centro_custo, '') || ' - ' || coalesce(lp.centro_custo_str, '') as centro_custo,\n"
+                 "  lp.operacao_vale_viagem\n"
+                 "from lotes_mestre lm\n"
+                 "join lotes_prest lp on lm.numero = lp.lote\n"
+                 "where lm.status = 'PREST'\n"
+                 "  and (lp.pedido is null or lp.pedido = 0)\n"
+                 "  and lm.carregamento = :xcarregamento\n"
+                 "  and lp.escopo = 'G'\n"
+                 "order by lp.momento, lp.lote"),
              {carregamento});
     AplicarRotulosCampos(Qry_Prest, {{"NUM_LOTE", "N. Lote"},
                                      {"TIPO", "Tipo"},
@@ -56,16 +57,13 @@ QStringList ItensDistribuicao(TVexoIBQuery& q, int carregamento) {
     return itens;
 }
 
-int LoteDoItem(const QString& item) {
-    return (QStringLiteral("0") + item.left(6)).toInt();
-}
+int LoteDoItem(const QString& item) { return (QStringLiteral("0") + item.left(6)).toInt(); }
 
 TRecusa VerificarLancamentoGeral(const TEntradaGeral& e, const std::function<bool(const QString&)>& centroFinal) {
     if (!e.TipoEscolhido) return {QStringLiteral("Escolher um tipo de lançamento"), QStringLiteral("CTipo")};
     if (!centroFinal(DividirCentroCusto(e.CentroCusto).first))
         return {QStringLiteral("Centro de Custo selecionado inválido"), QStringLiteral("CCentroCustos")};
-    if (e.DocumentoHabilitado && e.Documento.isEmpty())
-        return {QStringLiteral("Documento inválido"), QString()};
+    if (e.DocumentoHabilitado && e.Documento.isEmpty()) return {QStringLiteral("Documento inválido"), QString()};
     if (e.Descricao.isEmpty()) return {QStringLiteral("Descrição inválida"), QStringLiteral("EDescricao"), true};
     if (e.Distribuicao < 0) return {QStringLiteral("Distribuíção Inválida"), QStringLiteral("CDistribuicao")};
     if (!(e.Valor > 0)) return {QStringLiteral("Valor inválido"), QStringLiteral("EValor")};

@@ -42,7 +42,7 @@ struct TEntradaGeral {
     int Distribuicao = -1;  // item chosen, -1 none
     double Valor = 0;       // as typed
     bool ContaHabilitada = false;
-    QString Conta;          // empty: none chosen
+    QString Conta;  // empty: none chosen
     QString Agencia;
     QString Banco;
 };

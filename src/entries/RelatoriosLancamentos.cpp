@@ -21,8 +21,8 @@ void Substituir(TRelatorio& relatorio, const char* objeto, const QString& texto)
 }  // namespace
 
 QString TextoImportancia(double valor) {
-    return QStringLiteral("A importância de: ") + FormatarMoeda(valor) + QStringLiteral(" (") +
-           ValorPorExtenso(valor) + QStringLiteral(")");
+    return QStringLiteral("A importância de: ") + FormatarMoeda(valor) + QStringLiteral(" (") + ValorPorExtenso(valor) +
+           QStringLiteral(")");
 }
 
 void MontarRecibo(TRelatorio& relatorio, double valor, const QString& descricao, const QString& usuario) {

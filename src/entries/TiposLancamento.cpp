@@ -20,19 +20,13 @@ int Inteiro(const TQTVAppDataSet& t, const char* campo) {
     return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
-bool Sim(const TQTVAppDataSet& t, const char* campo) {
-    return Texto(t, campo) == QLatin1String("SIM");
-}
+bool Sim(const TQTVAppDataSet& t, const char* campo) { return Texto(t, campo) == QLatin1String("SIM"); }
 
-QString SimNao(bool v) {
-    return v ? QStringLiteral("SIM") : QStringLiteral("NÃO");
-}
+QString SimNao(bool v) { return v ? QStringLiteral("SIM") : QStringLiteral("NÃO"); }
 
 }  // namespace
 
-std::unique_ptr<TQTVAppDataSet> CarregarTiposLancamento() {
-    return CarregarTabelaCache(QStringLiteral("seg09.data"));
-}
+std::unique_ptr<TQTVAppDataSet> CarregarTiposLancamento() { return CarregarTabelaCache(QStringLiteral("seg09.data")); }
 
 TTipoLancamento TipoDaLinha(const TQTVAppDataSet& t) {
     TTipoLancamento tipo;
@@ -69,7 +63,8 @@ std::optional<TTipoLancamento> LerTipoLancamento(const QString& descricao) {
 
 QStringList ListarTiposLancamento(const QString& escopo) {
     auto tipos = CarregarTiposLancamento();
-    tipos->SetFilter(QStringLiteral("escopo = '%1'").arg(QString(escopo).replace(QLatin1Char('\''), QLatin1String("''"))));
+    tipos->SetFilter(
+        QStringLiteral("escopo = '%1'").arg(QString(escopo).replace(QLatin1Char('\''), QLatin1String("''"))));
     tipos->SetFiltered(true);
     QStringList nomes;
     TField& descricao = tipos->FieldByName(QStringLiteral("DESCRICAO"));
@@ -81,13 +76,9 @@ double ValorAssinado(const QString& operacaoValeViagem, double valor) {
     return operacaoValeViagem == QLatin1String("D") ? valor * -1 : valor;
 }
 
-bool TemEstorno(const TTipoLancamento& tipo) {
-    return tipo.OperacaoValeViagem == QLatin1String("N");
-}
+bool TemEstorno(const TTipoLancamento& tipo) { return tipo.OperacaoValeViagem == QLatin1String("N"); }
 
-QString DescricaoEstorno(const QString& descricao) {
-    return (QStringLiteral("EST:") + descricao).left(100);
-}
+QString DescricaoEstorno(const QString& descricao) { return (QStringLiteral("EST:") + descricao).left(100); }
 
 QDate VencimentoGeral(const TTipoLancamento& tipo, const QDate& servidor, const QDate& hoje) {
     const int d1 = tipo.D1;
@@ -168,8 +159,8 @@ void ListarRegrasDosTipos(TQTVAppDataSet& tipos, const QString& movimentoBancari
             vencimento = QStringLiteral("dias %1/%2").arg(t.D1).arg(t.D2);
         const bool nominal = t.Escopo == QLatin1String(ESCOPO_PEDIDO) && t.TemNominal;
         destino.AppendRecord({t.Descricao, t.Escopo, sinal, SimNao(t.TemDocumento), vencimento, SimNao(nominal),
-                              SimNao(ExigeConta(t, movimentoBancario)), t.Destino, t.RaizCentroCusto,
-                              t.DescricaoPadrao, t.Tag1});
+                              SimNao(ExigeConta(t, movimentoBancario)), t.Destino, t.RaizCentroCusto, t.DescricaoPadrao,
+                              t.Tag1});
     }
     destino.First();
 }

@@ -7,9 +7,7 @@
 
 namespace {
 
-int Carga(TSessao& sessao) {
-    return sessao.Lista() ? sessao.Lista()->CarregamentoAtual() : 0;
-}
+int Carga(TSessao& sessao) { return sessao.Lista() ? sessao.Lista()->CarregamentoAtual() : 0; }
 
 void Consultar(TSessao& sessao) {
     if (sessao.Lista()) sessao.Lista()->Consultar();
@@ -33,8 +31,8 @@ void AlterarValeViagem(TSessao& sessao) {
 
 void AlterarLitrosCombustiveis(TSessao& sessao) {
     double litros = 0;
-    if (Dialogos().PedirValor(QStringLiteral("Litros de Combustíveis"), QStringLiteral("Entre com a quantidade de litros:"),
-                              2, litros)) {
+    if (Dialogos().PedirValor(QStringLiteral("Litros de Combustíveis"),
+                              QStringLiteral("Entre com a quantidade de litros:"), 2, litros)) {
         TComando c(sessao.AIBQTV());
         GravarLitrosCombustiveis(c.Query(), Carga(sessao), litros);
     }

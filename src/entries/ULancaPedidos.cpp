@@ -115,7 +115,7 @@ TFormLancaPedidos::TFormLancaPedidos(TSessao& sessao, int carregamento, QWidget*
     LSemLancamentos = Valor(pagina, "LSemLancamentos", QStringLiteral("0"));
     LTotalClientes = Valor(pagina, "LTotalClientes", QStringLiteral("0"));
     const std::pair<const char*, QLabel*> rotulos[] = {
-        {"Composição do Pedido:", LTotalPedido}, {"Recebimento:", LTotalDocumentos}, {"Saldo:", LSaldo},
+        {"Composição do Pedido:", LTotalPedido}, {"Recebimento:", LTotalDocumentos},    {"Saldo:", LSaldo},
         {"Com Lançamentos:", LComLancamentos},   {"Sem Lançamentos:", LSemLancamentos}, {"Total:", LTotalClientes}};
     for (const auto& [texto, valor] : rotulos) {
         totais->addWidget(new QLabel(QString::fromUtf8(texto), pagina));
@@ -136,9 +136,9 @@ TFormLancaPedidos::TFormLancaPedidos(TSessao& sessao, int carregamento, QWidget*
     EDocumento = Nomear(new QLineEdit(pagina), "EDocumento");
     EDocumento->setMaxLength(20);
     ManterMaiusculas(EDocumento);
-    auto* dica = Nomear(new QLabel(QStringLiteral("Para boletos, preencher \"NOSSO NÚMERO\"\ncompleto (Todos os dígitos)"),
-                                   pagina),
-                        "Label8");
+    auto* dica = Nomear(
+        new QLabel(QStringLiteral("Para boletos, preencher \"NOSSO NÚMERO\"\ncompleto (Todos os dígitos)"), pagina),
+        "Label8");
     EDescricao = Nomear(new QLineEdit(pagina), "EDescricao");
     EDescricao->setMaxLength(100);
     ManterMaiusculas(EDescricao);
@@ -184,7 +184,8 @@ TFormLancaPedidos::TFormLancaPedidos(TSessao& sessao, int carregamento, QWidget*
 
     Grade4 = Nomear(new TGradeDados(pagina), "Grade4");
     Grade4->SetDataSet(&Qry_Documentos);
-    Grade4->DefinirColunas(ColunasGrade({"NUM_LOTE", "PEDIDO", "TIPO", "VALOR", "DOCUMENTO", "NOMINAL", "VENCIMENTO", "DESCRICAO", "CENTRO_CUSTO"}));
+    Grade4->DefinirColunas(ColunasGrade(
+        {"NUM_LOTE", "PEDIDO", "TIPO", "VALOR", "DOCUMENTO", "NOMINAL", "VENCIMENTO", "DESCRICAO", "CENTRO_CUSTO"}));
     Grade4->SetLarguraColuna(5, 60);
     Grade4->SetLarguraColuna(6, 84);
     Grade4->SetCorDoTexto([](const TQTVAppDataSet& t, int linha) {
@@ -198,7 +199,8 @@ TFormLancaPedidos::TFormLancaPedidos(TSessao& sessao, int carregamento, QWidget*
     PageControl1->addTab(pedidos, QStringLiteral("Pedidos do Carregamentos"));
     auto* l2 = new QVBoxLayout(pedidos);
     auto* barra = new QHBoxLayout;
-    CVerificarLancamentos = Nomear(new QCheckBox(QStringLiteral("Verificar Lançamentos"), pedidos), "CVerificarLancamentos");
+    CVerificarLancamentos =
+        Nomear(new QCheckBox(QStringLiteral("Verificar Lançamentos"), pedidos), "CVerificarLancamentos");
     BtVerificar = CriarBotao(pedidos, "BtVerificar", QStringLiteral("Verificar agora (Isso poderá demorar)"));
     BtSelecionar = CriarBotao(pedidos, "BtSelecionar", QStringLiteral("Selecionar"));
     PBPedidos = Nomear(new QProgressBar(pedidos), "PBPedidos");
@@ -327,8 +329,7 @@ void TFormLancaPedidos::CarregarDocumentos(const QString& digitos) {
     LTotalDocumentos->setText(FormatarMoeda(total));
     const double saldo = SaldoDosRotulos(LTotalDocumentos->text(), LTotalPedido->text());
     LSaldo->setText(FormatarMoeda(saldo));
-    LSaldo->setStyleSheet(saldo >= 0 ? QStringLiteral("color: blue;")
-                                     : QStringLiteral("color: red;"));
+    LSaldo->setStyleSheet(saldo >= 0 ? QStringLiteral("color: blue;") : QStringLiteral("color: red;"));
 }
 
 void TFormLancaPedidos::ContarClientes() {
@@ -339,8 +340,8 @@ void TFormLancaPedidos::ContarClientes() {
 }
 
 void TFormLancaPedidos::VerificarPedidosCarregamento() {
-    ::VerificarPedidosCarregamento(Qry_Geral, carregamento_, CVerificarLancamentos->isChecked(),
-                                   CS_PedidosCarregamento, progresso_.get());
+    ::VerificarPedidosCarregamento(Qry_Geral, carregamento_, CVerificarLancamentos->isChecked(), CS_PedidosCarregamento,
+                                   progresso_.get());
 }
 
 void TFormLancaPedidos::BtSelecionarClick() {
@@ -399,8 +400,8 @@ void TFormLancaPedidos::BtAdicionarClick() {
     e.Valor = EValor->Valor();
     e.ContaHabilitada = CConta1->isEnabled();
     e.Conta = CConta1->currentIndex() >= 0 ? CConta1->currentText() : QString();
-    const TRecusa recusa = VerificarLancamentoPedido(
-        e, [this](int pedido) { return PedidoTemDevolucao(sessao_.AIBQTV(), pedido); });
+    const TRecusa recusa =
+        VerificarLancamentoPedido(e, [this](int pedido) { return PedidoTemDevolucao(sessao_.AIBQTV(), pedido); });
     if (!recusa.Aceito()) {
         MostrarRecusa(*this, recusa);
         return;

@@ -69,9 +69,9 @@ TFormLancamentos::TFormLancamentos(TSessao& sessao, int carregamento, double val
     EDocumento->setMaxLength(20);
     ManterMaiusculas(EDocumento);
     campos->addRow(QStringLiteral("Documento:"), EDocumento);
-    auto* dica = Nomear(new QLabel(QStringLiteral("Para boletos, preencher \"NOSSO NÚMERO\" completo (Todos os dígitos)"),
-                                   this),
-                        "Label8");
+    auto* dica =
+        Nomear(new QLabel(QStringLiteral("Para boletos, preencher \"NOSSO NÚMERO\" completo (Todos os dígitos)"), this),
+               "Label8");
     campos->addRow(QString(), dica);
     auto* conta = new QHBoxLayout;
     CConta1 = Nomear(new QComboBox(this), "CConta1");
@@ -185,9 +185,7 @@ void TFormLancamentos::CarregarLancamentosGerais() {
     LTroco->setText(TextoTroco(total, valeViagem_));
 }
 
-void TFormLancamentos::Recusar(const TRecusa& recusa) {
-    MostrarRecusa(*this, recusa);
-}
+void TFormLancamentos::Recusar(const TRecusa& recusa) { MostrarRecusa(*this, recusa); }
 
 void TFormLancamentos::BtAdicionarClick() {
     TEntradaGeral e;

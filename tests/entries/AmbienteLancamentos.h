@@ -60,7 +60,8 @@ protected:
     }
 
     void Centro(const QString& codigo, const QString& descricao) {
-        suporte_.Sql(QStringLiteral("insert into centro_custos (codigo, descricao) values (:a, :b)"), {codigo, descricao});
+        suporte_.Sql(QStringLiteral("insert into centro_custos (codigo, descricao) values (:a, :b)"),
+                     {codigo, descricao});
     }
 
     void Cadastros() {
@@ -82,22 +83,23 @@ protected:
              QStringLiteral("BANCO"), QStringLiteral("1.3"), QStringLiteral("DEPÓSITO NO BANCO"));
         Tipo(QStringLiteral("ANTEC. DINHEIRO"), QStringLiteral("A"), false, false, false, QStringLiteral("C"),
              QStringLiteral("CAIXA"), QStringLiteral("1.2.05"), QStringLiteral("ANTECIPAÇÃO EM DINHEIRO"));
-        for (const auto& [codigo, nome] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"1.1", "CONTAS A RECEBER"},
-                 {"1.1.01", "RECEBIMENTO EM DINHEIRO"},
-                 {"1.1.02", "CHEQUES"},
-                 {"1.10", "RECEITAS FINANCEIRAS"},
-                 {"1.2.04", "TRANSFERÊNCIAS"},
-                 {"1.2.05", "ANTECIPAÇÕES"},
-                 {"1.3", "RECEITAS DE CARREGAMENTO"},
-                 {"2.1", "DESPESAS DE VIAGEM"},
-                 {"2.1.01", "COMBUSTÍVEL"},
-                 {"2.1.02", "ALIMENTAÇÃO"},
-                 {"2.4", "CARTÃO FROTA"}})
+        for (const auto& [codigo, nome] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"1.1", "CONTAS A RECEBER"},
+                                                                        {"1.1.01", "RECEBIMENTO EM DINHEIRO"},
+                                                                        {"1.1.02", "CHEQUES"},
+                                                                        {"1.10", "RECEITAS FINANCEIRAS"},
+                                                                        {"1.2.04", "TRANSFERÊNCIAS"},
+                                                                        {"1.2.05", "ANTECIPAÇÕES"},
+                                                                        {"1.3", "RECEITAS DE CARREGAMENTO"},
+                                                                        {"2.1", "DESPESAS DE VIAGEM"},
+                                                                        {"2.1.01", "COMBUSTÍVEL"},
+                                                                        {"2.1.02", "ALIMENTAÇÃO"},
+                                                                        {"2.4", "CARTÃO FROTA"}})
             Centro(QString::fromUtf8(codigo), QString::fromUtf8(nome));
-        suporte_.Sql(QStringLiteral("insert into contas_bancarias (codigo, descricao, numero_banco, nome_banco,"
-                                    " agencia, conta, ativo) values (1, 'CONTA BB', '001', 'BANCO DO BRASIL',"
-                                    " '1234-5', '45678-9', 'SIM')"));
+        suporte_.Sql(
+            QStringLiteral("insert into contas_bancarias (codigo, descricao, numero_banco, nome_banco,"
+                           " agencia, conta, ativo) values (1, 'CONTA BB', '001', 'BANCO DO BRASIL',"
+                           " '1234-5', '45678-9', 'SIM')"));
         rows_.Vendedor(1, QStringLiteral("ANA VENDEDORA"));
         rows_.Vendedor(2, QStringLiteral("BETO VENDEDOR"));
         rows_.Vendedor(3, QStringLiteral("CARLA VENDEDORA"));

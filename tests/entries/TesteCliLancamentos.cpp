@@ -65,11 +65,12 @@ TEST_F(TesteCliLancamentos, LancamentosMostraTudoQueAsJanelasGravamETiposAsRegra
     ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
     const QStringList linhas = r.saida.trimmed().split(QLatin1Char('\n'));
     EXPECT_EQ(linhas.size(), 1 + 1 + 4 + 1) << r.saida.toStdString();  // heading, cheque, 2 x 2 CTF, anticipation
-    for (const char* trecho : {"CHEQUE", "CH77", "1.1.02 - CHEQUES", "POSTO KM 12", "EST:POSTO KM 12", "2.4 - CARTÃO FROTA",
-                               "ANTEC. DINHEIRO", "ANTECIPAÇÃO EM DINHEIRO"})
+    for (const char* trecho : {"CHEQUE", "CH77", "1.1.02 - CHEQUES", "POSTO KM 12", "EST:POSTO KM 12",
+                               "2.4 - CARTÃO FROTA", "ANTEC. DINHEIRO", "ANTECIPAÇÃO EM DINHEIRO"})
         EXPECT_TRUE(r.saida.contains(QString::fromUtf8(trecho))) << trecho << "\n" << r.saida.toStdString();
 
-    const Resultado t = Rodar({QStringLiteral("--db"), CaminhoHost(), QStringLiteral("tipos"), QStringLiteral("--csv")});
+    const Resultado t =
+        Rodar({QStringLiteral("--db"), CaminhoHost(), QStringLiteral("tipos"), QStringLiteral("--csv")});
     ASSERT_EQ(t.codigo, 0) << t.erro.toStdString();
     const QStringList tipos = t.saida.trimmed().split(QLatin1Char('\n'));
     EXPECT_EQ(tipos.size(), 1 + 9) << t.saida.toStdString();
@@ -90,7 +91,8 @@ TEST_F(TesteCliLancamentos, LancamentosMostraTudoQueAsJanelasGravamETiposAsRegra
     for (const auto& c : casos)
         for (const char* trecho : c.trechos)
             EXPECT_TRUE(linha(QLatin1String(c.tipo)).contains(QString::fromUtf8(trecho)))
-                << c.tipo << ": " << trecho << "\n" << linha(QLatin1String(c.tipo)).toStdString();
+                << c.tipo << ": " << trecho << "\n"
+                << linha(QLatin1String(c.tipo)).toStdString();
 
     // Without the cache there are no types to list: an error, not an empty list.
     QFile::remove(hostDir_ + QStringLiteral("/TempData/seg09.data"));

@@ -111,22 +111,51 @@ TEST_F(TesteJanelaLancaPedidos, BuscaDeCadaTipo) {
     } casos[] = {
         {"order number", QStringLiteral("7001"), QStringLiteral("PEDIDO"), {}, jose, QStringLiteral("PEDIDO")},
         {"customer code", QStringLiteral("10"), QStringLiteral("CLIENTE"), {}, jose, QStringLiteral("CLIENTE")},
-        {"CPF with punctuation", QStringLiteral("123.456.789-09"), QStringLiteral("PEDIDO"), {}, jose,
+        {"CPF with punctuation",
+         QStringLiteral("123.456.789-09"),
+         QStringLiteral("PEDIDO"),
+         {},
+         jose,
          QStringLiteral("CLIENTE")},
         {"CPF digits", QStringLiteral("12345678909"), QStringLiteral("PEDIDO"), {}, jose, QStringLiteral("CLIENTE")},
-        {"CNPJ digits", QStringLiteral("12345678000195"), QStringLiteral("PEDIDO"), {},
-         QStringLiteral("MERCADO BOM PREÇO LTDA"), QStringLiteral("CLIENTE")},
-        {"document code", QStringLiteral("202612231015301234"), QStringLiteral("CLIENTE"), {},
-         QStringLiteral("MERCADO BOM PREÇO LTDA"), QStringLiteral("PEDIDO")},
+        {"CNPJ digits",
+         QStringLiteral("12345678000195"),
+         QStringLiteral("PEDIDO"),
+         {},
+         QStringLiteral("MERCADO BOM PREÇO LTDA"),
+         QStringLiteral("CLIENTE")},
+        {"document code",
+         QStringLiteral("202612231015301234"),
+         QStringLiteral("CLIENTE"),
+         {},
+         QStringLiteral("MERCADO BOM PREÇO LTDA"),
+         QStringLiteral("PEDIDO")},
         // Typed one by one, the text went through 11 digits and switched the
         // kind; 12 digits never find anything.
-        {"12 digits", QStringLiteral("123456789012"), QStringLiteral("PEDIDO"), QStringLiteral("Cliente não encontrado"),
-         {}, QStringLiteral("CLIENTE")},
-        {"empty", QString(), QStringLiteral("PEDIDO"), QStringLiteral("Informação inválida"), {}, QStringLiteral("PEDIDO")},
-        {"no such order", QStringLiteral("9999"), QStringLiteral("PEDIDO"), QStringLiteral("Pedido não encontrado"), {},
+        {"12 digits",
+         QStringLiteral("123456789012"),
+         QStringLiteral("PEDIDO"),
+         QStringLiteral("Cliente não encontrado"),
+         {},
+         QStringLiteral("CLIENTE")},
+        {"empty",
+         QString(),
+         QStringLiteral("PEDIDO"),
+         QStringLiteral("Informação inválida"),
+         {},
          QStringLiteral("PEDIDO")},
-        {"order number as a customer code", QStringLiteral("7003"), QStringLiteral("CLIENTE"),
-         QStringLiteral("Cliente não encontrado"), {}, QStringLiteral("CLIENTE")},
+        {"no such order",
+         QStringLiteral("9999"),
+         QStringLiteral("PEDIDO"),
+         QStringLiteral("Pedido não encontrado"),
+         {},
+         QStringLiteral("PEDIDO")},
+        {"order number as a customer code",
+         QStringLiteral("7003"),
+         QStringLiteral("CLIENTE"),
+         QStringLiteral("Cliente não encontrado"),
+         {},
+         QStringLiteral("CLIENTE")},
     };
     for (const auto& c : casos) {
         auto j = Abrir();
@@ -296,7 +325,8 @@ TEST_F(TesteJanelaLancaPedidos, ChequeGravadoComOsCamposDaJanela) {
     EXPECT_TRUE(usuario.Textos().isEmpty()) << usuario.Textos().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Linhas(), 2);
     // The document typed for the cheque was cleared, so cash stores it empty.
-    EXPECT_EQ(rows_.Comando().Texto(QStringLiteral("select doc_numero from lotes_prest where pedido = 7001")), QString());
+    EXPECT_EQ(rows_.Comando().Texto(QStringLiteral("select doc_numero from lotes_prest where pedido = 7001")),
+              QString());
 }
 
 TEST_F(TesteJanelaLancaPedidos, TransfDocRecusado) {
@@ -351,7 +381,8 @@ TEST_F(TesteJanelaLancaPedidos, ContadoresEPedidosDoCarregamento) {
         marcas << pedidos.FieldByName(QStringLiteral("PEDIDO")).AsString() + QLatin1Char('=') +
                       pedidos.FieldByName(QStringLiteral("LANCAMENTO")).AsString();
     marcas.sort();
-    EXPECT_EQ(marcas, (QStringList{QStringLiteral("7001=SIM"), QStringLiteral("7002=SIM"), QStringLiteral("7003=NÃO")}));
+    EXPECT_EQ(marcas,
+              (QStringList{QStringLiteral("7001=SIM"), QStringLiteral("7002=SIM"), QStringLiteral("7003=NÃO")}));
     ASSERT_TRUE(pedidos.Locate(QStringLiteral("PEDIDO"), 7003));
     j->PageControl1->setCurrentIndex(1);
     j->BtSelecionar->click();
@@ -421,7 +452,8 @@ TEST_F(TesteMenuLancamentos, ValeViagemLitrosEDuplicatas) {
     usuario.Responder(true).Responder(true, 300.0);
     Item("AlterarValeViagem1");
     EXPECT_DOUBLE_EQ(Campo("VALE_VIAGEM"), 300);
-    EXPECT_DOUBLE_EQ(rows_.Comando().Valor(QStringLiteral("select vale_viagem from lotes_mestre where numero = 1")), 150);
+    EXPECT_DOUBLE_EQ(rows_.Comando().Valor(QStringLiteral("select vale_viagem from lotes_mestre where numero = 1")),
+                     150);
     usuario.Responder(false);
     Item("AlterarValeViagem1");
     EXPECT_EQ(usuario.RespostasPendentes(), 0);
@@ -444,8 +476,9 @@ TEST_F(TesteMenuLancamentos, ValeViagemLitrosEDuplicatas) {
     EXPECT_DOUBLE_EQ(Campo("MOVIMENTO"), 0);
     usuario.Responder(true);
     Item("Carregarduplicatasemitidas1");
-    EXPECT_EQ(usuario.Textos(), (QStringList{QStringLiteral("Deseja realmente carregar todas as duplicatas emitidas?"),
-                                             QStringLiteral("Deseja realmente carregar todas as duplicatas emitidas?")}));
+    EXPECT_EQ(usuario.Textos(),
+              (QStringList{QStringLiteral("Deseja realmente carregar todas as duplicatas emitidas?"),
+                           QStringLiteral("Deseja realmente carregar todas as duplicatas emitidas?")}));
     EXPECT_DOUBLE_EQ(Campo("MOVIMENTO"), 80);
 }
 

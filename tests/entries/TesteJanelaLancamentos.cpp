@@ -50,16 +50,17 @@ protected:
         emit j.CTipo->activated(i);
     }
 
-    int Linhas() {
-        return rows_.Comando().Inteiro(QStringLiteral("select count(*) from lotes_prest"));
-    }
+    int Linhas() { return rows_.Comando().Inteiro(QStringLiteral("select count(*) from lotes_prest")); }
 };
 
 TEST_F(TesteJanelaLancamentos, AberturaPreencheTiposLotesContasELista) {
-    rows_.Sql(QStringLiteral("insert into lotes_prest (lote, tipo, valor, escopo, descricao) values (1, 'CTF', 40, 'G', 'A')"));
+    rows_.Sql(QStringLiteral(
+        "insert into lotes_prest (lote, tipo, valor, escopo, descricao) values (1, 'CTF', 40, 'G', 'A')"));
     // Not general: an order's entry, or another scope.
-    rows_.Sql(QStringLiteral("insert into lotes_prest (lote, pedido, tipo, valor, escopo) values (1, 5, 'DINHEIRO', 10, 'P')"));
-    rows_.Sql(QStringLiteral("insert into lotes_prest (lote, tipo, valor, escopo) values (1, 'ANTEC. DINHEIRO', 10, 'A')"));
+    rows_.Sql(QStringLiteral(
+        "insert into lotes_prest (lote, pedido, tipo, valor, escopo) values (1, 5, 'DINHEIRO', 10, 'P')"));
+    rows_.Sql(
+        QStringLiteral("insert into lotes_prest (lote, tipo, valor, escopo) values (1, 'ANTEC. DINHEIRO', 10, 'A')"));
     auto j = Abrir();
     EXPECT_EQ(j->objectName(), QStringLiteral("FormLancamentos"));
     EXPECT_EQ(j->windowTitle(), QStringLiteral("Lançamentos"));
@@ -83,9 +84,8 @@ TEST_F(TesteJanelaLancamentos, VerificacoesDaInclusaoEmOrdem) {
     };
     const Caso casos[] = {
         {"no type", [](TFormLancamentos&) {}, "Escolher um tipo de lançamento", "CTipo"},
-        {"root with children",
-         [](TFormLancamentos& j) { EscolherTipo(j, "DESPESA-G"); }, "Centro de Custo selecionado inválido",
-         "CCentroCustos"},
+        {"root with children", [](TFormLancamentos& j) { EscolherTipo(j, "DESPESA-G"); },
+         "Centro de Custo selecionado inválido", "CCentroCustos"},
         {"document missing", [](TFormLancamentos& j) { EscolherTipo(j, "CTF"); }, "Documento inválido", nullptr},
         {"description empty",
          [](TFormLancamentos& j) {
@@ -157,19 +157,23 @@ TEST_F(TesteJanelaLancamentos, DistribuicaoETrocoDoVale) {
     j->BtAdicionar->click();
     EXPECT_EQ(j->LTroco->text(), QStringLiteral("Total: 70,00 / Troco do Vale: 230,00"));
     EXPECT_EQ(j->CDistribuicao->currentIndex(), 0);
-    EXPECT_DOUBLE_EQ(rows_.Comando().Valor(QStringLiteral("select valor from lotes_prest where descricao = 'ALMOÇO'")), -50);
+    EXPECT_DOUBLE_EQ(rows_.Comando().Valor(QStringLiteral("select valor from lotes_prest where descricao = 'ALMOÇO'")),
+                     -50);
     EXPECT_EQ(rows_.Comando().Inteiro(QStringLiteral("select lote from lotes_prest where descricao = 'ALMOÇO'")), 2);
-    EXPECT_EQ(rows_.Comando().Texto(QStringLiteral("select centro_custo_str from lotes_prest where descricao = 'ALMOÇO'")),
-              QStringLiteral("ALIMENTAÇÃO"));
+    EXPECT_EQ(
+        rows_.Comando().Texto(QStringLiteral("select centro_custo_str from lotes_prest where descricao = 'ALMOÇO'")),
+        QStringLiteral("ALIMENTAÇÃO"));
     EXPECT_EQ(j->Grade2->DataSet()->RecordCount(), 13);
 }
 
 TEST_F(TesteJanelaLancamentos, ExcluirApagaAsDuasLinhasIguais) {
     for (int i = 0; i < 2; ++i)
-        rows_.Sql(QStringLiteral("insert into lotes_prest (lote, tipo, valor, escopo, descricao, centro_custo, centro_custo_str)"
-                                 " values (1, 'CREDITO-G', 15, 'G', 'SOBRA', '1.3', 'RECEITAS DE CARREGAMENTO')"));
-    rows_.Sql(QStringLiteral("insert into lotes_prest (lote, tipo, valor, escopo, descricao, centro_custo, centro_custo_str)"
-                             " values (1, 'CREDITO-G', 16, 'G', 'SOBRA', '1.3', 'RECEITAS DE CARREGAMENTO')"));
+        rows_.Sql(QStringLiteral(
+            "insert into lotes_prest (lote, tipo, valor, escopo, descricao, centro_custo, centro_custo_str)"
+            " values (1, 'CREDITO-G', 15, 'G', 'SOBRA', '1.3', 'RECEITAS DE CARREGAMENTO')"));
+    rows_.Sql(
+        QStringLiteral("insert into lotes_prest (lote, tipo, valor, escopo, descricao, centro_custo, centro_custo_str)"
+                       " values (1, 'CREDITO-G', 16, 'G', 'SOBRA', '1.3', 'RECEITAS DE CARREGAMENTO')"));
     auto j = Abrir();
     TQTVAppDataSet& lista = *j->Grade2->DataSet();
     ASSERT_TRUE(lista.Locate(QStringLiteral("VALOR"), 15.0));
@@ -188,8 +192,9 @@ TEST_F(TesteJanelaLancamentos, ExcluirApagaAsDuasLinhasIguais) {
 }
 
 TEST_F(TesteJanelaLancamentos, ReciboEProtocoloNaPrevia) {
-    rows_.Sql(QStringLiteral("insert into lotes_prest (lote, tipo, valor, escopo, descricao, centro_custo, centro_custo_str)"
-                             " values (3, 'CREDITO-G', 1234.5, 'G', 'VENDA DE VASILHAME', '1.3', 'RECEITAS')"));
+    rows_.Sql(
+        QStringLiteral("insert into lotes_prest (lote, tipo, valor, escopo, descricao, centro_custo, centro_custo_str)"
+                       " values (3, 'CREDITO-G', 1234.5, 'G', 'VENDA DE VASILHAME', '1.3', 'RECEITAS')"));
     auto j = Abrir();
     QStringList textos;
     TSubstituirModal modal([&textos](QDialog& d) {
@@ -208,15 +213,17 @@ TEST_F(TesteJanelaLancamentos, ReciboEProtocoloNaPrevia) {
           QStringLiteral("Referente a: VENDA DE VASILHAME"), QStringLiteral("Ass: SYSDBA")})
         EXPECT_TRUE(recibo.contains(trecho)) << trecho.toStdString() << "\n" << recibo.toStdString();
     const QString protocolo = textos[1];
-    for (const char* trecho : {"Despesas Gerais", "Carregamento: 400 - JOÃO MOTORISTA", "1.234,50", "VENDA DE VASILHAME",
-                               "Total: 1.234,50 / Troco do Vale: -934,50", "Motorista", "Prestação de Contas"})
+    for (const char* trecho :
+         {"Despesas Gerais", "Carregamento: 400 - JOÃO MOTORISTA", "1.234,50", "VENDA DE VASILHAME",
+          "Total: 1.234,50 / Troco do Vale: -934,50", "Motorista", "Prestação de Contas"})
         EXPECT_TRUE(protocolo.contains(QString::fromUtf8(trecho))) << trecho << "\n" << protocolo.toStdString();
 }
 
 TEST_F(TesteJanelaLancamentos, ModelosTextosDoReciboEDoProtocolo) {
     EXPECT_EQ(ValorPorExtenso(1234.5), QStringLiteral("Mil, Duzentos e Trinta e Quatro Reais e Cinquenta Centavos"));
-    EXPECT_EQ(TextoImportancia(1234.5),
-              QStringLiteral("A importância de: 1.234,50 (Mil, Duzentos e Trinta e Quatro Reais e Cinquenta Centavos)"));
+    EXPECT_EQ(
+        TextoImportancia(1234.5),
+        QStringLiteral("A importância de: 1.234,50 (Mil, Duzentos e Trinta e Quatro Reais e Cinquenta Centavos)"));
     TRelatorio recibo;
     MontarRecibo(recibo, 1234.5, QStringLiteral("ACERTO [Page#] DO VALE"), QStringLiteral("MARIA"));
     const QString texto = recibo.Preparar().TextoDaPagina(0);
@@ -245,9 +252,9 @@ TEST_F(TesteJanelaLancamentos, ModelosTextosDoReciboEDoProtocolo) {
     TRelatorio protocolo;
     MontarProtocoloDespesas(protocolo, 500, QStringLiteral("JOÃO MOTORISTA"), TextoTroco(total, 500), prest);
     const QString pagina = protocolo.Preparar().TextoDaPagina(0);
-    for (const char* trecho : {"Despesas Gerais", "Carregamento: 500 - JOÃO MOTORISTA", "Lote", "Centro Custo", "DESPESA-G",
-                               "-80,00", "DIESEL", "2.1.01 - COMBUSTÍVEL", "Motorista", "Prestação de Contas",
-                               "Total: -80,00 / Troco do Vale: 580,00", "Página 1"})
+    for (const char* trecho : {"Despesas Gerais", "Carregamento: 500 - JOÃO MOTORISTA", "Lote", "Centro Custo",
+                               "DESPESA-G", "-80,00", "DIESEL", "2.1.01 - COMBUSTÍVEL", "Motorista",
+                               "Prestação de Contas", "Total: -80,00 / Troco do Vale: 580,00", "Página 1"})
         EXPECT_TRUE(pagina.contains(QString::fromUtf8(trecho))) << trecho << "\n" << pagina.toStdString();
 }
 

@@ -165,21 +165,49 @@ TEST_F(TesteLancamentosLogica, DistribuicaoPelosLotesComCDN) {
         double valor;
         QList<Linha> esperado;
     } casos[] = {
-        {"C over 4", "CREDITO-G", QStringLiteral("1.3 - RECEITAS"), 400, 0, 120,
+        {"C over 4",
+         "CREDITO-G",
+         QStringLiteral("1.3 - RECEITAS"),
+         400,
+         0,
+         120,
          {{1, 30, "X"}, {2, 30, "X"}, {3, 30, "X"}, {4, 30, "X"}}},
-        {"N over 4", "CTF", ctf, 400, 0, 120,
-         {{1, 30, "X"}, {1, -30, "EST:X"}, {2, 30, "X"}, {2, -30, "EST:X"}, {3, 30, "X"}, {3, -30, "EST:X"},
-          {4, 30, "X"}, {4, -30, "EST:X"}}},
+        {"N over 4",
+         "CTF",
+         ctf,
+         400,
+         0,
+         120,
+         {{1, 30, "X"},
+          {1, -30, "EST:X"},
+          {2, 30, "X"},
+          {2, -30, "EST:X"},
+          {3, 30, "X"},
+          {3, -30, "EST:X"},
+          {4, 30, "X"},
+          {4, -30, "EST:X"}}},
         {"D on one batch", "DESPESA-G", combustivel, 400, 2, 50, {{2, -50, "X"}}},
-        {"D over 3, unrounded", "DESPESA-G", combustivel, 300, 0, 100, {{5, -terco, "X"}, {6, -terco, "X"}, {7, -terco, "X"}}},
-        {"N over 3", "CTF", ctf, 300, 0, 90,
+        {"D over 3, unrounded",
+         "DESPESA-G",
+         combustivel,
+         300,
+         0,
+         100,
+         {{5, -terco, "X"}, {6, -terco, "X"}, {7, -terco, "X"}}},
+        {"N over 3",
+         "CTF",
+         ctf,
+         300,
+         0,
+         90,
          {{5, 30, "X"}, {5, -30, "EST:X"}, {6, 30, "X"}, {6, -30, "EST:X"}, {7, 30, "X"}, {7, -30, "EST:X"}}},
         {"N on one batch", "CTF", ctf, 300, 3, 90, {{7, 90, "X"}, {7, -90, "EST:X"}}},
     };
     for (const auto& caso : casos) {
         cmd_.Executar(QStringLiteral("delete from lotes_prest"));
-        const int escritas = GravarLancamentosGerais(c.Query(), Tipo(caso.tipo), Entrada(caso.centro, QStringLiteral("X"), caso.item, caso.valor),
-                                                     caso.carga == 400 ? itens4 : itens3, hoje_, [] { return QDate(2026, 12, 5); });
+        const int escritas = GravarLancamentosGerais(
+            c.Query(), Tipo(caso.tipo), Entrada(caso.centro, QStringLiteral("X"), caso.item, caso.valor),
+            caso.carga == 400 ? itens4 : itens3, hoje_, [] { return QDate(2026, 12, 5); });
         EXPECT_EQ(escritas, caso.esperado.size()) << caso.nome;
         EXPECT_EQ(Linhas(caso.carga), caso.esperado) << caso.nome;
     }
@@ -228,8 +256,9 @@ TEST_F(TesteLancamentosLogica, VencimentoImpossivelNaoGravaNadaEmLoteNenhum) {
     TComando c(sessao_.AIBQTV());
     TTipoLancamento tipo = Tipo("CTF");
     tipo.D2 = 31;
-    EXPECT_THROW(GravarLancamentosGerais(c.Query(), tipo, Entrada(QStringLiteral("2.4 - CARTÃO FROTA"), QStringLiteral("X"), 0, 90),
-                                         ItensDistribuicao(c.Query(), 400), QDate(2027, 2, 10), [] { return QDate(2027, 2, 15); }),
+    EXPECT_THROW(GravarLancamentosGerais(
+                     c.Query(), tipo, Entrada(QStringLiteral("2.4 - CARTÃO FROTA"), QStringLiteral("X"), 0, 90),
+                     ItensDistribuicao(c.Query(), 400), QDate(2027, 2, 10), [] { return QDate(2027, 2, 15); }),
                  EConvertError);
     EXPECT_TRUE(Linhas(400).isEmpty());
 }
@@ -242,16 +271,18 @@ TEST_F(TesteLancamentosLogica, CentroCustoGeralSoUmaFolha) {
         {QStringLiteral("2.1.01 - COMBUSTÍVEL"), true},
         {QStringLiteral("2.4 - CARTÃO FROTA"), true},
         {QStringLiteral("2.1 - DESPESAS DE VIAGEM"), false},  // has children
-        {QStringLiteral("1.1 - CONTAS A RECEBER"), false},   // "1.10" starts with it too
-        {QStringLiteral("2.1.01"), false},                   // no " - ": the empty code
+        {QStringLiteral("1.1 - CONTAS A RECEBER"), false},    // "1.10" starts with it too
+        {QStringLiteral("2.1.01"), false},                    // no " - ": the empty code
         {QStringLiteral("9.9 - NÃO EXISTE"), false},
     };
     for (const auto& c : casos) {
-        const TRecusa r = VerificarLancamentoGeral(Entrada(c.centro, QStringLiteral("X"), 0, 10), [this](const QString& codigo) {
-            return CentroCustoFinal(sessao_.DBSuporte(), codigo);
-        });
+        const TRecusa r = VerificarLancamentoGeral(
+            Entrada(c.centro, QStringLiteral("X"), 0, 10),
+            [this](const QString& codigo) { return CentroCustoFinal(sessao_.DBSuporte(), codigo); });
         EXPECT_EQ(r.Aceito(), c.aceito) << c.centro.toStdString();
-        if (!c.aceito) EXPECT_EQ(r.Mensagem, QStringLiteral("Centro de Custo selecionado inválido"));
+        if (!c.aceito) {
+            EXPECT_EQ(r.Mensagem, QStringLiteral("Centro de Custo selecionado inválido"));
+        }
     }
 }
 
@@ -281,8 +312,9 @@ TEST_F(TesteLancamentosLogica, ExclusaoApagaTodasAsLinhasIguais) {
     cmd_.Executar(QStringLiteral("delete from lotes_prest"));
     const QStringList itens = ItensDistribuicao(c.Query(), 400);
     for (int i = 0; i < 2; ++i)
-        GravarLancamentosGerais(c.Query(), Tipo("CTF"), Entrada(QStringLiteral("2.4 - CARTÃO FROTA"), QStringLiteral("X"), 1, 30),
-                                itens, hoje_, [] { return QDate(2026, 12, 5); });
+        GravarLancamentosGerais(c.Query(), Tipo("CTF"),
+                                Entrada(QStringLiteral("2.4 - CARTÃO FROTA"), QStringLiteral("X"), 1, 30), itens, hoje_,
+                                [] { return QDate(2026, 12, 5); });
     EXPECT_EQ(ExcluirLancamentoGeral(c.Query(), 1, QStringLiteral("CTF"), QStringLiteral("2.4 - CARTÃO FROTA"),
                                      QStringLiteral("X"), 30),
               2);
@@ -307,9 +339,11 @@ TEST_F(TesteLancamentosLogica, AntecipacaoNoLoteDeMaiorTotal) {
     EXPECT_EQ(lote, 2) << "the lowest number among the largest";
     const TTipoLancamento tipo = Tipo("ANTEC. DINHEIRO");
     TComando c(sessao_.AIBQTV());
-    GravarLancamentoAntecipado(c.Query(), tipo, lote, 250, hoje_, NomeDoCentroCusto(sessao_.DBSuporte(), tipo.RaizCentroCusto));
-    TVexoIBQuery& q = cmd_.Abrir(QStringLiteral("select lote, tipo, descricao, valor, escopo, doc_numero, centro_custo,"
-                                                " centro_custo_str, vencimento, agencia, nominal, pedido from lotes_prest"));
+    GravarLancamentoAntecipado(c.Query(), tipo, lote, 250, hoje_,
+                               NomeDoCentroCusto(sessao_.DBSuporte(), tipo.RaizCentroCusto));
+    TVexoIBQuery& q =
+        cmd_.Abrir(QStringLiteral("select lote, tipo, descricao, valor, escopo, doc_numero, centro_custo,"
+                                  " centro_custo_str, vencimento, agencia, nominal, pedido from lotes_prest"));
     ASSERT_EQ(q.RecordCount(), 1);
     EXPECT_EQ(q.FieldByName(QStringLiteral("LOTE")).AsInteger(), 2);
     EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("ANTECIPAÇÃO EM DINHEIRO"));
@@ -330,11 +364,13 @@ TEST_F(TesteLancamentosLogica, AjustesDivididosPeloBancoDeDados) {
     Lote(9, 500, 1, 40);
     TComando c(sessao_.AIBQTV());
     auto soma = [this](const char* coluna, int carga) {
-        return cmd_.Valor(QStringLiteral("select sum(%1) from lotes_mestre where carregamento = :x").arg(QLatin1String(coluna)),
-                          {carga});
+        return cmd_.Valor(
+            QStringLiteral("select sum(%1) from lotes_mestre where carregamento = :x").arg(QLatin1String(coluna)),
+            {carga});
     };
     auto porLote = [this](const char* coluna) {
-        return cmd_.Valor(QStringLiteral("select max(%1) from lotes_mestre where carregamento = 400").arg(QLatin1String(coluna)));
+        return cmd_.Valor(
+            QStringLiteral("select max(%1) from lotes_mestre where carregamento = 400").arg(QLatin1String(coluna)));
     };
     EXPECT_EQ(GravarValeViagem(c.Query(), 400, 300), 3);
     EXPECT_DOUBLE_EQ(porLote("vale_viagem"), 100);
@@ -358,7 +394,8 @@ TEST_F(TesteLancamentosLogica, AjustesDivididosPeloBancoDeDados) {
     rows_.Item(item);
     rows_.Sql(QStringLiteral("update pedidos_mestre set numero_nfe = 555 where pedido = 8001"));
     CarregarDuplicatasEmitidas(c.Query(), 400);
-    EXPECT_EQ(cmd_.Inteiro(QStringLiteral("select count(*) from lotes_prest where pedido = 8001 and tipo = 'BOLETO'")), 1);
+    EXPECT_EQ(cmd_.Inteiro(QStringLiteral("select count(*) from lotes_prest where pedido = 8001 and tipo = 'BOLETO'")),
+              1);
 }
 
 }  // namespace
