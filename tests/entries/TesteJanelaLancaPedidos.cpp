@@ -391,6 +391,44 @@ TEST_F(TesteJanelaLancaPedidos, ContadoresEPedidosDoCarregamento) {
     EXPECT_EQ(j->EAguarde->text(), QStringLiteral("MERCADO BOM PREÇO LTDA"));
 }
 
+TEST_F(TesteJanelaLancaPedidos, TecladoDaJanela) {
+    auto j = Abrir();
+    Buscar(*j, QStringLiteral("7001"));
+    ASSERT_EQ(j->Grade3->DataSet()->RecordCount(), 3);
+    // The clerk tabs back into the search: a new search starts from scratch.
+    j->EBusca->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(j->EBusca->text(), QString());
+    EXPECT_TRUE(j->Grade3->DataSet()->IsEmpty());
+    EXPECT_FALSE(j->Grade4->DataSet()->Active());
+    EXPECT_EQ(j->EAguarde->text(), QString());
+    EXPECT_EQ(j->LTotalPedido->text(), QStringLiteral("0,00"));
+
+    Buscar(*j, QStringLiteral("7002"));
+    ASSERT_TRUE(j->Grade3->DataSet()->Locate(QStringLiteral("PEDIDO;DESCRICAO"),
+                                             QVariantList{7002, QStringLiteral("JOSÉ DA SILVA")}));
+    EscolherTipo(*j, "DEPOSITO");
+    ASSERT_TRUE(j->CConta1->isEnabled());
+    j->EValor->SetValor(35);
+    j->EValor->setFocus();
+    TDialogosRoteiro usuario;
+    QTest::keyClick(j->EValor, Qt::Key_Return);
+    EXPECT_EQ(Foco(), j->CConta1) << "Enter in the amount goes to the account when it is asked for";
+    EXPECT_EQ(Linhas(), 0);
+    j->CConta1->setCurrentIndex(0);
+    emit j->CConta1->activated(0);
+    EXPECT_EQ(j->EAgencia->text(), QStringLiteral("1234-5"));
+    EXPECT_EQ(j->EBanco->text(), QStringLiteral("BANCO DO BRASIL"));
+    QTest::keyClick(j->CConta1, Qt::Key_Return);
+    EXPECT_TRUE(usuario.Textos().isEmpty()) << usuario.Textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        rows_.Comando().Texto(QStringLiteral("select conta || '/' || agencia || '/' || nome_banco from lotes_prest")),
+        QStringLiteral("45678-9/1234-5/BANCO DO BRASIL"));
+
+    // Esc closes the window.
+    QTest::keyClick(Foco(), Qt::Key_Escape);
+    EXPECT_FALSE(j->isVisible());
+}
+
 // The entries menu of the main window on the real load list.
 class TesteMenuLancamentos : public TesteJanelaLancaPedidos {
 protected:

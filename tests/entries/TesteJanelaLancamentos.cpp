@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidgetItem>
 
 #include <functional>
 
@@ -164,6 +165,28 @@ TEST_F(TesteJanelaLancamentos, DistribuicaoETrocoDoVale) {
         rows_.Comando().Texto(QStringLiteral("select centro_custo_str from lotes_prest where descricao = 'ALMOÇO'")),
         QStringLiteral("ALIMENTAÇÃO"));
     EXPECT_EQ(j->Grade2->DataSet()->RecordCount(), 13);
+}
+
+TEST_F(TesteJanelaLancamentos, ArvoreDeCentrosDoTipo) {
+    auto j = Abrir();
+    EscolherTipo(*j, "DESPESA-G");
+    QStringList nos;
+    for (QTreeWidgetItem* no : j->CCentroCustos->TodosOsNos()) nos << no->text(0);
+    EXPECT_EQ(nos, (QStringList{QStringLiteral("2.1 - DESPESAS DE VIAGEM"), QStringLiteral("2.1.01 - COMBUSTÍVEL"),
+                                QStringLiteral("2.1.02 - ALIMENTAÇÃO")}));
+    EXPECT_EQ(j->CCentroCustos->Texto(), QStringLiteral("2.1 - DESPESAS DE VIAGEM"));
+    // Leaving the tree puts back a text the tree knows.
+    j->CCentroCustos->setFocus();
+    j->CCentroCustos->SetTexto(QStringLiteral("2.1.01"));
+    j->EDescricao->setFocus();
+    EXPECT_EQ(j->CCentroCustos->Texto(), QStringLiteral("2.1 - DESPESAS DE VIAGEM"));
+    // A type that is no longer in the cache changes nothing.
+    j->CTipo->addItem(QStringLiteral("SUMIU"));
+    TDialogosRoteiro usuario;
+    EscolherTipo(*j, "SUMIU");
+    EXPECT_EQ(usuario.Textos(), QStringList{QStringLiteral("Tipo não encontrado")});
+    EXPECT_EQ(j->EDescricao->text(), QStringLiteral("DESPESAS DE VIAGEM"));
+    EXPECT_EQ(Foco(), j->CTipo);
 }
 
 TEST_F(TesteJanelaLancamentos, ExcluirApagaAsDuasLinhasIguais) {
