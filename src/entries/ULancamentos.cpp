@@ -174,6 +174,10 @@ void TFormLancamentos::CTipoClick() {
     const QString movimento = MovimentoBancario(sessao_);
     CConta1->setEnabled(!movimento.isEmpty() && ExigeConta(*tipo, movimento));
     PreencherCentrosCusto(sessao_.DBSuporte(), tipo->Descricao, *CCentroCustos);
+    // The shared fill sizes the drop-down like the selector and leaves it
+    // collapsed; this window's tree drops down large and open.
+    CCentroCustos->SetTamanhoLista(300, 400);
+    CCentroCustos->SetExpandirAoAbrir(true);
 }
 
 void TFormLancamentos::CConta1Click() {

@@ -175,6 +175,9 @@ TEST_F(TesteJanelaLancamentos, ArvoreDeCentrosDoTipo) {
     EXPECT_EQ(nos, (QStringList{QStringLiteral("2.1 - DESPESAS DE VIAGEM"), QStringLiteral("2.1.01 - COMBUSTÍVEL"),
                                 QStringLiteral("2.1.02 - ALIMENTAÇÃO")}));
     EXPECT_EQ(j->CCentroCustos->Texto(), QStringLiteral("2.1 - DESPESAS DE VIAGEM"));
+    EXPECT_TRUE(j->CCentroCustos->ExpandirAoAbrir());
+    EXPECT_EQ(j->CCentroCustos->LarguraLista(), 300);
+    EXPECT_EQ(j->CCentroCustos->AlturaLista(), 400);
     // Leaving the tree puts back a text the tree knows.
     j->CCentroCustos->setFocus();
     j->CCentroCustos->SetTexto(QStringLiteral("2.1.01"));
