@@ -9,6 +9,7 @@
 //   espelho, comissao-representante, comissao-supervisor: the fixed reports (Relatorios.h)
 //   finalizar N [--motivo TEXTO]
 //   relancar-comissoes [--status BAIXADO|PREST] (--de dd/mm/yyyy --ate dd/mm/yyyy | --carregamento N)
+//   tipos [--csv]     the entry types of the cache (TempData/seg09.data) and their rules
 //
 // Without --db the database is that of the centre named by --cd, or of the
 // default centre of the host's QTV.ini, as listed in TempData/seg07.data of
@@ -30,6 +31,7 @@
 #include "RelatorioTabela.h"
 #include "Relatorios.h"
 #include "Saida.h"
+#include "Tipos.h"
 #include "VexoIBQuery.h"
 
 #include <QGuiApplication>
@@ -286,6 +288,7 @@ void Uso(std::FILE* saida) {
                  "                      [--pdf ARQUIVO] [--xlsx ARQUIVO]\n"
                  "  finalizar N [--motivo TEXTO]\n"
                  "  relancar-comissoes [--status BAIXADO|PREST] (--de dd/mm/aaaa --ate dd/mm/aaaa | --carregamento N)\n"
+                 "  tipos [--csv]\n"
                  "  cache mostrar ARQUIVO [--csv] | cache definir ARQUIVO CHAVE CAMPO VALOR\n"
                  "Com --csv a saída padrão tem só a tabela; os totais vão para a saída de erro.\n"
                  "Sem --db: o banco do centro --cd (ou do padrão) na lista TempData/seg07.data\n"
@@ -337,6 +340,12 @@ int main(int argc, char** argv) {
         {QStringLiteral("comissao-supervisor"),
          [&centroEscolhido](Argumentos& a, Conexao& c) {
              return ComandoComissaoSupervisor(c.qry, a.Resto(), centroEscolhido);
+         }},
+        {QStringLiteral("tipos"),
+         [](Argumentos& a, Conexao&) {
+             const bool csv = a.Marca(QStringLiteral("--csv"));
+             a.ExigirFim();
+             return ListarTipos(csv);
          }},
     };
     try {

@@ -16,6 +16,9 @@
 #include "UMercadoria.h"
 #include "UPedidos.h"
 #include "UStatusPedido.h"
+#include "UAjustes.h"
+#include "ULancaPedidos.h"
+#include "ULancamentos.h"
 #include "Cache.h"
 #include "ComissoesFechamento.h"
 #include "UFinalizar.h"
@@ -179,6 +182,15 @@ void TFormPrincipal::LigarEventos() {
     connect(BtMotoristas, &QPushButton::clicked, this, Protegido([this] { BtMotoristasClick(); }));
     connect(BtCampos, &QPushButton::clicked, this, Protegido([this] { BtCamposClick(); }));
     connect(PopupMenu3, &QMenu::aboutToShow, this, Protegido([this] { PopupMenu3Popup(); }));
+    const std::pair<const char*, void (TFormPrincipal::*)()> lancamentos[] = {
+        {"Gerais1", &TFormPrincipal::Gerais1Click},
+        {"Pedidos1", &TFormPrincipal::Pedidos1Click},
+        {"AlterarValeViagem1", &TFormPrincipal::AlterarValeViagem1Click},
+        {"LitrosdeCombustveis1", &TFormPrincipal::LitrosdeCombustveis1Click},
+        {"Carregarduplicatasemitidas1", &TFormPrincipal::Carregarduplicatasemitidas1Click}};
+    for (const auto& [nome, handler] : lancamentos)
+        if (QAction* a = PopupMenu3->findChild<QAction*>(QLatin1String(nome)))
+            connect(a, &QAction::triggered, this, Protegido([this, h = handler] { (this->*h)(); }));
     const std::pair<const char*, void (TFormPrincipal::*)()> impressao[] = {
         {"Imprimir1", &TFormPrincipal::Imprimir1Click},
         {"EditarModelo1", &TFormPrincipal::EditarModelo1Click},
@@ -281,6 +293,26 @@ void TFormPrincipal::PopupMenu3Popup() {
     for (const char* nome : {"Gerais1", "Pedidos1", "LitrosdeCombustveis1", "AnteciparReceitas1",
                              "CancelarAntecipaodeReceitas1"})
         if (QAction* a = PopupMenu3->findChild<QAction*>(QLatin1String(nome))) a->setEnabled(aberto);
+}
+
+void TFormPrincipal::Gerais1Click() {
+    AbrirLancamentosGerais(sessao_, this);
+}
+
+void TFormPrincipal::Pedidos1Click() {
+    AbrirLancaPedidos(sessao_, this);
+}
+
+void TFormPrincipal::AlterarValeViagem1Click() {
+    AlterarValeViagem(sessao_);
+}
+
+void TFormPrincipal::LitrosdeCombustveis1Click() {
+    AlterarLitrosCombustiveis(sessao_);
+}
+
+void TFormPrincipal::Carregarduplicatasemitidas1Click() {
+    CarregarDuplicatas(sessao_);
 }
 
 void TFormPrincipal::PopupMenu4Popup() {

@@ -72,6 +72,12 @@ public:
     // The caption of BtFinalizar and the enabling of BtRestaurar.
     void AtualizarBotoes();
     void PopupMenu3Popup();
+    // The entries menu: the two entry windows and the load-level adjustments.
+    void Gerais1Click();
+    void Pedidos1Click();
+    void AlterarValeViagem1Click();
+    void LitrosdeCombustveis1Click();
+    void Carregarduplicatasemitidas1Click();
     void PopupMenu4Popup();
     void BtCamposClick();
     // The closing of the chosen load (or its view, for a closed one).

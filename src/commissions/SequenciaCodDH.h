@@ -1,8 +1,7 @@
 #pragma once
-// The run of document keys one posting step makes for its rows. GerarCodDH
-// reads the clock, and rows written within the same millisecond would share
-// a key; a step keeps its own instant instead and moves it one millisecond
-// before each key, so its keys never repeat however fast the rows go.
+// The run of document keys one posting step makes for its rows. Keys made
+// from the clock never repeat within the process (GerarCodDH); a run started
+// at a given instant (tests) moves it one millisecond before each key.
 
 #include <QDateTime>
 
@@ -10,11 +9,12 @@
 
 class TSequenciaCodDH {
 public:
-    TSequenciaCodDH() : momento_(QDateTime::currentDateTime()) {}
+    TSequenciaCodDH() = default;
     explicit TSequenciaCodDH(const QDateTime& inicio) : momento_(inicio) {}
 
     // The next 18-character key (GerarCodDHSequencial).
     QString Proxima() {
+        if (!momento_.isValid()) return GerarCodDH();
         momento_ = momento_.addMSecs(1);
         return GerarCodDH(momento_);
     }

@@ -1,5 +1,7 @@
 #include "Texto.h"
 
+#include <QMutex>
+
 #include <QLocale>
 
 #include <cmath>
@@ -75,5 +77,15 @@ QString GerarCodDH(const QDateTime& momento) {
 }
 
 QString GerarCodDH() {
-    return GerarCodDH(QDateTime::currentDateTime());
+    // Keys made within one millisecond would be one key, and a protocol's
+    // items, a commission's reversal or a cost row would then belong to
+    // another row. The process never hands out the same instant twice: a
+    // key asked for within the millisecond of the last one takes the next.
+    static QMutex guarda;
+    static QDateTime ultimo;
+    const QMutexLocker trava(&guarda);
+    QDateTime agora = QDateTime::currentDateTime();
+    if (ultimo.isValid() && agora <= ultimo) agora = ultimo.addMSecs(1);
+    ultimo = agora;
+    return GerarCodDH(agora);
 }

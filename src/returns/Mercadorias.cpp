@@ -1,5 +1,7 @@
 #include "Mercadorias.h"
 
+#include "ItensLote.h"
+
 #include "Cache.h"
 #include "Comando.h"
 #include "EstruturaTabela.h"
@@ -12,21 +14,9 @@ using namespace devolucoes;
 
 QStringList ItensLotes(TVexoIBDatabase& db, int carregamento) {
     TComando c(db);
-    TVexoIBQuery& q = c.Abrir(QStringLiteral("select lotes_mestre.numero, vendedores.nome from lotes_mestre, vendedores"
-                                             " where (lotes_mestre.cod_vendedor = vendedores.codigo)"
-                                             " and (carregamento = :xcarregamento)"),
-                              {carregamento});
-    QStringList itens;
-    for (q.First(); !q.Eof(); q.Next())
-        itens << CompletarTexto(QLatin1Char('0'), QStringLiteral("A"), q.FieldByName(QStringLiteral("NUMERO")).AsString(), 6) +
-                     QLatin1Char('|') +
-                     CompletarTexto(QLatin1Char(' '), QStringLiteral("D"), q.FieldByName(QStringLiteral("NOME")).AsString(), 30);
+    QStringList itens = ItensDosLotes(c.Query(), carregamento);
     itens.sort();
     return itens;
-}
-
-int LoteDoItem(const QString& item) {
-    return (QLatin1Char('0') + item.left(6)).toInt();
 }
 
 void DefinirCamposMercadorias(TQTVAppDataSet& tabela) {

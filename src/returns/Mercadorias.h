@@ -4,6 +4,7 @@
 // the addition of a row from the input fields, and "Aplicar", which replaces
 // the batch's lines as a whole.
 
+#include "ItensLote.h"
 #include "QTVAppDataSet.h"
 
 #include <QString>
@@ -16,8 +17,6 @@ class TVexoIBDatabase;
 // digits, "|", the representative's name padded with blanks to 30; sorted,
 // so in batch order.
 QStringList ItensLotes(TVexoIBDatabase& db, int carregamento);
-// The batch of a chooser item: its first 6 characters as a number.
-int LoteDoItem(const QString& item);
 
 // CS_Mercadorias: Cod_Cliente, Descricao, Quantidade, Valor_Unitario and the
 // calculated Total.

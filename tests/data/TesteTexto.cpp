@@ -148,6 +148,20 @@ TEST(GerarCodDH, AgoraTemDezoitoDigitosDoRelogioLocal) {
     EXPECT_EQ(chave.right(1), GerarCodDH(lida).right(1));
 }
 
+// Keys asked for faster than the clock ticks are still all different and in
+// order: two rows written within one millisecond never share a key. (A
+// burst runs ahead of the clock by a millisecond a key, so this case comes
+// after the one that reads the clock.)
+TEST(GerarCodDH, ChavesSeguidasNuncaSeRepetem) {
+    QStringList chaves;
+    for (int i = 0; i < 2000; ++i) chaves << GerarCodDH();
+    QStringList ordenadas = chaves;
+    ordenadas.removeDuplicates();
+    EXPECT_EQ(ordenadas.size(), chaves.size());
+    for (int i = 1; i < chaves.size(); ++i)
+        ASSERT_LT(chaves[i - 1].left(17), chaves[i].left(17)) << "key " << i;
+}
+
 TEST(ValorPorExtenso, TabelaDeValores) {
     struct Caso {
         double valor;

@@ -1,0 +1,29 @@
+#pragma once
+// What the two entry windows share on screen: upper-case fields, the
+// account choice and its two read-only fields, moving the focus where a
+// refused add says.
+
+#include "ModeloGrade.h"
+
+#include <QString>
+
+#include <initializer_list>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+class TQTVAppDataSet;
+struct TRecusa;
+
+// The field keeps its text in upper case as it is typed.
+void ManterMaiusculas(QLineEdit* campo);
+// Every CONTA of the bank-account table, nothing chosen.
+void PreencherContas(QComboBox& contas, TQTVAppDataSet* tabela);
+// The chosen account's agency and bank, from the first row with that CONTA.
+void MostrarConta(const QComboBox& contas, TQTVAppDataSet* tabela, QLineEdit& agencia, QLineEdit& banco);
+// The notice of a refused add, then the focus on the control it names.
+void MostrarRecusa(QWidget& janela, const TRecusa& recusa);
+// The movement code of the general settings that marks bank movements.
+QString MovimentoBancario(const class TSessao& sessao);
+// The grid columns of these fields, in order, each as wide as its field.
+QVector<TColunaGrade> ColunasGrade(std::initializer_list<const char*> campos);
