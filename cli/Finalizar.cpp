@@ -10,6 +10,7 @@
 #include "ComissoesFechamento.h"
 #include "Finalizacao.h"
 #include "Formatacao.h"
+#include "Restauracao.h"
 #include "Progresso.h"
 #include "Saida.h"
 #include "Sessao.h"
@@ -195,5 +196,47 @@ int ComandoRelancarComissoes(const QStringList& argumentos, TVexoIBDatabase& ban
     const int escritas = RelancarComissoes(banco, cargas, &progresso);
     Linha(
         QStringLiteral("Concluído: %1 carregamento(s), %2 comissão(ões) lançada(s)").arg(cargas.size()).arg(escritas));
+    return 0;
+}
+
+int ComandoRestaurar(const QStringList& argumentos, TVexoIBDatabase& banco, const QString& centro) {
+    QStringList args = argumentos;
+    QString motivo;
+    const int i = args.indexOf(QStringLiteral("--motivo"));
+    if (i >= 0) {
+        if (i + 1 >= args.size()) throw EUsoFinalizar{QStringLiteral("falta o valor de --motivo")};
+        motivo = args.at(i + 1);
+        args.remove(i, 2);
+    }
+    if (args.size() != 1)
+        throw EUsoFinalizar{args.isEmpty() ? QStringLiteral("informe o número do carregamento")
+                                           : QStringLiteral("argumento desconhecido: %1").arg(args.last())};
+    if (motivo.isNull()) throw EUsoFinalizar{QStringLiteral("informe o motivo da restauração: --motivo TEXTO")};
+    const int numero = NumeroCarga(args.first());
+
+    TSessao sessao;
+    sessao.ConectarHost(banco.DatabaseName, banco.Param(QStringLiteral("user_name")),
+                        banco.Param(QStringLiteral("password")));
+    sessao.DefinirCentro(centro);
+
+    // The load as the list of closed loads shows it: its closing date and
+    // driver.
+    TComando c(sessao.AIBQTV());
+    TVexoIBQuery& q = c.Abrir(QStringLiteral("select first 1 data_fechamento, motorista from lotes_mestre"
+                                             " where carregamento = :xcarga and status = 'BAIXADO'"
+                                             " order by numero"),
+                              {numero});
+    if (q.IsEmpty()) return Recusar(QStringLiteral("carregamento %1 não encontrado entre os finalizados").arg(numero));
+    TCargaRestaurar carga;
+    carga.carregamento = numero;
+    carga.dataFechamento = q.Fields(0).AsDate();
+    carga.motorista = q.Fields(1).AsString();
+
+    const TVerificacaoRestauracao v = VerificarRestauracao(sessao, carga);
+    if (!v.permitida) return Recusar(v.mensagem);
+    if (!MotivoValido(motivo)) return Recusar(QString::fromUtf8(TEXTO_MOTIVO_INVALIDO));
+    TProgressoTerminal progresso;
+    RestaurarCarregamento(sessao, carga, v.dias, motivo, &progresso);
+    std::printf("%s\n", MensagemRestaurado().toUtf8().constData());
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// prestacao finalizar / relancar-comissoes: closing a load and re-posting
-// commissions without the windows, through the same logic.
+// prestacao finalizar / relancar-comissoes / restaurar: closing a load,
+// re-posting commissions and restoring a closed load without the windows,
+// through the same logic.
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,9 @@ constexpr int SAIDA_RECUSA = 3;
 // EUsoFinalizar.
 int ComandoFinalizar(const QStringList& args, TVexoIBDatabase& banco, const QString& centro);
 int ComandoRelancarComissoes(const QStringList& args, TVexoIBDatabase& banco);
+// prestacao restaurar N --motivo TEXTO: the restoration's checks (a refusal
+// exits with SAIDA_RECUSA) and changes.
+int ComandoRestaurar(const QStringList& args, TVexoIBDatabase& banco, const QString& centro);
 
 struct EUsoFinalizar {
     QString mensagem;

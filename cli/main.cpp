@@ -9,6 +9,7 @@
 //   espelho, comissao-representante, comissao-supervisor: the fixed reports (Relatorios.h)
 //   finalizar N [--motivo TEXTO]
 //   relancar-comissoes [--status BAIXADO|PREST] (--de dd/mm/yyyy --ate dd/mm/yyyy | --carregamento N)
+//   restaurar N --motivo TEXTO
 //   tipos [--csv]     the entry types of the cache (TempData/seg09.data) and their rules
 //
 // Without --db the database is that of the centre named by --cd, or of the
@@ -288,6 +289,7 @@ void Uso(std::FILE* saida) {
                  "                      [--pdf ARQUIVO] [--xlsx ARQUIVO]\n"
                  "  finalizar N [--motivo TEXTO]\n"
                  "  relancar-comissoes [--status BAIXADO|PREST] (--de dd/mm/aaaa --ate dd/mm/aaaa | --carregamento N)\n"
+                 "  restaurar N --motivo TEXTO\n"
                  "  tipos [--csv]\n"
                  "  cache mostrar ARQUIVO [--csv] | cache definir ARQUIVO CHAVE CAMPO VALOR\n"
                  "Com --csv a saída padrão tem só a tabela; os totais vão para a saída de erro.\n"
@@ -325,6 +327,8 @@ int main(int argc, char** argv) {
     const std::map<QString, std::function<int(Argumentos&, Conexao&)>> comandos = {
         {QStringLiteral("finalizar"),
          [&centroEscolhido](Argumentos& a, Conexao& c) { return ComandoFinalizar(a.Resto(), c.db, centroEscolhido); }},
+        {QStringLiteral("restaurar"),
+         [&centroEscolhido](Argumentos& a, Conexao& c) { return ComandoRestaurar(a.Resto(), c.db, centroEscolhido); }},
         {QStringLiteral("relancar-comissoes"),
          [](Argumentos& a, Conexao& c) { return ComandoRelancarComissoes(a.Resto(), c.db); }},
         {QStringLiteral("carregamentos"), Carregamentos}, {QStringLiteral("saldos"), Saldos},

@@ -10,6 +10,7 @@
 #include "Relatorio.h"
 #include "Dialogos.h"
 #include "ProgressoBarra.h"
+#include "Restaurar.h"
 #include "RotulosColunas.h"
 #include "UMotoristas.h"
 #include "Devolucoes.h"
@@ -209,6 +210,7 @@ void TFormPrincipal::LigarEventos() {
         if (QAction* a = PopupMenu3->findChild<QAction*>(QLatin1String(nome)))
             connect(a, &QAction::triggered, this, Protegido([this, h = handler] { (this->*h)(); }));
     connect(BtFinalizar, &QPushButton::clicked, this, Protegido([this] { BtFinalizarClick(); }));
+    connect(BtRestaurar, &QPushButton::clicked, this, Protegido([this] { BtRestaurarClick(); }));
     if (QAction* a = PopupMenu4->findChild<QAction*>(QStringLiteral("RelanarComisses1")))
         connect(a, &QAction::triggered, this, Protegido([this] { RelanarComisses1Click(); }));
     connect(CStatus, &QComboBox::currentIndexChanged, this, Protegido([this](int) { AtualizarBotoes(); }));
@@ -340,6 +342,10 @@ void TFormPrincipal::AbriraPartirdeModelo1Click() {
 
 void TFormPrincipal::BtFinalizarClick() {
     AbrirFinalizacao(sessao_, BtFinalizar->text() == QLatin1String("Visualizar"), this);
+}
+
+void TFormPrincipal::BtRestaurarClick() {
+    RestaurarPelaJanela(sessao_, progresso_.get(), this);
 }
 
 void TFormPrincipal::RelanarComisses1Click() {

@@ -82,6 +82,9 @@ public:
     void BtCamposClick();
     // The closing of the chosen load (or its view, for a closed one).
     void BtFinalizarClick();
+    // Reopens the closed load chosen in the list (its checks, confirmation
+    // and motive first).
+    void BtRestaurarClick();
     // "Relançar Comissões": the missing commissions of every load listed.
     void RelanarComisses1Click();
     // The last three items of the print menu: the load list as shown.

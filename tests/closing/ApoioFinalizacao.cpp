@@ -26,8 +26,9 @@ void TesteFinalizacaoBase::SetUp() {
         t.AddField(QStringLiteral("DB"), TFieldType::ftString, 255);
         t.AddField(QStringLiteral("PREST_LIMITE_NEGATIVO"), TFieldType::ftFloat);
         t.AddField(QStringLiteral("PREST_LIMITE_POSITIVO"), TFieldType::ftFloat);
+        t.AddField(QStringLiteral("PREST_RESTAURAR"), TFieldType::ftString, 3);
         t.CreateDataSet();
-        t.AppendRecord({QStringLiteral("CD TESTE"), CaminhoHost(), -100.0, 100.0});
+        t.AppendRecord({QStringLiteral("CD TESTE"), CaminhoHost(), -100.0, 100.0, QStringLiteral("SIM")});
         t.SaveToFile(ArquivoCache(QStringLiteral("seg07.data")));
     }
     EscreverConfiguracoes();
@@ -63,6 +64,7 @@ void TesteFinalizacaoBase::EscreverConfiguracoes(const std::map<QString, QVarian
         {QStringLiteral("CC_RECEBER_PROMISSORIAS"), QStringLiteral("1.1.04")},
         {QStringLiteral("CC_RECEBER_CARTOES"), QStringLiteral("1.1.05")},
         {QStringLiteral("TIPO_PREST_VALE_VENDEDOR"), QStringLiteral("VALE VENDEDOR")},
+        {QStringLiteral("DIAS_RESTAURACAO_PREST"), QStringLiteral("5")},
     };
     for (const auto& [nome, valor] : mudancas) valores[nome] = valor;
     TQTVAppDataSet t;

@@ -124,4 +124,40 @@ TEST_F(TesteCliFinalizar, FinalizaComMotivoEMostraOResumo) {
               QStringList{QStringLiteral("5 | 10.00 | ") + hoje});
 }
 
+// prestacao restaurar: the same checks as the window (a motive is
+// required and must say something) and the same changes.
+TEST_F(TesteCliFinalizar, RestauraComMotivo) {
+    QSettings(ArquivoConfiguracao(), QSettings::IniFormat).setValue(QStringLiteral("DBSuporte"), CaminhoSuporte());
+    Carga(10, 100);
+    ASSERT_EQ(Rodar({QStringLiteral("finalizar"), QStringLiteral("10")}).codigo, 0);
+    struct Caso {
+        QStringList args;
+        int codigo;
+        const char* erro;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("restaurar"), QStringLiteral("10")}, 2, "informe o motivo da restauração"},
+        {{QStringLiteral("restaurar"), QStringLiteral("77"), QStringLiteral("--motivo"), QStringLiteral("VALE EM DOBRO")},
+         3,
+         "carregamento 77 não encontrado entre os finalizados"},
+        {{QStringLiteral("restaurar"), QStringLiteral("10"), QStringLiteral("--motivo"), QStringLiteral("  curto  ")},
+         3,
+         "Motivo inválido."},
+    };
+    for (const Caso& c : casos) {
+        const TSaida r = Rodar(c.args);
+        EXPECT_EQ(r.codigo, c.codigo) << c.args.join(QLatin1Char(' ')).toStdString() << " " << r.erro.toStdString();
+        EXPECT_TRUE(r.erro.contains(QString::fromUtf8(c.erro))) << r.erro.toStdString();
+    }
+    EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from lotes_mestre where status = 'BAIXADO'")), 1);
+
+    const TSaida r = Rodar({QStringLiteral("restaurar"), QStringLiteral("10"), QStringLiteral("--motivo"),
+                            QStringLiteral("VALE LANÇADO EM DOBRO")});
+    ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
+    EXPECT_TRUE(r.saida.startsWith(QStringLiteral("Carregamento restaurado com sucesso."))) << r.saida.toStdString();
+    EXPECT_EQ(Linhas(QStringLiteral("select status, restauracoes from lotes_mestre")),
+              QStringList{QStringLiteral("PREST | 1")});
+    EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from caixaempresarial where prest = 10")), 0);
+}
+
 }  // namespace

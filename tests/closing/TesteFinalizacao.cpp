@@ -11,6 +11,7 @@
 #include "Esquema.h"
 #include "GatewayQtv.h"
 #include "MemoRtf.h"
+#include "Restauracao.h"
 #include "MemoServidorWeb.h"
 #include "VexoIBQuery.h"
 
@@ -41,30 +42,14 @@ protected:
         }
     }
 
-    // What a restoration removes of a load closed today (the deletions of
-    // "Restaurar", with no day gone since the closing).
+    // The restoration of a load closed today, as "Restaurar" runs it once
+    // its checks passed.
     void Restaurar(int carga, const QString& motorista) {
-        rows_->Sql(QStringLiteral("delete from caixaempresarial where data >= "
-                                  "current_date and prest = :x"),
-                   {carga});
-        rows_->Sql(QStringLiteral("delete from contas_receber where baixado = "
-                                  "'NÃO' and data_emissao >= current_date"
-                                  " and prest = :x"),
-                   {carga});
-        rows_->Sql(QStringLiteral("delete from comissao where lote = :x and motorista = :m"), {carga, motorista});
-        for (const QString& p : Linhas(QStringLiteral("select lp.pedido from lotes_pedidos lp join lotes_mestre lm"
-                                                      " on lm.numero = lp.num_lote where lm.carregamento = :x"),
-                                       {carga})) {
-            rows_->Sql(QStringLiteral("delete from custo where (pedido = :p or "
-                                      "pedido = 0) and prest = :x"),
-                       {p.toInt(), carga});
-            rows_->Sql(QStringLiteral("update pedidos_mestre set baixado = 'NÃO' where pedido = :p"), {p.toInt()});
-        }
-        rows_->Sql(QStringLiteral("update lotes_mestre set status = 'PREST', "
-                                  "fechado = 'NÃO', data_fechamento = null,"
-                                  " restauracoes = coalesce(restauracoes, 0) + 1 "
-                                  "where carregamento = :x"),
-                   {carga});
+        TCargaRestaurar c;
+        c.carregamento = carga;
+        c.dataFechamento = QDate::currentDate();
+        c.motorista = motorista;
+        RestaurarCarregamento(sessao_, c, 0, QStringLiteral("FECHADO ANTES DA HORA"));
     }
 };
 
@@ -605,6 +590,39 @@ TEST_F(TesteFinalizacao, EtapaQueFalhaDizSeuNomeEARestauracaoDesfaz) {
     Restaurar(80, QStringLiteral("JOÃO DA SILVA SAURO"));
     for (const char* tabela : {"caixaempresarial", "contas_receber", "custo", "comissao"})
         EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from %1").arg(QLatin1String(tabela))), 0) << tabela;
+}
+
+// A load closed and then restored: every ledger holds again exactly what it
+// held before the closing (an anticipation booked earlier stays), the orders
+// are open again and the batches count the restoration.
+TEST_F(TesteFinalizacao, FecharERestaurarDevolveOsLivrosAoQueEram) {
+    Lote(1, 10, 5);
+    Lote(2, 10, 5);
+    PedidoSimples(101, 1, 5, 1, 1, 1, 10);
+    PedidoSimples(102, 2, 5, 2, 2, 2, 20);
+    Lancamento(1, 101, QStringLiteral("DINHEIRO"), 100, QStringLiteral("CAIXA"), QString(), QStringLiteral("111"));
+    Lancamento(2, 0, QStringLiteral("DESPESA-G"), 15, QStringLiteral("CAIXA"));
+    rows_->Sql(QStringLiteral("insert into caixaempresarial (data, prest, descricao, valor, origem)"
+                              " values (current_date - 3, 10, 'ANTECIPACAO-1', 50, 'DNPREST')"));
+    const QStringList livros = {
+        QStringLiteral("select deb_cre, valor, descricao, data from caixaempresarial where prest = 10 order by 1, 2, 3"),
+        QStringLiteral("select documento, valor from contas_receber where prest = 10 order by 1, 2"),
+        QStringLiteral("select codigo_vendedor, valor from comissao order by 1, 2"),
+        QStringLiteral("select pedido, quant, valor_bruto from custo order by 1, 2")};
+    QList<QStringList> antes;
+    for (const QString& sql : livros) antes << Linhas(sql);
+
+    ASSERT_EQ(Fechar(10).Fim, TFimFinalizacao::Finalizado);
+    EXPECT_GT(Inteiro(QStringLiteral("select count(*) from caixaempresarial where prest = 10")), 1);
+    EXPECT_GT(Inteiro(QStringLiteral("select count(*) from custo")), 0);
+
+    Restaurar(10, QStringLiteral("JOÃO DA SILVA SAURO"));
+    for (int i = 0; i < livros.size(); ++i) EXPECT_EQ(Linhas(livros[i]), antes[i]) << livros[i].toStdString();
+    EXPECT_EQ(Linhas(QStringLiteral("select pedido, baixado from pedidos_mestre order by 1")),
+              (QStringList{QStringLiteral("101 | NÃO"), QStringLiteral("102 | NÃO")}));
+    EXPECT_EQ(Linhas(QStringLiteral("select distinct status, fechado, restauracoes,"
+                                    " cast(motivo_erro as varchar(100)) from lotes_mestre")),
+              QStringList{QStringLiteral("PREST | NÃO | 1 | FECHADO ANTES DA HORA")});
 }
 
 TEST_F(TesteFinalizacao, SegundaJanelaDaMesmaCargaNaoLancaDeNovo) {

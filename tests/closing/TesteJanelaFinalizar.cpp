@@ -16,6 +16,7 @@
 #include "EditData.h"
 #include "GradeDados.h"
 #include "UFinalizar.h"
+#include "Restauracao.h"
 #include "UMotivoPrest.h"
 #include "UPrest.h"
 #include "UResumo.h"
@@ -248,6 +249,52 @@ TEST_F(TesteJanelaFinalizar, RelancarComissoesDoMenu) {
     EXPECT_EQ(usuario.Textos(), QStringList{QStringLiteral("Concluído")});
     EXPECT_EQ(Linhas(QStringLiteral("select codigo_vendedor, valor, historico from comissao")),
               QStringList{QStringLiteral("5 | 10.00 | PRESTAÇÃO DE CONTAS")});
+}
+
+// "Restaurar" on a closed load of the list: the confirmation, the motive
+// window, the message with its line breaks, and the list searched again; a
+// refusal changes nothing.
+TEST_F(TesteJanelaFinalizar, RestauraPelaJanelaComMotivo) {
+    Carga(10, 100, 100);
+    ASSERT_EQ(Fechar(10).Fim, TFimFinalizacao::Finalizado);
+    auto restaurar = [this] {
+        Consultar(QStringLiteral("BAIXADO"));
+        QPushButton* bt = principal_->findChild<QPushButton*>(QStringLiteral("BtRestaurar"));
+        ASSERT_TRUE(bt->isEnabled());
+        bt->click();
+    };
+
+    {
+        EscreverConfiguracoes({{QStringLiteral("DIAS_RESTAURACAO_PREST"), QVariant()}});
+        TDialogosRoteiro usuario;
+        restaurar();
+        ASSERT_EQ(usuario.Textos().size(), 1);
+        EXPECT_TRUE(usuario.Textos().first().contains(QStringLiteral("dias_restauracao_prest")));
+        EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from lotes_mestre where status = 'BAIXADO'")), 1);
+    }
+
+    EscreverConfiguracoes();
+    TDialogosRoteiro usuario;
+    usuario.Responder(true);  // "Deseja realmente restaurar esse Carregamento?"
+    QStringList janelas;
+    TSubstituirModal modal([&](QDialog& d) {
+        janelas << d.objectName();
+        auto* m = qobject_cast<TFormMotivoPrest*>(&d);
+        if (!m) return int(QDialog::Rejected);
+        EXPECT_EQ(m->windowTitle(), QStringLiteral("Motivo"));
+        m->MMotivo->setPlainText(QStringLiteral("VALE LANÇADO EM DOBRO"));
+        m->BtOK->click();
+        return m->result();
+    });
+    restaurar();
+    EXPECT_EQ(janelas, QStringList{QStringLiteral("FormMotivoPrest")});
+    EXPECT_EQ(usuario.Textos(), (QStringList{QStringLiteral("Deseja realmente restaurar esse Carregamento?"),
+                                             MensagemRestaurado()}));
+    EXPECT_TRUE(MensagemRestaurado().contains(QLatin1Char('\n')));
+    EXPECT_EQ(Linhas(QStringLiteral("select status, restauracoes, cast(motivo_erro as varchar(100)) from lotes_mestre")),
+              QStringList{QStringLiteral("PREST | 1 | VALE LANÇADO EM DOBRO")});
+    EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from caixaempresarial where prest = 10")), 0);
+    EXPECT_TRUE(principal_->Carregamentos().IsEmpty()) << "the list of closed loads was searched again";
 }
 
 }  // namespace
