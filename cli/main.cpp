@@ -139,6 +139,11 @@ int Carregamentos(Argumentos& a, Conexao& c) {
     if (f.status != QLatin1String("PREST") && f.status != QLatin1String("BAIXADO"))
         throw EUso{QStringLiteral("status desconhecido: %1 (PREST ou BAIXADO)").arg(f.status)};
     f.motoristas = a.Valor(QStringLiteral("--motoristas"));
+    for (const QString& nome : f.motoristas.split(QLatin1Char(';')))
+        if (nome.size() > TAMANHO_NOME_MOTORISTA)
+            throw EUso{QStringLiteral("--motoristas: nome longo demais (%1 caracteres; no máximo %2)")
+                           .arg(nome.size())
+                           .arg(TAMANHO_NOME_MOTORISTA)};
     const QString numero = a.Valor(QStringLiteral("--carregamento"));
     const QString de = a.Valor(QStringLiteral("--de"));
     const QString ate = a.Valor(QStringLiteral("--ate"));
@@ -310,9 +315,14 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QStringList args = app.arguments();
     args.removeFirst();
-    if (args.isEmpty() || args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        Uso(args.isEmpty() ? stderr : stdout);
-        return args.isEmpty() ? 2 : 0;
+    // Wrong use is one line on standard error; the usage is --help's.
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "prestacao: falta o comando (prestacao --help lista os comandos)\n");
+        return 2;
+    }
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        Uso(stdout);
+        return 0;
     }
     QString centroEscolhido;  // the centre the reports' subtitles name
     // The work runs without an event loop: a signal is handled on a thread

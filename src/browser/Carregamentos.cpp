@@ -75,8 +75,17 @@ QString CondicaoCarregamentos(const TFiltroCarregamentos& f, const QString& a) {
         QStringList nomes;
         SepararTexto(f.motoristas, QStringLiteral(";"), nomes);
         QStringList condicoes;
-        for (const QString& nome : nomes)
+        for (const QString& nome : nomes) {
+            // A name longer than the column can match no driver, and a very
+            // long one is more than a literal may hold: say so plainly.
+            if (nome.size() > TAMANHO_NOME_MOTORISTA)
+                throw EConvertError(QStringLiteral("Nome de motorista longo demais para a busca (%1 caracteres; no "
+                                                   "máximo %2): \"%3...\"")
+                                        .arg(nome.size())
+                                        .arg(TAMANHO_NOME_MOTORISTA)
+                                        .arg(nome.left(20)));
             condicoes << QStringLiteral("(%1.motorista = ").arg(a) + TextoSQL(nome) + QLatin1Char(')');
+        }
         motoristas = QStringLiteral(" and (") + condicoes.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
 

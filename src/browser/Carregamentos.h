@@ -58,6 +58,10 @@ struct TSqlCarregamentos {
 };
 TSqlCarregamentos SqlCarregamentos(const TFiltroCarregamentos& filtro);
 
+// The size of lotes_mestre.motorista: a driver's name in the filter is at
+// most this long.
+constexpr int TAMANHO_NOME_MOTORISTA = 50;
+
 // The search by load number looks back this many days from the server date.
 constexpr int DIAS_BUSCA_POR_NUMERO = 2000;
 

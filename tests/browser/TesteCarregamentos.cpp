@@ -2,8 +2,10 @@
 // databases made for each case.
 
 #include "Carregamentos.h"
+#include "Comando.h"
 #include "Construtores.h"
 #include "DialogosRoteiro.h"
+#include "Erros.h"
 #include "Eventos.h"
 #include "FixtureBanco.h"
 #include "HostDeTeste.h"
@@ -160,6 +162,21 @@ TEST_F(TesteCarregamentos, FiltroDeMotoristas) {
         W<QPushButton>("BtMotoristas")->setToolTip(c.dica);
         Consultar();
         EXPECT_EQ(Cargas(), c.esperado) << c.dica.toStdString();
+    }
+    // A name no driver's column could hold is refused in the module's words
+    // before any statement runs.
+    TFiltroCarregamentos f;
+    f.motoristas = QStringLiteral("ANA;") + QString(70000, QLatin1Char('X'));
+    f.de = f.ate = hoje_;
+    TQTVAppDataSet lista;
+    DefinirCamposCarregamentos(lista);
+    lista.CreateDataSet();
+    TComando c(sessao_.AIBQTV());
+    try {
+        ConsultarCarregamentos(c.Query(), f, lista);
+        ADD_FAILURE() << "accepted";
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.Mensagem().startsWith(QStringLiteral("Nome de motorista longo demais"))) << e.what();
     }
 }
 

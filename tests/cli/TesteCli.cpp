@@ -69,6 +69,9 @@ TEST_F(TesteCli, EntradaRuimSaiComCodigoDoisEUmaLinha) {
         {{"carregamentos", "--status", "PREST", "--de", "02/12/2026", "--ate", "01/12/2026"}, "período invertido"},
         {{"cache", "voar"}, "ação desconhecida"},
         {{"cache", "mostrar", "../QTV.ini"}, "inválido"},
+        {{"carregamentos", "--status", "PREST", "--de", "01/12/2026", "--ate", "31/12/2026", "--motoristas",
+          QStringLiteral("ANA;") + QString(70000, QLatin1Char('B'))},
+         "nome longo demais"},
     };
     for (const Caso& c : casos) {
         const Resultado r = Rodar(Base() + c.args);
@@ -77,6 +80,13 @@ TEST_F(TesteCli, EntradaRuimSaiComCodigoDoisEUmaLinha) {
         EXPECT_EQ(r.erro.count(QLatin1Char('\n')), 1) << "one line: " << r.erro.toStdString();
         EXPECT_TRUE(r.saida.isEmpty());
     }
+}
+
+TEST_F(TesteCli, SemComandoUmaLinha) {
+    const Resultado r = Rodar({});
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_EQ(r.erro, QStringLiteral("prestacao: falta o comando (prestacao --help lista os comandos)\n"));
+    EXPECT_TRUE(r.saida.isEmpty());
 }
 
 TEST_F(TesteCli, ErroDoBancoSaiComCodigoUm) {
