@@ -11,8 +11,10 @@ export QTV_HOST_DIR="$dir/demo" QTV_PASSWORD=masterkey QT_QPA_PLATFORM=offscreen
 falhar() { echo "$*" >&2; exit 1; }
 
 # The module holds the centre's database open while it runs (embedded
-# Firebird opens the file in this process).
-aberto() { ls -l "/proc/$1/fd" 2>/dev/null | grep -q 'cd_matriz.fdb'; }
+# Firebird opens the file in this process). No pipe into grep -q here: with
+# pipefail, grep leaving early kills ls with SIGPIPE and the check fails at
+# random.
+aberto() { [ -n "$(find "/proc/$1/fd" -lname '*cd_matriz.fdb' 2>/dev/null)" ]; }
 
 for sinal in TERM INT; do
   "$host_bin" --open >"$dir/saida-$sinal.txt" 2>"$dir/erro-$sinal.txt" &

@@ -31,7 +31,10 @@ if "$fonte/scripts/servidor" --porta "$porta" 2>"$dir/segunda.txt"; then falhar 
 "$demo_bin" "$dir/demo" --loads 3 --servidor "127.0.0.1/$porta" >"$dir/demo.txt"
 grep -q "QTV_PASSWORD=" "$dir/demo.txt" || falhar "qtv-demo does not say how to use it"
 export QTV_HOST_DIR="$dir/demo"
-"$cli_bin" cache mostrar seg07 --csv | grep -q "^CD MATRIZ;127.0.0.1/$porta:" || falhar "seg07.data does not name the server"
+# The output is read whole first: grep -q leaving early would end the tool
+# with SIGPIPE, which pipefail counts as a failure.
+centros=$("$cli_bin" cache mostrar seg07 --csv)
+grep -q "^CD MATRIZ;127.0.0.1/$porta:" <<<"$centros" || falhar "seg07.data does not name the server"
 
 carga=$("$cli_bin" carregamentos --status PREST --de 01/01/2000 --ate 31/12/2099 --csv 2>/dev/null | sed -n 2p | cut -d';' -f1)
 [ -n "$carga" ] || falhar "no load listed through the server"
