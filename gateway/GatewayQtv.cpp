@@ -1,5 +1,6 @@
 #include "GatewayQtv.h"
 
+#include "Comando.h"
 #include "PacoteDados.h"
 #include "ServidorHttp.h"
 #include "ServidorWeb.h"
@@ -281,19 +282,12 @@ struct TGatewayQtv::Impl {
         TVexoIBDatabase db;
         Configurar(db, nome, f);
         db.Open();
-        TVexoIBTransaction tr;
-        tr.SetDefaultDatabase(&db);
-        TVexoIBQuery q;
-        q.Database = &db;
-        q.Transaction = &tr;
-        q.SQL().Add(comando);
-        if (!EhSelect(comando)) {
-            // Everything else runs and commits; the answer is the row count.
-            tr.SetActive(true);
-            q.ExecSQL();
-            tr.Commit();
-            return Texto(QByteArray::number(q.RowsAffected()));
-        }
+        TComando c(db);
+        // Everything but a select runs and commits; the answer is the row
+        // count.
+        if (!EhSelect(comando)) return Texto(QByteArray::number(c.Executar(comando)));
+        TVexoIBQuery& q = c.Query();
+        PrepararSQL(q, comando);
         // The answer is counted while the rows come in, and the fetch stops
         // as soon as it cannot fit: a select of millions of rows never sits
         // in memory whole.

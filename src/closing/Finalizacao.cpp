@@ -494,10 +494,7 @@ bool TFinalizacao::MarcarLotesFechados() {
                                    "status is distinct from 'BAIXADO'"),
                     {QVariant(), carga_.Carregamento});
         q.Params(0).SetAsMemo(MotivoObrigatorio ? Motivo : QString());
-        q.ExecSQL();
-        const int marcados = q.RowsAffected();
-        q.Transaction->Commit();
-        return marcados > 0;
+        return ExecutarPreparado(q) > 0;
     } catch (const EIBError&) {
         // Another closing holds or has just changed these rows: when it left
         // no open batch, the load is closed by someone else.

@@ -33,6 +33,10 @@ TVexoIBQuery& AbrirSQL(TVexoIBQuery& q, const QString& sql, const QVariantList& 
 
 int ExecutarSQL(TVexoIBQuery& q, const QString& sql, const QVariantList& valores) {
     PrepararSQL(q, sql, valores);
+    return ExecutarPreparado(q);
+}
+
+int ExecutarPreparado(TVexoIBQuery& q) {
     q.ExecSQL();
     q.Transaction->Commit();
     return q.RowsAffected();

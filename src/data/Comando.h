@@ -30,8 +30,12 @@ TVexoIBQuery& AbrirSQL(TVexoIBQuery& q, const QString& sql, const QVariantList& 
 int ExecutarSQL(TVexoIBQuery& q, const QString& sql, const QVariantList& valores = {});
 
 // The steps before a statement without running it: for the few callers that
-// must set a parameter the variant cannot carry (a memo, a typed null).
+// must set a parameter the variant cannot carry (a memo, a typed null), or
+// hook into the fetch, before running it with Open or ExecutarPreparado.
 void PrepararSQL(TVexoIBQuery& q, const QString& sql, const QVariantList& valores = {});
+// Runs what PrepararSQL set up, a statement that returns no rows, and commits
+// it. Returns the rows it touched.
+int ExecutarPreparado(TVexoIBQuery& q);
 
 // A transaction and a query of their own on a connection, for code that has
 // no query of a window at hand (programs, the cache refreshers, tests). The
