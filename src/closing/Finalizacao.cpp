@@ -606,7 +606,9 @@ void TFinalizacao::ConectarFilial(const QString& filial) {
     DB2.UseRegProps = principal.UseRegProps;
     DB2.VexoMultiTierProps = principal.VexoMultiTierProps;
     DB2.LockTimeout = principal.LockTimeout;
-    DB2.DatabaseName = banco;
+    // The support database names a branch's file relative to the host
+    // directory when it lives there, as the host's own files do.
+    DB2.DatabaseName = CaminhoNoHost(banco);
     DB2.Open();
 }
 

@@ -661,13 +661,15 @@ TEST_F(TesteFinalizacao, MotivoGuardadoSoQuandoPedido) {
 }
 
 TEST_F(TesteFinalizacao, DinheiroDeOutraFilialVaiParaOBancoDela) {
-    const QString filial = Diretorio() + QStringLiteral("/norte.fdb");
+    // The branch's file lives in the host directory, and the support
+    // database names it relative to it, as the demo does.
+    const QString filial = HostDir() + QStringLiteral("/norte.fdb");
     {
         TVexoIBDatabase norte;
         norte.UseRegProps = false;
         Esquema::CriarBancoHost(norte, filial, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
     }
-    suporte_->Sql(QStringLiteral("insert into filiais_pf (nome, db) values ('CD NORTE', :xdb)"), {filial});
+    suporte_->Sql(QStringLiteral("insert into filiais_pf (nome, db) values ('CD NORTE', 'norte.fdb')"));
     TTipoPrestTeste t;
     t.descricao = QStringLiteral("DINHEIRO NORTE");
     t.destino = QStringLiteral("CAIXA");
