@@ -20,8 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -51,30 +51,30 @@ TListaCru ListaCru(cru::TConexaoCru& c, const char* status, const char* de, cons
     const std::string s(status);
     const bool baixado = s == "BAIXADO";
     const std::string cond = std::string("status = '") + s + "' and carregamento > 0 and " +
-                             (baixado ? "data_fechamento" : "data_chegada") + " between '" + de + "' and '" + ate +
-                             "'";
+                             (baixado ? "data_fechamento" : "data_chegada") + " between '" + de + "' and '" + ate + "'";
     const std::string cargas = "select distinct carregamento from lotes_mestre where " + cond;
     TListaCru l;
-    c.Abrir("select carregamento, data_saida, data_chegada, data_fechamento, veiculo, motorista, motivo_erro,"
-            " fechado, sum(vale_viagem), sum(total_pedidos), sum(litros_combustiveis) from lotes_mestre where " +
-                cond + " group by 1, 2, 3, 4, 5, 6, 7, 8 order by 1",
-            [&](const cru::TLinhaCru& r) {
-                const int carga = r.Inteiro(0);
-                auto [it, nova] = l.posicao.emplace(carga, l.linhas.size());
-                if (nova) l.linhas.emplace_back();
-                TLinha& x = l.linhas[it->second];
-                x.carga = carga;
-                x.saida = r.Data(1);
-                x.chegada = r.Data(2);
-                if (!r.Nula(3)) x.fechamento = r.Data(3);
-                x.veiculo = r.Texto(4);
-                x.motorista = r.Texto(5);
-                x.motivo = r.Blob(6);
-                x.fechado = r.Texto(7);
-                x.vale += r.Real(8);
-                x.total += r.Real(9);
-                x.litros += r.Real(10);
-            });
+    c.Abrir(
+        "select carregamento, data_saida, data_chegada, data_fechamento, veiculo, motorista, motivo_erro,"
+        " fechado, sum(vale_viagem), sum(total_pedidos), sum(litros_combustiveis) from lotes_mestre where " +
+            cond + " group by 1, 2, 3, 4, 5, 6, 7, 8 order by 1",
+        [&](const cru::TLinhaCru& r) {
+            const int carga = r.Inteiro(0);
+            auto [it, nova] = l.posicao.emplace(carga, l.linhas.size());
+            if (nova) l.linhas.emplace_back();
+            TLinha& x = l.linhas[it->second];
+            x.carga = carga;
+            x.saida = r.Data(1);
+            x.chegada = r.Data(2);
+            if (!r.Nula(3)) x.fechamento = r.Data(3);
+            x.veiculo = r.Texto(4);
+            x.motorista = r.Texto(5);
+            x.motivo = r.Blob(6);
+            x.fechado = r.Texto(7);
+            x.vale += r.Real(8);
+            x.total += r.Real(9);
+            x.litros += r.Real(10);
+        });
     auto figura = [&](const std::string& sql, auto aplicar) {
         c.Abrir(sql, [&](const cru::TLinhaCru& r) {
             auto it = l.posicao.find(r.Inteiro(0));
@@ -108,20 +108,21 @@ TListaCru ListaCru(cru::TConexaoCru& c, const char* status, const char* de, cons
             return std::string("(select ") + expr + " from " + tabela + " x join lotes_mestre m on m.numero = x." +
                    coluna + " where m.carregamento = c.carregamento)";
         };
-        figura("select c.carregamento, " + sub("count(x.pedido)", "lotes_pedidos", "num_lote") + ", " +
-                   sub("sum(x.quantidade * x.valor_unitario)", "lotes_devolucoes", "num_lote") + ", " +
-                   sub("sum(x.quantidade * x.valor_unitario)", "lotes_mercadoria", "num_lote") + ", " +
-                   sub("sum(x.valor)", "lotes_prest", "lote") + ", " +
-                   (baixado ? "(select sum(x.quant * x.valor_bruto) from custo x where x.prest = c.carregamento and x." +
-                                  periodo + ")"
-                            : std::string("0e0")) +
-                   " from (" + cargas + ") c",
-               [](TLinha& x, const cru::TLinhaCru& r) {
-                   x.pedidos = r.Grande(1);
-                   x.devMerc = r.Real(2) + r.Real(3);
-                   x.movimento = r.Real(4);
-                   x.faturamento = r.Real(5);
-               });
+        figura(
+            "select c.carregamento, " + sub("count(x.pedido)", "lotes_pedidos", "num_lote") + ", " +
+                sub("sum(x.quantidade * x.valor_unitario)", "lotes_devolucoes", "num_lote") + ", " +
+                sub("sum(x.quantidade * x.valor_unitario)", "lotes_mercadoria", "num_lote") + ", " +
+                sub("sum(x.valor)", "lotes_prest", "lote") + ", " +
+                (baixado ? "(select sum(x.quant * x.valor_bruto) from custo x where x.prest = c.carregamento and x." +
+                               periodo + ")"
+                         : std::string("0e0")) +
+                " from (" + cargas + ") c",
+            [](TLinha& x, const cru::TLinhaCru& r) {
+                x.pedidos = r.Grande(1);
+                x.devMerc = r.Real(2) + r.Real(3);
+                x.movimento = r.Real(4);
+                x.faturamento = r.Real(5);
+            });
     }
     figura("select distinct c.carregamento, v.nome from (" + cargas +
                ") c left join lotes_mestre m on m.carregamento = c.carregamento"
@@ -219,9 +220,10 @@ int main(int argc, char** argv) {
                      Centavos(nossos[i].devolucoes) == Centavos(listas[i].devolucoes) &&
                      Centavos(nossos[i].faturamento) == Centavos(listas[i].faturamento);
 
-        std::printf("%d carregamentos (%d na lista%s): ConsultarCarregamentos %.1f ms, piso %.1f ms"
-                    " (subconsultas %.1f, agrupados %.1f), razão %.2f",
-                    n, linhas, iguais ? "" : ", LISTAS DIFERENTES", nosso, piso, formas[0], formas[1], nosso / piso);
+        std::printf(
+            "%d carregamentos (%d na lista%s): ConsultarCarregamentos %.1f ms, piso %.1f ms"
+            " (subconsultas %.1f, agrupados %.1f), razão %.2f",
+            n, linhas, iguais ? "" : ", LISTAS DIFERENTES", nosso, piso, formas[0], formas[1], nosso / piso);
         if (anterior > 0)
             std::printf("; crescimento para x%.0f cargas: nosso x%.1f, piso x%.1f", double(n) / anterior,
                         nosso / nossoAnterior, piso / pisoAnterior);

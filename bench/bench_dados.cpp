@@ -7,18 +7,18 @@
 //     which decides whether the scalar lookups keep one attachment open.
 // Usage: bench-dados [DIR] [--linhas N]
 
+#include "Comando.h"
 #include "Cru.h"
 #include "Medir.h"
-#include "Comando.h"
 #include "VexoIBQuery.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QVariant>
-#include <QVector>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QVariant>
+#include <QVector>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,17 +38,17 @@ void CriarBase(const QString& caminho, int linhas) {
     TVexoIBDatabase db;
     Configurar(db, caminho);
     db.CreateDatabase();
-    db.ExecutarDireto(QStringLiteral(
-        "create table itens (id integer not null primary key, nome varchar(50), valor double precision,"
-        " dia date, obs varchar(100))"));
-    db.ExecutarDireto(QStringLiteral(
-        "execute block as declare i integer = 0; begin while (i < %1) do begin"
-        " insert into itens values (:i, 'PRODUTO ' || :i, :i * 1.25, dateadd(mod(:i, 365) day to date '2026-01-01'),"
-        " 'observação ' || mod(:i, 97)); i = i + 1; end end").arg(linhas));
+    db.ExecutarDireto(
+        QStringLiteral("create table itens (id integer not null primary key, nome varchar(50), valor double precision,"
+                       " dia date, obs varchar(100))"));
+    db.ExecutarDireto(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin"
+                                     " insert into itens values (:i, 'PRODUTO ' || :i, :i * 1.25, dateadd(mod(:i, 365) "
+                                     "day to date '2026-01-01'),"
+                                     " 'observação ' || mod(:i, 97)); i = i + 1; end end")
+                          .arg(linhas));
 }
 
 const char* SELECT = "select id, nome, valor, dia, obs from itens";
-
 
 }  // namespace
 
@@ -120,24 +120,30 @@ int main(int argc, char** argv) {
     TVexoIBDatabase aberto;
     Configurar(aberto, caminho);
     aberto.Open();
-    const double privado = Melhor(3, [&] {
-        for (int i = 0; i < repeticoes; ++i) {
-            TVexoIBDatabase db;
-            Configurar(db, caminho);
-            consultar(db);
-        }
-    }) / repeticoes;
-    const double compartilhado = Melhor(3, [&] {
-        for (int i = 0; i < repeticoes; ++i) consultar(aberto);
-    }) / repeticoes;
+    const double privado = Melhor(3,
+                                  [&] {
+                                      for (int i = 0; i < repeticoes; ++i) {
+                                          TVexoIBDatabase db;
+                                          Configurar(db, caminho);
+                                          consultar(db);
+                                      }
+                                  }) /
+                           repeticoes;
+    const double compartilhado = Melhor(3,
+                                        [&] {
+                                            for (int i = 0; i < repeticoes; ++i) consultar(aberto);
+                                        }) /
+                                 repeticoes;
     aberto.Close();
-    const double frio = Melhor(3, [&] {
-        for (int i = 0; i < 10; ++i) {
-            TVexoIBDatabase db;
-            Configurar(db, caminho);
-            consultar(db);
-        }
-    }) / 10;
+    const double frio = Melhor(3,
+                               [&] {
+                                   for (int i = 0; i < 10; ++i) {
+                                       TVexoIBDatabase db;
+                                       Configurar(db, caminho);
+                                       consultar(db);
+                                   }
+                               }) /
+                        10;
     std::printf("consulta escalar, conexão privada (arquivo já aberto no processo): %.2f ms\n", privado);
     std::printf("consulta escalar, conexão privada (arquivo fechado):                %.2f ms\n", frio);
     std::printf("consulta escalar, transação nova numa conexão aberta:             %.3f ms\n", compartilhado);

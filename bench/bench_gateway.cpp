@@ -191,13 +191,13 @@ TLatencias Selecionar(const QString& url, const QString& banco, int n, int semen
         QElapsedTimer t;
         t.start();
         try {
-            const TRespostaHttp resp =
-                cliente.Postar(url, {{QStringLiteral("z"), QStringLiteral("false")},
-                                     {QStringLiteral("db"), banco},
-                                     {QStringLiteral("u"), QStringLiteral("SYSDBA")},
-                                     {QStringLiteral("p"), QStringLiteral("masterkey")},
-                                     {QStringLiteral("q"), QStringLiteral("select id, nome, valor from itens where id = %1")
-                                                               .arg((semente * 7919 + i * 104729) % LINHAS)}});
+            const TRespostaHttp resp = cliente.Postar(
+                url, {{QStringLiteral("z"), QStringLiteral("false")},
+                      {QStringLiteral("db"), banco},
+                      {QStringLiteral("u"), QStringLiteral("SYSDBA")},
+                      {QStringLiteral("p"), QStringLiteral("masterkey")},
+                      {QStringLiteral("q"), QStringLiteral("select id, nome, valor from itens where id = %1")
+                                                .arg((semente * 7919 + i * 104729) % LINHAS)}});
             if (resp.Status != 200 || EhPaginaDeErro(QString::fromUtf8(resp.Corpo))) ++r.erros;
         } catch (const std::exception&) {
             ++r.erros;
@@ -316,9 +316,10 @@ int main(int argc, char** argv) {
             TLentos lentos(g.Porta(), 200, 1000);
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             TLatencias legit = Selecionar(g.Url(), banco, 200, 3);
-            std::printf("3. 200 clientes mandando uma linha de cabeçalho por segundo (%zu conectados) e 1 cliente "
-                        "legítimo x 200 selects: %d erros\n",
-                        lentos.Quantos(), legit.erros);
+            std::printf(
+                "3. 200 clientes mandando uma linha de cabeçalho por segundo (%zu conectados) e 1 cliente "
+                "legítimo x 200 selects: %d erros\n",
+                lentos.Quantos(), legit.erros);
             Linha("mediana do legítimo", legit.Quantil(0.5), "ms", pisoP50);
             Linha("máximo do legítimo", legit.Maximo(), "ms", pisoP50);
         }
@@ -350,9 +351,10 @@ int main(int argc, char** argv) {
                     }
                 });
             for (auto& l : linhas) l.join();
-            std::printf("4. inundação de cabeçalhos, 4 clientes x 2 milhões de linhas de 60 bytes: %.1f MB aceitos "
-                        "pelo socket em %d conexões\n",
-                        double(enviados.load()) / 1e6, conexoes.load());
+            std::printf(
+                "4. inundação de cabeçalhos, 4 clientes x 2 milhões de linhas de 60 bytes: %.1f MB aceitos "
+                "pelo socket em %d conexões\n",
+                double(enviados.load()) / 1e6, conexoes.load());
             Linha("RSS do gateway antes (KiB)", double(rssAntes), "");
             Linha("RSS do gateway depois (KiB)", double(g.Memoria()), "");
         }
@@ -388,11 +390,12 @@ int main(int argc, char** argv) {
             c.DefinirTempoLeitura(120000);
             QElapsedTimer t6;
             t6.start();
-            const TRespostaHttp resp = c.Postar(g.Url(), {{QStringLiteral("z"), z ? QStringLiteral("true") : QStringLiteral("false")},
-                                                          {QStringLiteral("db"), banco},
-                                                          {QStringLiteral("u"), QStringLiteral("SYSDBA")},
-                                                          {QStringLiteral("p"), QStringLiteral("masterkey")},
-                                                          {QStringLiteral("q"), QStringLiteral("select id, nome, valor from itens")}});
+            const TRespostaHttp resp =
+                c.Postar(g.Url(), {{QStringLiteral("z"), z ? QStringLiteral("true") : QStringLiteral("false")},
+                                   {QStringLiteral("db"), banco},
+                                   {QStringLiteral("u"), QStringLiteral("SYSDBA")},
+                                   {QStringLiteral("p"), QStringLiteral("masterkey")},
+                                   {QStringLiteral("q"), QStringLiteral("select id, nome, valor from itens")}});
             std::printf("  %s: %lld ms, \"%s\"\n", z ? "compactado" : "texto", t6.elapsed(),
                         qPrintable(MensagemDaPaginaDeErro(QString::fromUtf8(resp.Corpo)).left(120)));
         }

@@ -15,8 +15,8 @@
 
 #include "Exportacoes.h"
 #include "Formatacao.h"
-#include "Medir.h"
 #include "ImprimirTabela.h"
+#include "Medir.h"
 #include "Pintura.h"
 #include "QTVAppDataSet.h"
 #include "Relatorio.h"
@@ -35,8 +35,7 @@
 
 namespace {
 
-void CriarLista(TQTVAppDataSet& t, int linhas)
-{
+void CriarLista(TQTVAppDataSet& t, int linhas) {
     t.AddField(QStringLiteral("CARREGAMENTO"), TFieldType::ftInteger, 0, QStringLiteral("Carreg."));
     t.AddField(QStringLiteral("MOTORISTA"), TFieldType::ftString, 30, QStringLiteral("Motorista"));
     t.AddField(QStringLiteral("DATA_CHEGADA"), TFieldType::ftDate, 0, QStringLiteral("Chegada"));
@@ -50,13 +49,12 @@ void CriarLista(TQTVAppDataSet& t, int linhas)
     t.CreateDataSet();
     for (int i = 0; i < linhas; ++i)
         t.AppendRecord({10000 + i, QStringLiteral("MOTORISTA %1 DA SILVA").arg(i % 350),
-                        QDate(2026, 1, 1).addDays(i % 365), 1234.56 + i * 3.17, 150.0 + i % 40,
-                        (i % 7 - 3) * 101.25, i % 3 ? QStringLiteral("PREST") : QStringLiteral("BAIXADO")});
+                        QDate(2026, 1, 1).addDays(i % 365), 1234.56 + i * 3.17, 150.0 + i % 40, (i % 7 - 3) * 101.25,
+                        i % 3 ? QStringLiteral("PREST") : QStringLiteral("BAIXADO")});
 }
 
 // The floor: the prepared report's strings, drawn plainly at their places.
-void Piso(const TRelatorioPreparado& r, const QString& arquivo)
-{
+void Piso(const TRelatorioPreparado& r, const QString& arquivo) {
     QPdfWriter pdf(arquivo);
     pdf.setResolution(1200);
     const TPaginaPreparada& primeira = r.Paginas.front();
@@ -65,23 +63,19 @@ void Piso(const TRelatorioPreparado& r, const QString& arquivo)
     QPainter p(&pdf);
     const double escala = pdf.logicalDpiX() / 96.0;
     std::vector<QFont> fontes;
-    for (const TFonteRelatorio& f : r.Fontes)
-        fontes.push_back(f.ParaQFont());
+    for (const TFonteRelatorio& f : r.Fontes) fontes.push_back(f.ParaQFont());
     for (size_t pg = 0; pg < r.Paginas.size(); ++pg) {
-        if (pg > 0)
-            pdf.newPage();
+        if (pg > 0) pdf.newPage();
         int atual = -1;
         for (const TItemPreparado& i : r.Paginas[pg].Itens) {
-            const QRectF a(i.Area.x() * escala, i.Area.y() * escala, i.Area.width() * escala,
-                           i.Area.height() * escala);
+            const QRectF a(i.Area.x() * escala, i.Area.y() * escala, i.Area.width() * escala, i.Area.height() * escala);
             const QPen caneta(i.Cor, qMax(0.0, double(i.Espessura)) * escala);
             if (i.Tipo == TItemPreparado::ItemLinha) {
                 p.setPen(caneta);
                 p.drawLine(a.topLeft(), a.bottomRight());
                 continue;
             }
-            if (i.Fundo.isValid() && i.Fundo.alpha() > 0)
-                p.fillRect(a, i.Fundo);
+            if (i.Fundo.isValid() && i.Fundo.alpha() > 0) p.fillRect(a, i.Fundo);
             if (i.Lados) {
                 p.setPen(caneta);
                 if (i.Lados & MolduraEsquerda) p.drawLine(a.topLeft(), a.bottomLeft());
@@ -89,8 +83,7 @@ void Piso(const TRelatorioPreparado& r, const QString& arquivo)
                 if (i.Lados & MolduraDireita) p.drawLine(a.topRight(), a.bottomRight());
                 if (i.Lados & MolduraBase) p.drawLine(a.bottomLeft(), a.bottomRight());
             }
-            if (i.Texto.isEmpty())
-                continue;
+            if (i.Texto.isEmpty()) continue;
             if (i.Fonte != atual) {
                 p.setFont(fontes[size_t(i.Fonte)]);
                 atual = i.Fonte;
@@ -103,10 +96,8 @@ void Piso(const TRelatorioPreparado& r, const QString& arquivo)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int linhas = 10000;
     int vezes = 3;
@@ -144,8 +135,8 @@ int main(int argc, char** argv)
     const double piso = Melhor(vezes, [&] { Piso(preparado, pdfPiso); });
 
     std::printf("linhas: %d  páginas: %d\n", linhas, preparado.NumeroDePaginas());
-    std::printf("motor (preparar + PDF): %.1f ms  (preparar %.1f ms, PDF %.1f ms)  %.1f KB\n", motor, preparar, exportar,
-                QFileInfo(pdfMotor).size() / 1024.0);
+    std::printf("motor (preparar + PDF): %.1f ms  (preparar %.1f ms, PDF %.1f ms)  %.1f KB\n", motor, preparar,
+                exportar, QFileInfo(pdfMotor).size() / 1024.0);
     std::printf("piso (QPainter puro no QPdfWriter): %.1f ms  %.1f KB\n", piso, QFileInfo(pdfPiso).size() / 1024.0);
     std::printf("razão motor/piso: %.2f\n", motor / piso);
 

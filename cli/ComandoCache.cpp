@@ -24,9 +24,10 @@ QString CaminhoDoArquivo(const QString& nome) {
     const QString caminho = ArquivoCache(arquivo);
     if (!QFileInfo::exists(caminho)) {
         const QString problema = ProblemaDiretorioHost();
-        throw EFalha{1, problema.isEmpty() ? QStringLiteral("%1 não existe (pasta do host: %2; defina QTV_HOST_DIR para usar outra)")
-                                                 .arg(caminho, DiretorioHost())
-                                           : problema};
+        throw EFalha{1, problema.isEmpty()
+                            ? QStringLiteral("%1 não existe (pasta do host: %2; defina QTV_HOST_DIR para usar outra)")
+                                  .arg(caminho, DiretorioHost())
+                            : problema};
     }
     return caminho;
 }
@@ -50,8 +51,8 @@ bool IrParaLinha(TQTVAppDataSet& t, const QString& chave) {
 // comma (1.234,56) or a point (1234.56), dates dd/mm/aaaa.
 QVariant Converter(const TField& f, const QString& texto) {
     auto ruim = [&](const char* forma) {
-        return EFalha{2, QStringLiteral("valor inválido para %1 (%2): \"%3\"")
-                             .arg(f.FieldName(), QLatin1String(forma), texto)};
+        return EFalha{
+            2, QStringLiteral("valor inválido para %1 (%2): \"%3\"").arg(f.FieldName(), QLatin1String(forma), texto)};
     };
     bool ok = false;
     switch (f.DataType()) {
@@ -97,8 +98,8 @@ QVariant Converter(const TField& f, const QString& texto) {
         throw ruim("SIM ou NÃO");
     }
     default:
-        throw EFalha{2, QStringLiteral("o campo %1 (%2) não se edita por aqui")
-                            .arg(f.FieldName(), NomeTipoCampo(f.DataType()))};
+        throw EFalha{
+            2, QStringLiteral("o campo %1 (%2) não se edita por aqui").arg(f.FieldName(), NomeTipoCampo(f.DataType()))};
     }
 }
 
@@ -131,8 +132,8 @@ int Definir(const QStringList& args) {
     f->SetValue(valor);
     t.Post();
     t.SaveToFile(caminho);
-    std::printf("%s: %s da linha \"%s\" = %s\n", qPrintable(QFileInfo(caminho).fileName()),
-                qPrintable(f->FieldName()), qPrintable(args[1]), qPrintable(f->DisplayText()));
+    std::printf("%s: %s da linha \"%s\" = %s\n", qPrintable(QFileInfo(caminho).fileName()), qPrintable(f->FieldName()),
+                qPrintable(args[1]), qPrintable(f->DisplayText()));
     return 0;
 }
 

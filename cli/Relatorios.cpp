@@ -59,7 +59,8 @@ QString Status(const QString& status) {
 // The status of the load's batches: what a clerk would choose in the list
 // to see it.
 QString StatusDoCarregamento(TVexoIBQuery& qry, int carga) {
-    AbrirSQL(qry, QStringLiteral("select first 1 status from lotes_mestre where carregamento = :xcarga order by numero"),
+    AbrirSQL(qry,
+             QStringLiteral("select first 1 status from lotes_mestre where carregamento = :xcarga order by numero"),
              {carga});
     if (qry.IsEmpty()) throw EUsoRelatorio{QStringLiteral("carregamento %1 não encontrado").arg(carga)};
     return qry.Fields(0).AsString();
@@ -131,11 +132,16 @@ int ComandoEspelho(TVexoIBQuery& qry, QStringList args) {
     MontarEspelho(relatorio, espelho, cabecalho, a);
     Exportar(relatorio, saidas);
     const QMap<QString, QString> textos = TextosEspelho(cabecalho, a);
-    const std::pair<const char*, const char*> resumo[] = {
-        {"Total da Venda", "MVenda"},       {"Comissão Normal", "MNormal"},   {"Comissão Adicional", "MAdicional"},
-        {"Comissão Total", "MComissaoTotal"}, {"Média Com. Normal", "MMNormal"}, {"Média Com. Adicional", "MMAdicional"},
-        {"Dia 05", "M05"},                  {"Dia 20", "M20"},                {"% Devoluções/Venda", "Memo44"},
-        {"CTF", "Memo46"}};
+    const std::pair<const char*, const char*> resumo[] = {{"Total da Venda", "MVenda"},
+                                                          {"Comissão Normal", "MNormal"},
+                                                          {"Comissão Adicional", "MAdicional"},
+                                                          {"Comissão Total", "MComissaoTotal"},
+                                                          {"Média Com. Normal", "MMNormal"},
+                                                          {"Média Com. Adicional", "MMAdicional"},
+                                                          {"Dia 05", "M05"},
+                                                          {"Dia 20", "M20"},
+                                                          {"% Devoluções/Venda", "Memo44"},
+                                                          {"CTF", "Memo46"}};
     for (const auto& [rotulo, nome] : resumo)
         Escrever(QString::fromUtf8(rotulo) + QStringLiteral(": ") + textos.value(QLatin1String(nome)));
     return 0;
@@ -174,7 +180,8 @@ int ComandoComissaoRepresentante(TVexoIBQuery& qry, QStringList args, const QStr
             p.Chegada = lista.FieldByName(QStringLiteral("DATA_CHEGADA")).AsDate();
         }
     } else {
-        if (de.isEmpty() || ate.isEmpty()) throw EUsoRelatorio{QStringLiteral("informe --carregamento, ou --de e --ate")};
+        if (de.isEmpty() || ate.isEmpty())
+            throw EUsoRelatorio{QStringLiteral("informe --carregamento, ou --de e --ate")};
         if (!status.isEmpty()) throw EUsoRelatorio{QStringLiteral("--status vale só com --carregamento")};
         p.PorPeriodo = true;
         p.Inicio = Data(de, "--de");

@@ -1,7 +1,7 @@
 #include "Saida.h"
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace {

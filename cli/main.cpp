@@ -22,8 +22,8 @@
 #include "Ambiente.h"
 #include "Cache.h"
 #include "Carregamentos.h"
-#include "ComandoCache.h"
 #include "Comando.h"
+#include "ComandoCache.h"
 #include "Detalhes.h"
 #include "Erros.h"
 #include "Finalizar.h"
@@ -35,8 +35,8 @@
 #include "Tipos.h"
 #include "VexoIBQuery.h"
 
-#include <QGuiApplication>
 #include <QDate>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QStringList>
 
@@ -105,7 +105,8 @@ private:
 
 QDate Data(const QString& texto, const char* opcao) {
     const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) throw EUso{QStringLiteral("%1: data inválida \"%2\" (use dd/mm/aaaa)").arg(QString::fromUtf8(opcao), texto)};
+    if (!d.isValid())
+        throw EUso{QStringLiteral("%1: data inválida \"%2\" (use dd/mm/aaaa)").arg(QString::fromUtf8(opcao), texto)};
     return d;
 }
 
@@ -161,8 +162,7 @@ int Carregamentos(Argumentos& a, Conexao& c) {
         if (de.isEmpty() || ate.isEmpty()) throw EUso{QStringLiteral("informe --de e --ate, ou --carregamento")};
         f.de = Data(de, "--de");
         f.ate = Data(ate, "--ate");
-        if (f.de > f.ate)
-            throw EUso{QStringLiteral("período invertido: --de %1 é depois de --ate %2").arg(de, ate)};
+        if (f.de > f.ate) throw EUso{QStringLiteral("período invertido: --de %1 é depois de --ate %2").arg(de, ate)};
     }
 
     TQTVAppDataSet lista;
@@ -202,14 +202,12 @@ int CargaDoComando(Argumentos& a) {
 }
 
 // A tab command: the table as the tab shows it, then its total labels.
-int Aba(Argumentos& a, Conexao& c,
-        const std::function<QStringList(int, TQTVAppDataSet&, TProgresso*)>& carregar) {
+int Aba(Argumentos& a, Conexao& c, const std::function<QStringList(int, TQTVAppDataSet&, TProgresso*)>& carregar) {
     const bool csv = a.Marca(QStringLiteral("--csv"));
     const int carga = CargaDoComando(a);
     a.ExigirFim();
     if (c.cmd.Inteiro(QStringLiteral("select count(*) from lotes_mestre where carregamento = :xcarregamento"),
-                      {carga})
-        == 0)
+                      {carga}) == 0)
         CarregamentoNaoEncontrado(carga);
     TQTVAppDataSet tabela;
     TProgressoTerminal progresso;
@@ -262,10 +260,9 @@ int Prazos(Argumentos& a, Conexao& c) {
         DefinirCamposPrazos(t);
         t.CreateDataSet();
         const TTotaisPrazos r = CarregarPrazosPedidos(c.qry, carga, t, p);
-        return QStringList{QStringLiteral("Qtd. Ped.: ") + r.LPrazosQtd,
-                           QStringLiteral("A Vista: ") + r.LPrazos[0], QStringLiteral("30 Dias: ") + r.LPrazos[1],
-                           QStringLiteral("30/60 Dias: ") + r.LPrazos[2],
-                           QStringLiteral("30/60/90: ") + r.LPrazos[3], QStringLiteral("Total: ") + r.LTotalPrazos};
+        return QStringList{QStringLiteral("Qtd. Ped.: ") + r.LPrazosQtd, QStringLiteral("A Vista: ") + r.LPrazos[0],
+                           QStringLiteral("30 Dias: ") + r.LPrazos[1],   QStringLiteral("30/60 Dias: ") + r.LPrazos[2],
+                           QStringLiteral("30/60/90: ") + r.LPrazos[3],  QStringLiteral("Total: ") + r.LTotalPrazos};
     });
 }
 
@@ -341,9 +338,12 @@ int main(int argc, char** argv) {
          [&centroEscolhido](Argumentos& a, Conexao& c) { return ComandoRestaurar(a.Resto(), c.db, centroEscolhido); }},
         {QStringLiteral("relancar-comissoes"),
          [](Argumentos& a, Conexao& c) { return ComandoRelancarComissoes(a.Resto(), c.db); }},
-        {QStringLiteral("carregamentos"), Carregamentos}, {QStringLiteral("saldos"), Saldos},
-        {QStringLiteral("distribuicao"), Distribuicao},   {QStringLiteral("lancamentos"), Lancamentos},
-        {QStringLiteral("comissoes"), Comissoes},         {QStringLiteral("prazos"), Prazos},
+        {QStringLiteral("carregamentos"), Carregamentos},
+        {QStringLiteral("saldos"), Saldos},
+        {QStringLiteral("distribuicao"), Distribuicao},
+        {QStringLiteral("lancamentos"), Lancamentos},
+        {QStringLiteral("comissoes"), Comissoes},
+        {QStringLiteral("prazos"), Prazos},
         {QStringLiteral("prazos-docs"), PrazosDocs},
         // The fixed reports, for batch printing (Relatorios.h).
         {QStringLiteral("espelho"), [](Argumentos& a, Conexao& c) { return ComandoEspelho(c.qry, a.Resto()); }},

@@ -15,9 +15,7 @@ QString ScriptSuporte();
 // Creates a new database file (or "host/port:path" on a server) with the
 // schema applied, connected as the given user. The connection is left open
 // on db with DatabaseName and Params set.
-void CriarBancoHost(TVexoIBDatabase& db, const QString& caminho,
-                    const QString& usuario, const QString& senha);
-void CriarBancoSuporte(TVexoIBDatabase& db, const QString& caminho,
-                       const QString& usuario, const QString& senha);
+void CriarBancoHost(TVexoIBDatabase& db, const QString& caminho, const QString& usuario, const QString& senha);
+void CriarBancoSuporte(TVexoIBDatabase& db, const QString& caminho, const QString& usuario, const QString& senha);
 
 }  // namespace Esquema

@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <atomic>
 #include <cstring>
 #include <string_view>
 
@@ -87,7 +87,8 @@ TFormulario LerFormulario(std::string_view corpo) {
         if (!par.empty()) {
             const size_t igual = par.find('=');
             const QString nome = Decodificar(par.substr(0, igual), QString());
-            campos.append({nome, igual == std::string_view::npos ? QString() : Decodificar(par.substr(igual + 1), nome)});
+            campos.append(
+                {nome, igual == std::string_view::npos ? QString() : Decodificar(par.substr(igual + 1), nome)});
         }
         inicio = fim + 1;
     }
@@ -195,10 +196,10 @@ void GravarArquivoMemo(const TDescritor& pasta, const QString& nome, const QByte
     // name itself, never what it points to.
     static std::atomic<unsigned> serie{0};
     const QByteArray final = QFile::encodeName(nome);
-    const QByteArray temporario = final + ".tmp" + QByteArray::number(qint64(::getpid())) + "." +
-                                  QByteArray::number(++serie);
-    TDescritor f(::openat(pasta.fd(), temporario.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0644));
+    const QByteArray temporario =
+        final + ".tmp" + QByteArray::number(qint64(::getpid())) + "." + QByteArray::number(++serie);
+    TDescritor f(
+        ::openat(pasta.fd(), temporario.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (f.fd() < 0) FalhaMemo(QStringLiteral("Não foi possível gravar o memo"), errno);
     qsizetype feito = 0;
     while (feito < memo.size()) {
@@ -271,9 +272,7 @@ struct TGatewayQtv::Impl {
         return true;
     }
 
-    TRespostaServidor Login(const TFormulario& f) const {
-        return Texto(CredenciaisAceitas(f) ? "true" : "false");
-    }
+    TRespostaServidor Login(const TFormulario& f) const { return Texto(CredenciaisAceitas(f) ? "true" : "false"); }
 
     TRespostaServidor Sql(const TFormulario& f) const {
         const QString nome = ResolverBanco(Campo(f, "db"), op.Servidor, op.ConfiarUsuariosLocais);
@@ -319,11 +318,11 @@ struct TGatewayQtv::Impl {
     }
 
     TRespostaServidor Memo(const QString& operacao, const TFormulario& f) const {
-        if (op.RaizMemos.isEmpty()) return Pagina(404, QStringLiteral("Serviço de memos não configurado neste servidor web"));
+        if (op.RaizMemos.isEmpty())
+            return Pagina(404, QStringLiteral("Serviço de memos não configurado neste servidor web"));
         // The memos are the company's: only a user the database server knows
         // reads or writes them.
-        if (!CredenciaisAceitas(f))
-            throw ERecusa(QStringLiteral("Usuário/Senha inválidos para o serviço de memos"));
+        if (!CredenciaisAceitas(f)) throw ERecusa(QStringLiteral("Usuário/Senha inválidos para o serviço de memos"));
         const QStringList partes = PartesPastaMemo(Campo(f, "path"));
         const QString nome = NomeArquivoMemo(Campo(f, "cnpj"));
         if (operacao == QLatin1String("setmemo")) {
@@ -389,7 +388,8 @@ int TGatewayQtv::Iniciar() {
             // The user and the database say who asked for what; the password
             // and the statement stay out of the log.
             impl->Registrar(QStringLiteral("%1 %2 %3 -> %4, %5 bytes, %6 ms")
-                                .arg(QString::fromStdString(pedido.Remoto), QString::fromStdString(pedido.Metodo).left(20),
+                                .arg(QString::fromStdString(pedido.Remoto),
+                                     QString::fromStdString(pedido.Metodo).left(20),
                                      QString::fromStdString(pedido.Caminho).left(200))
                                 .arg(status)
                                 .arg(qulonglong(bytes))

@@ -31,7 +31,7 @@
 
 struct TOpcoesGateway {
     QString Endereco = QStringLiteral("127.0.0.1");
-    int Porta = 8090;  // 0: any free port (tests)
+    int Porta = 8090;        // 0: any free port (tests)
     QString CertificadoTls;  // both set: HTTPS
     QString ChaveTls;
     QString RaizMemos;  // empty: no memo service
@@ -43,7 +43,7 @@ struct TOpcoesGateway {
     int PrazoPedidoMs = 30000;  // for a request to arrive whole
     int OciosoMs = 5000;        // a kept-alive connection waiting for its next request
     int MaximoConexoes = 512;
-    int Trabalhadores = 8;      // requests running at once
+    int Trabalhadores = 8;  // requests running at once
     // One line per request and per event; never a password. Default: stderr.
     std::function<void(const QString&)> Registro;
 };

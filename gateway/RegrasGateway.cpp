@@ -83,14 +83,15 @@ QString ResolverBanco(const QString& db, const TServidorFirebird& servidor, bool
         // No host: the embedded engine would open the file itself, and it
         // checks no password.
         if (!confiarLocais)
-            throw ERecusa(QStringLiteral("Este servidor web não abre bancos locais sem servidor Firebird: "
-                                         "informe host/porta:caminho"));
+            throw ERecusa(
+                QStringLiteral("Este servidor web não abre bancos locais sem servidor Firebird: "
+                               "informe host/porta:caminho"));
         // Only a file of this machine: the client library reads any colon
         // as "host:" ("C:/dados/x.fdb" goes to a host named C), and a name
         // that is not a path may be an alias of some server's configuration.
         if (!nome.startsWith(QLatin1Char('/')) || nome.contains(QLatin1Char(':')))
-            throw ERecusa(QStringLiteral("Banco local precisa ser um caminho absoluto deste servidor, sem host: %1")
-                              .arg(nome));
+            throw ERecusa(
+                QStringLiteral("Banco local precisa ser um caminho absoluto deste servidor, sem host: %1").arg(nome));
         return nome;
     }
 

@@ -176,7 +176,8 @@ public:
 
     template <class... Args>
     TConexao(Impl& servidor, tcp::socket&& s, Args&&... args)
-        : s_(servidor), fluxo_(std::move(s), std::forward<Args>(args)...),
+        : s_(servidor),
+          fluxo_(std::move(s), std::forward<Args>(args)...),
           buffer_(std::size_t(servidor.limites.BytesCabecalho) + 64 * 1024) {
         beast::error_code ec;
         const auto ponta = beast::get_lowest_layer(fluxo_).socket().remote_endpoint(ec);
@@ -225,10 +226,9 @@ private:
     void LerPedido() {
         inicio_ = Relogio::now();
         Prazo(s_.limites.PrazoPedidoMs);
-        http::async_read_header(fluxo_, buffer_, *leitor_,
-                                [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                                    self->AoLerCabecalho(ec);
-                                });
+        http::async_read_header(
+            fluxo_, buffer_, *leitor_,
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->AoLerCabecalho(ec); });
     }
 
     void AoLerCabecalho(beast::error_code ec) {
@@ -250,22 +250,24 @@ private:
     }
 
     void LerCorpo() {
-        http::async_read(fluxo_, buffer_, *leitor_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            self->AoLerPedido(ec);
-        });
+        http::async_read(
+            fluxo_, buffer_, *leitor_,
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->AoLerPedido(ec); });
     }
 
     void Falhou(beast::error_code ec) {
         if (ec == http::error::header_limit)
-            return Responder({431, "text/html; charset=utf-8",
-                              Pagina(QStringLiteral("Cabeçalho do pedido grande demais: o limite é de %1 campos e %2 bytes")
-                                         .arg(s_.limites.CamposCabecalho)
-                                         .arg(s_.limites.BytesCabecalho))},
-                             true);
+            return Responder(
+                {431, "text/html; charset=utf-8",
+                 Pagina(QStringLiteral("Cabeçalho do pedido grande demais: o limite é de %1 campos e %2 bytes")
+                            .arg(s_.limites.CamposCabecalho)
+                            .arg(s_.limites.BytesCabecalho))},
+                true);
         if (ec == http::error::body_limit)
-            return Responder({413, "text/html; charset=utf-8",
-                              Pagina(QStringLiteral("Pedido maior que o limite de %1 bytes").arg(s_.limites.BytesCorpo))},
-                             true);
+            return Responder(
+                {413, "text/html; charset=utf-8",
+                 Pagina(QStringLiteral("Pedido maior que o limite de %1 bytes").arg(s_.limites.BytesCorpo))},
+                true);
         if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
             ec != http::error::end_of_stream && ec != http::error::partial_message)
             return Responder({400, "text/html; charset=utf-8", Pagina(QStringLiteral("Pedido HTTP malformado"))}, true);
@@ -345,11 +347,12 @@ private:
     }
 
     void Descartar() {
-        fluxo_.async_read_some(asio::buffer(descarte_), [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
-            self->descartados_ += n;
-            if (ec || self->descartados_ > 64 * 1024) return self->Encerrar();
-            self->Descartar();
-        });
+        fluxo_.async_read_some(asio::buffer(descarte_),
+                               [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+                                   self->descartados_ += n;
+                                   if (ec || self->descartados_ > 64 * 1024) return self->Encerrar();
+                                   self->Descartar();
+                               });
     }
 
     void Encerrar() {

@@ -42,7 +42,7 @@ struct TPedidoHttp {
     std::string Metodo;
     std::string Caminho;  // the target without its query, as sent
     std::string Corpo;
-    std::string Remoto;   // the peer's address
+    std::string Remoto;  // the peer's address
 };
 
 struct TRespostaServidor {

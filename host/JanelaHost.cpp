@@ -13,7 +13,7 @@
 namespace {
 TJanelaHost* g_janela = nullptr;
 int g_fechados = 0;  // ResetLibOpen calls so far
-}
+}  // namespace
 
 // The module finds these two in the running program (see PluginAbi.h).
 extern "C" __attribute__((visibility("default"))) void SetLibOpen(std::int32_t id) {
@@ -93,8 +93,7 @@ void TJanelaHost::AbrirModulo(const TPlugin& plugin) {
     const QByteArray banco = credenciais_.banco.toUtf8();
     const QByteArray usuario = credenciais_.usuario.toUtf8();
     const QByteArray senha = credenciais_.senha.toUtf8();
-    plugin.callProc(titulo.constData(), pagina, id, 0, banco.constData(), usuario.constData(), senha.constData(),
-                    "");
+    plugin.callProc(titulo.constData(), pagina, id, 0, banco.constData(), usuario.constData(), senha.constData(), "");
 }
 
 void TJanelaHost::FecharAba(int indice) {

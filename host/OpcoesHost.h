@@ -15,10 +15,10 @@ struct TPassoHost {
 };
 
 struct TOpcoesHost {
-    QString banco;      // --db; empty: the default centre's database
+    QString banco;  // --db; empty: the default centre's database
     QString usuario = QStringLiteral("SYSDBA");
-    bool abrir = false;  // --open
-    QString imagem;      // --screenshot
+    bool abrir = false;              // --open
+    QString imagem;                  // --screenshot
     std::vector<TPassoHost> passos;  // --aba and --clicar, in order
     bool ajuda = false;
     QString erro;  // wrong use; the text says what is wrong

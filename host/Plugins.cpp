@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include <cstdlib>
 #include <dlfcn.h>
+#include <cstdlib>
 
 namespace {
 

@@ -62,8 +62,7 @@ void ExecutarPassos(QWidget* raiz, const std::vector<TPassoHost>& passos) {
         } else if (auto* botao = raiz->findChild<QAbstractButton*>(p.nome)) {
             MostrarPaginasDe(botao, raiz);
             if (!botao->isEnabled())
-                std::fprintf(stderr, "qtv-host: o botão %s está desabilitado; nada foi clicado\n",
-                             qPrintable(p.nome));
+                std::fprintf(stderr, "qtv-host: o botão %s está desabilitado; nada foi clicado\n", qPrintable(p.nome));
             botao->click();
         }
     }

@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
 
     // Message boxes read "Sim"/"Não" with Qt's own Brazilian translation.
     QTranslator traducaoQt;
-    if (traducaoQt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (traducaoQt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&traducaoQt);
 
     TCredenciais c;

@@ -15,7 +15,7 @@ TTipoDemo T(const QString& descricao, const QString& escopo, const QString& docu
             const QString& nominal, const QString& operacao, const QString& destino, const QString& raiz,
             const QString& padrao, const QString& tag1, int d1 = 0, int d2 = 0, int favorecido = 0,
             const QString& filial = QString()) {
-    return {descricao, escopo, documento, vencimento, nominal, operacao, destino,
+    return {descricao, escopo, documento, vencimento, nominal, operacao,   destino,
             raiz,      padrao, tag1,      d1,         d2,      favorecido, filial};
 }
 
@@ -31,22 +31,24 @@ const QVector<TTipoDemo>& TiposDemo() {
         T("PROMISSORIA", "P", SIM, SIM, NAO, "C", "RECEBER", "1.1.04", "NOTA PROMISSÓRIA", ""),
         T("BOLETO", "P", SIM, SIM, NAO, "C", "RECEBER", "1.1.03", "DUPLICATA / BOLETO BANCÁRIO", ""),
         T("CARTAO", "P", SIM, SIM, NAO, "C", "RECEBER", "1.1.05", "RECEBIMENTO EM CARTÃO", ""),
-        T("DEPOSITO TERC", "P", SIM, SIM, NAO, "C", "RECEBER", "1.1.06", "DEPÓSITO DE TERCEIROS (FOMENTO)", "", 0, 0, 1),
+        T("DEPOSITO TERC", "P", SIM, SIM, NAO, "C", "RECEBER", "1.1.06", "DEPÓSITO DE TERCEIROS (FOMENTO)", "", 0, 0,
+          1),
         T("TRANSF-DOC", "P", SIM, NAO, NAO, "C", MovimentoBancario, "1.2.04", "TRANSFERÊNCIA BANCÁRIA DO CLIENTE", ""),
         T("CREDITO MEMO", "P", NAO, NAO, NAO, "C", "MEMO", "1.2.03", "CRÉDITO DO CLIENTE PARA A PRÓXIMA COMPRA", ""),
-        T("DINHEIRO NORTE", "P", NAO, NAO, NAO, "C", MvPadraoCarregamento, "1.1.01", "DINHEIRO RECEBIDO PARA O CD NORTE",
-         "DNPREST", 0, 0, 0, "CD NORTE"),
+        T("DINHEIRO NORTE", "P", NAO, NAO, NAO, "C", MvPadraoCarregamento, "1.1.01",
+          "DINHEIRO RECEBIDO PARA O CD NORTE", "DNPREST", 0, 0, 0, "CD NORTE"),
         // General types: the trip's expenses and credits.
         T("DESPESA-G", "G", NAO, NAO, NAO, "D", MvPadraoCarregamento, "2.1", "DESPESAS DE VIAGEM", "DSPREST"),
         T("CTF", "G", SIM, NAO, NAO, "N", "PAGAR", "2.4", "CARTÃO TRANSPORTE FROTA", "", 10, 25),
         T("CREDITO-G", "G", NAO, NAO, NAO, "C", MvPadraoCarregamento, "1.3", "CRÉDITOS DO CARREGAMENTO", "DNPREST"),
         // Stored positive: it accounts for cash of the load handed to the
         // representative, and the closing deducts it from their commission.
-        T("VALE VENDEDOR", "G", NAO, NAO, NAO, "C", MvPadraoCarregamento, "2.2.02", "VALE ADIANTADO AO REPRESENTANTE", ""),
+        T("VALE VENDEDOR", "G", NAO, NAO, NAO, "C", MvPadraoCarregamento, "2.2.02", "VALE ADIANTADO AO REPRESENTANTE",
+          ""),
         T("MULTA TRANSITO", "G", SIM, NAO, NAO, "D", "PAGAR", "2.5", "MULTA DE TRÂNSITO", "", 5, 20),
         // Anticipation: cash handed in before the settlement.
-        T("ANTEC. DINHEIRO", "A", NAO, NAO, NAO, "C", MvPadraoCarregamento, "1.2.05", "ANTECIPAÇÃO DE RECEBIMENTO EM DINHEIRO",
-         "DNPREST"),
+        T("ANTEC. DINHEIRO", "A", NAO, NAO, NAO, "C", MvPadraoCarregamento, "1.2.05",
+          "ANTECIPAÇÃO DE RECEBIMENTO EM DINHEIRO", "DNPREST"),
     };
     return tipos;
 }
@@ -159,7 +161,7 @@ const TVendedorDemo& VendedorDemo(int codigo) {
 const QStringList& MotoristasDemo() {
     static const QStringList motoristas = {
         "JOSÉ RIBAMAR DOS SANTOS", "ANTONIO CARLOS PEREIRA", "FRANCISCO DAS CHAGAS LIMA", "MANOEL MESSIAS OLIVEIRA",
-        "RAIMUNDO NONATO SOUSA", "JOÃO D'ÁVILA MORAES", "LUIZ FERNANDO MELO", "SEBASTIÃO ALVES",
+        "RAIMUNDO NONATO SOUSA",   "JOÃO D'ÁVILA MORAES",    "LUIZ FERNANDO MELO",        "SEBASTIÃO ALVES",
     };
     return motoristas;
 }
@@ -255,20 +257,21 @@ QString GerarCnpj(TSorteio& sorteio) {
 }
 
 QVector<TClienteDemo> ClientesDemo(TSorteio& s, int quantidade) {
-    static const QStringList ramos = {"MERCADO", "MERCEARIA", "SUPERMERCADO", "PADARIA", "DISTRIBUIDORA",
-                                      "ARMAZÉM", "EMPÓRIO", "ATACADO", "CONVENIÊNCIA", "COMERCIAL"};
-    static const QStringList nomes = {"SÃO JORGE", "BOA VISTA", "DOIS IRMÃOS", "CENTRAL", "DO POVO", "FAMÍLIA",
-                                      "PANTANAL", "NOVA ERA", "BOM JESUS", "SANTA LUZIA", "PRIMAVERA", "ESTRELA",
+    static const QStringList ramos = {"MERCADO", "MERCEARIA", "SUPERMERCADO", "PADARIA",      "DISTRIBUIDORA",
+                                      "ARMAZÉM", "EMPÓRIO",   "ATACADO",      "CONVENIÊNCIA", "COMERCIAL"};
+    static const QStringList nomes = {"SÃO JORGE",  "BOA VISTA",    "DOIS IRMÃOS",  "CENTRAL",
+                                      "DO POVO",    "FAMÍLIA",      "PANTANAL",     "NOVA ERA",
+                                      "BOM JESUS",  "SANTA LUZIA",  "PRIMAVERA",    "ESTRELA",
                                       "DO CERRADO", "TRÊS PODERES", "RIO VERMELHO", "PÔR DO SOL"};
     static const QStringList sufixos = {" LTDA", " ME", " EIRELI", "", " & CIA"};
-    static const QStringList primeiros = {"JOSÉ", "MARIA", "ANTÔNIO", "FRANCISCA", "PAULO", "ANA", "LUIZ",
-                                          "TEREZINHA", "CARLOS", "RAIMUNDA", "PEDRO", "LÚCIA"};
-    static const QStringList sobrenomes = {"DA SILVA", "DOS SANTOS", "PEREIRA", "ALVES", "RODRIGUES", "GOMES",
-                                           "MARTINS", "ARAÚJO", "BARBOSA", "CARVALHO", "RIBEIRO", "O'NEILL"};
+    static const QStringList primeiros = {"JOSÉ", "MARIA",     "ANTÔNIO", "FRANCISCA", "PAULO", "ANA",
+                                          "LUIZ", "TEREZINHA", "CARLOS",  "RAIMUNDA",  "PEDRO", "LÚCIA"};
+    static const QStringList sobrenomes = {"DA SILVA", "DOS SANTOS", "PEREIRA", "ALVES",    "RODRIGUES", "GOMES",
+                                           "MARTINS",  "ARAÚJO",     "BARBOSA", "CARVALHO", "RIBEIRO",   "O'NEILL"};
     static const QVector<QPair<QString, QString>> cidades = {
-        {"GOIÂNIA", "GO"},   {"ANÁPOLIS", "GO"},  {"RIO VERDE", "GO"},  {"BRASÍLIA", "DF"},
-        {"UBERLÂNDIA", "MG"}, {"PALMAS", "TO"},    {"ARAGUAÍNA", "TO"}, {"IMPERATRIZ", "MA"},
-        {"SÃO LUÍS", "MA"},   {"MARABÁ", "PA"},    {"BELÉM", "PA"},     {"CALDAS NOVAS", "GO"},
+        {"GOIÂNIA", "GO"},    {"ANÁPOLIS", "GO"}, {"RIO VERDE", "GO"}, {"BRASÍLIA", "DF"},
+        {"UBERLÂNDIA", "MG"}, {"PALMAS", "TO"},   {"ARAGUAÍNA", "TO"}, {"IMPERATRIZ", "MA"},
+        {"SÃO LUÍS", "MA"},   {"MARABÁ", "PA"},   {"BELÉM", "PA"},     {"CALDAS NOVAS", "GO"},
     };
 
     // The first customers are fixed: two stores of one company whose CNPJ

@@ -81,7 +81,7 @@ QString DescricaoCentroCusto(const QString& codigo);
 const QVector<TContaDemo>& ContasDemo();
 const QVector<TVendedorDemo>& VendedoresDemo();
 const TVendedorDemo& VendedorDemo(int codigo);
-const QStringList& MotoristasDemo();      // the last one is inactive
+const QStringList& MotoristasDemo();  // the last one is inactive
 const QVector<TProdutoDemo>& ProdutosDemo();
 const TProdutoDemo& ProdutoDemo(int codigo);
 const QVector<TFavorecidoDemo>& FavorecidosDemo();

@@ -25,20 +25,23 @@ const QStringList VEICULOS = {"NKT-4521", "OGA-1207", "PQR-8833", "JHK-0051", "M
 // Situations of the open recent loads, in the order they are handed out, so
 // that even a small demo shows the first ones.
 const QVector<TPerfil> PERFIS_ABERTOS = {
-    TPerfil::AbertoOk,     TPerfil::AbertoAntecipado, TPerfil::AbertoCurto,           TPerfil::AbertoSobra,
-    TPerfil::AbertoMotivo, TPerfil::AbertoSemLitros,  TPerfil::AbertoDevolvidoInteiro, TPerfil::AbertoIncompleto,
+    TPerfil::AbertoOk,
+    TPerfil::AbertoAntecipado,
+    TPerfil::AbertoCurto,
+    TPerfil::AbertoSobra,
+    TPerfil::AbertoMotivo,
+    TPerfil::AbertoSemLitros,
+    TPerfil::AbertoDevolvidoInteiro,
+    TPerfil::AbertoIncompleto,
 };
 
 struct TDespesa {
     QString centro, descricao;
 };
 const QVector<TDespesa> DESPESAS = {
-    {"2.1.01", "ABASTECIMENTO POSTO BR-153"},
-    {"2.1.02", "ALIMENTAÇÃO MOTORISTA E AJUDANTE"},
-    {"2.1.03", "HOSPEDAGEM EM ARAGUAÍNA"},
-    {"2.1.04.01", "PEDÁGIO GO-060"},
-    {"2.1.04.02", "PEDÁGIO BR-153 PRAÇA 2"},
-    {"2.1.05", "TROCA DE PNEU DO CAMINHÃO"},
+    {"2.1.01", "ABASTECIMENTO POSTO BR-153"}, {"2.1.02", "ALIMENTAÇÃO MOTORISTA E AJUDANTE"},
+    {"2.1.03", "HOSPEDAGEM EM ARAGUAÍNA"},    {"2.1.04.01", "PEDÁGIO GO-060"},
+    {"2.1.04.02", "PEDÁGIO BR-153 PRAÇA 2"},  {"2.1.05", "TROCA DE PNEU DO CAMINHÃO"},
 };
 
 const QStringList OBS_DEVOLUCAO = {"CLIENTE RECUSOU - PRODUTO AVARIADO", "PEDIDO EM DUPLICIDADE",
@@ -65,37 +68,48 @@ struct TLinhaAnterior {
 class TGeradorCentro {
 public:
     TGeradorCentro(TVexoIBDatabase& db, const TParametrosCentro& p, const TProgressoDemo& progresso)
-        : p_(p), progresso_(progresso), s_(p.semente), g_(db), razoes_(g_),
-          clientes_(g_, "clientes", {"codigo", "nome_razao", "cpf_cnpj", "rg_ie", "endereco", "bairro", "cidade", "uf",
-                                     "telefone"}),
-          vendedores_(g_, "vendedores", {"codigo", "nome", "funcao", "cod_fornecedor", "ativo", "televendas",
-                                         "calculo_comissao", "cod_supervisor"}),
+        : p_(p),
+          progresso_(progresso),
+          s_(p.semente),
+          g_(db),
+          razoes_(g_),
+          clientes_(g_, "clientes",
+                    {"codigo", "nome_razao", "cpf_cnpj", "rg_ie", "endereco", "bairro", "cidade", "uf", "telefone"}),
+          vendedores_(g_, "vendedores",
+                      {"codigo", "nome", "funcao", "cod_fornecedor", "ativo", "televendas", "calculo_comissao",
+                       "cod_supervisor"}),
           motoristas_(g_, "motorista", {"nome", "ativo", "cnh"}),
-          produtos_(g_, "produtos", {"codigo", "nome", "unidade", "custo_saida", "despesa", "comissao",
-                                     "estoque_atual", "codigo_referencia", "preco_venda"}),
+          produtos_(g_, "produtos",
+                    {"codigo", "nome", "unidade", "custo_saida", "despesa", "comissao", "estoque_atual",
+                     "codigo_referencia", "preco_venda"}),
           favorecidos_(g_, "tipo_prest_favorecidos", {"codigo", "cod_destino"}),
-          pedidos_(g_, "pedidos_mestre", {"pedido", "data", "cod_cliente", "cod_vendedor", "vend_extra", "coddh",
-                                          "baixado", "status", "total", "comissao", "numero_nfe"}),
-          itens_(g_, "pedidos_produtos", {"cod_pedido", "codigo", "nome", "sequencia", "unidade", "tipo_pagamento",
-                                          "quantidade", "valor_unitario", "valor_original", "comissao",
-                                          "comissao_adicional", "codigo_referencia"}),
+          pedidos_(g_, "pedidos_mestre",
+                   {"pedido", "data", "cod_cliente", "cod_vendedor", "vend_extra", "coddh", "baixado", "status",
+                    "total", "comissao", "numero_nfe"}),
+          itens_(g_, "pedidos_produtos",
+                 {"cod_pedido", "codigo", "nome", "sequencia", "unidade", "tipo_pagamento", "quantidade",
+                  "valor_unitario", "valor_original", "comissao", "comissao_adicional", "codigo_referencia"}),
           palm_(g_, "pedidos_palm", {"pedido", "pgto", "status"}),
-          lotes_(g_, "lotes_mestre", {"numero", "carregamento", "cod_vendedor", "status", "fechado", "data_saida",
-                                      "data_chegada", "data_fechamento", "veiculo", "motorista", "motivo_erro",
-                                      "total_pedidos", "vale_viagem", "litros_combustiveis", "km_inicial", "km_final",
-                                      "restauracoes"}),
+          lotes_(g_, "lotes_mestre",
+                 {"numero", "carregamento", "cod_vendedor", "status", "fechado", "data_saida", "data_chegada",
+                  "data_fechamento", "veiculo", "motorista", "motivo_erro", "total_pedidos", "vale_viagem",
+                  "litros_combustiveis", "km_inicial", "km_final", "restauracoes"}),
           lotesPedidos_(g_, "lotes_pedidos", {"num_lote", "pedido", "tipo", "usuario", "data_hora"}),
-          prest_(g_, "lotes_prest", {"lote", "pedido", "tipo", "descricao", "valor", "usuario", "vencimento", "status",
-                                     "centro_custo", "centro_custo_str", "operacao_vale_viagem", "doc_numero",
-                                     "destino", "escopo", "nominal", "agencia", "conta", "nome_banco", "momento"}),
-          devolucoes_(g_, "lotes_devolucoes", {"num_lote", "pedido", "codigo", "sequencia", "quantidade",
-                                               "valor_unitario", "tipo", "voltar_estoque", "obs", "usuario",
-                                               "data_hora"}),
-          mercadorias_(g_, "lotes_mercadoria", {"num_lote", "cod_cliente", "descricao", "quantidade",
-                                                "valor_unitario", "usuario", "data_hora"}),
+          prest_(g_, "lotes_prest",
+                 {"lote", "pedido", "tipo", "descricao", "valor", "usuario", "vencimento", "status", "centro_custo",
+                  "centro_custo_str", "operacao_vale_viagem", "doc_numero", "destino", "escopo", "nominal", "agencia",
+                  "conta", "nome_banco", "momento"}),
+          devolucoes_(g_, "lotes_devolucoes",
+                      {"num_lote", "pedido", "codigo", "sequencia", "quantidade", "valor_unitario", "tipo",
+                       "voltar_estoque", "obs", "usuario", "data_hora"}),
+          mercadorias_(
+              g_, "lotes_mercadoria",
+              {"num_lote", "cod_cliente", "descricao", "quantidade", "valor_unitario", "usuario", "data_hora"}),
           protocolos_(g_, "protocolos_mestre", {"descricao", "de", "para", "coddh", "data", "origem"}),
           protocoloItens_(g_, "protocolos_itens", {"coddh", "historico", "documento", "valor"}),
-          proximoLote_(p.primeiroLote), proximoPedido_(p.primeiroPedido), proximaNfe_(p.primeiroPedido / 2) {}
+          proximoLote_(p.primeiroLote),
+          proximoPedido_(p.primeiroPedido),
+          proximaNfe_(p.primeiroPedido / 2) {}
 
     QMap<QString, int> Executar();
 
@@ -162,12 +176,12 @@ void TGeradorCentro::GravarCadastros() {
                           QStringLiteral("CENTRO"), c.cidade, c.uf,
                           QStringLiteral("(62) 9%1-%2").arg(s_.Inteiro(1000, 9999)).arg(s_.Inteiro(1000, 9999))});
     for (const TVendedorDemo& v : VendedoresDemo())
-        vendedores_.Gravar({v.codigo, v.nome, v.funcao, 5000 + v.codigo, v.ativo, v.televendas, v.calculo,
-                            v.supervisor});
+        vendedores_.Gravar(
+            {v.codigo, v.nome, v.funcao, 5000 + v.codigo, v.ativo, v.televendas, v.calculo, v.supervisor});
     const QStringList& motoristas = MotoristasDemo();
     for (int i = 0; i < motoristas.size(); ++i)
-        motoristas_.Gravar({motoristas.at(i), i + 1 < motoristas.size() ? SIM : NAO,
-                            QString::number(100000000 + i * 7919)});
+        motoristas_.Gravar(
+            {motoristas.at(i), i + 1 < motoristas.size() ? SIM : NAO, QString::number(100000000 + i * 7919)});
     for (const TProdutoDemo& pr : ProdutosDemo())
         produtos_.Gravar({pr.codigo, pr.nome, pr.unidade, pr.custo, pr.despesa, pr.comissao,
                           double(s_.Inteiro(20, 900)), pr.referencia, pr.preco});
@@ -204,8 +218,7 @@ TCarga TGeradorCentro::MontarCarga(int indice) {
         }
     }
     c.saida = c.chegada.addDays(-s_.Inteiro(1, 4));
-    if (c.restauracoes > 0)
-        c.motivo = QStringLiteral("Restaurado para corrigir lançamentos de cheques do cliente.");
+    if (c.restauracoes > 0) c.motivo = QStringLiteral("Restaurado para corrigir lançamentos de cheques do cliente.");
     const QStringList& motoristas = MotoristasDemo();
     // The inactive driver (the last one) still shows on old loads.
     c.motorista = motoristas.at(s_.Inteiro(0, motoristas.size() - (c.indiceHistorico >= 0 ? 1 : 2)));
@@ -234,7 +247,11 @@ TPedido TGeradorCentro::NovoPedido(const TCarga& c, const TLote& lote, int clien
     else if (s_.Chance(50))
         p.vendExtra = 0;
     const int r = s_.Inteiro(1, 100);
-    p.tipoNoLote = r <= 72 ? "VENDA" : r <= 82 ? "MOSTRUARIO" : r <= 90 ? "TROCA" : r <= 96 ? "TRANSFERENCIA" : "ANTERIOR";
+    p.tipoNoLote = r <= 72   ? "VENDA"
+                   : r <= 82 ? "MOSTRUARIO"
+                   : r <= 90 ? "TROCA"
+                   : r <= 96 ? "TRANSFERENCIA"
+                             : "ANTERIOR";
     p.coddh = s_.Chance(5) ? NovoCoddh(p.data).left(12) : NovoCoddh(p.data) + QStringLiteral("01");
     if (p.EhVenda() && s_.Chance(85)) p.nfe = proximaNfe_++;
     p.temPalm = s_.Chance(95);
@@ -324,8 +341,7 @@ void TGeradorCentro::MontarDevolucoes(TCarga& c) {
         for (int k = 0; k < linhas; ++k) {
             TLote& lote = c.lotes[s_.Inteiro(0, c.lotes.size() - 1)];
             TPedido& p = lote.pedidos[s_.Inteiro(0, lote.pedidos.size() - 1)];
-            if (!p.EhVenda() || (c.perfil == TPerfil::AbertoDevolvidoInteiro && &p == &c.lotes[0].pedidos[0]))
-                continue;
+            if (!p.EhVenda() || (c.perfil == TPerfil::AbertoDevolvidoInteiro && &p == &c.lotes[0].pedidos[0])) continue;
             TItem& i = p.itens[s_.Inteiro(0, p.itens.size() - 1)];
             if (i.quantidade < 2) continue;
             const int qtd = s_.Inteiro(1, i.quantidade - 1);
@@ -398,13 +414,16 @@ void TGeradorCentro::MontarLancamentosPedidos(TCarga& c) {
             if (!devolvidoInteiro && !s_.Chance(cobertura)) continue;
             double devolvido = 0;
             for (const TDevol& d : c.devolucoes)
-                if (d.pedido == p.numero && d.tipo == QLatin1String("NORMAL")) devolvido += d.quantidade * d.valorUnitario;
+                if (d.pedido == p.numero && d.tipo == QLatin1String("NORMAL"))
+                    devolvido += d.quantidade * d.valorUnitario;
             // Open loads carry the whole order value before the closing takes
             // the returns off; closed ones already had their lines reduced.
             const double valor = Arredondar(EhFechado(c.perfil) ? p.Total() : p.Total() - devolvido);
             if (devolvidoInteiro) {
-                TLanc l = NovoLanc(c, lote.numero, p.numero, "BOLETO", Arredondar(p.Total()), "BOLETO NF " + QString::number(p.nfe));
-                l.documento = QStringLiteral("%1%2").arg(p.nfe, 9, 10, QLatin1Char('0')).arg(1, 2, 10, QLatin1Char('0'));
+                TLanc l = NovoLanc(c, lote.numero, p.numero, "BOLETO", Arredondar(p.Total()),
+                                   "BOLETO NF " + QString::number(p.nfe));
+                l.documento =
+                    QStringLiteral("%1%2").arg(p.nfe, 9, 10, QLatin1Char('0')).arg(1, 2, 10, QLatin1Char('0'));
                 l.vencimento = p.data.addDays(30);
                 c.lancamentos.append(l);
                 continue;
@@ -426,10 +445,11 @@ void TGeradorCentro::MontarLancamentosPedidos(TCarga& c) {
                     r = vez[pedidosVista++];
                 }
                 if (r == 0 && p_.principal) {
-                    c.lancamentos.append(
-                        NovoLanc(c, lote.numero, p.numero, "DINHEIRO NORTE", valor, "PAGAMENTO EM DINHEIRO - CD NORTE"));
+                    c.lancamentos.append(NovoLanc(c, lote.numero, p.numero, "DINHEIRO NORTE", valor,
+                                                  "PAGAMENTO EM DINHEIRO - CD NORTE"));
                 } else if (r <= 68) {
-                    c.lancamentos.append(NovoLanc(c, lote.numero, p.numero, "DINHEIRO", valor, "PAGAMENTO EM DINHEIRO"));
+                    c.lancamentos.append(
+                        NovoLanc(c, lote.numero, p.numero, "DINHEIRO", valor, "PAGAMENTO EM DINHEIRO"));
                 } else if (r <= 83) {
                     TLanc l = NovoLanc(c, lote.numero, p.numero, "CHEQUE", valor, "CHEQUE À VISTA");
                     l.documento = QString::number(s_.Inteiro(100000, 999999));
@@ -478,7 +498,8 @@ void TGeradorCentro::MontarLancamentosPedidos(TCarga& c) {
     if (s_.Chance(10)) {
         const TLote& lote = c.lotes.first();
         const TPedido& p = lote.pedidos.first();
-        TLanc l = NovoLanc(c, lote.numero, p.numero, "CH DEVOLVIDO", s_.Dinheiro(50, 300), "RESGATE DE CHEQUE DEVOLVIDO");
+        TLanc l =
+            NovoLanc(c, lote.numero, p.numero, "CH DEVOLVIDO", s_.Dinheiro(50, 300), "RESGATE DE CHEQUE DEVOLVIDO");
         l.documento = QString::number(s_.Inteiro(100000, 999999));
         l.vencimento = c.chegada.addDays(7);
         c.lancamentos.append(l);
@@ -488,7 +509,8 @@ void TGeradorCentro::MontarLancamentosPedidos(TCarga& c) {
     if (c.perfil == TPerfil::FechadoComBaixa) {
         bool temDocumento = false;
         for (const TLanc& l : c.lancamentos)
-            temDocumento = temDocumento || (TipoDemo(l.tipo).destino == QLatin1String("RECEBER") && !l.documento.isEmpty());
+            temDocumento =
+                temDocumento || (TipoDemo(l.tipo).destino == QLatin1String("RECEBER") && !l.documento.isEmpty());
         if (!temDocumento) {
             const TLote& lote = c.lotes.first();
             const TPedido& p = lote.pedidos.first();
@@ -546,7 +568,8 @@ void TGeradorCentro::MontarLancamentosGerais(TCarga& c) {
     }
     if (s_.Chance(7)) {
         const TTipoDemo& t = TipoDemo("MULTA TRANSITO");
-        TLanc l = NovoLanc(c, c.lotes.first().numero, 0, t.descricao, s_.Dinheiro(88, 293), "MULTA POR EXCESSO DE VELOCIDADE");
+        TLanc l = NovoLanc(c, c.lotes.first().numero, 0, t.descricao, s_.Dinheiro(88, 293),
+                           "MULTA POR EXCESSO DE VELOCIDADE");
         l.centroCusto = QStringLiteral("2.5.01");
         l.centroCustoStr = DescricaoCentroCusto(l.centroCusto);
         l.documento = QStringLiteral("AIT%1").arg(s_.Inteiro(1000000, 9999999));
@@ -554,7 +577,8 @@ void TGeradorCentro::MontarLancamentosGerais(TCarga& c) {
         c.lancamentos.append(l);
     }
     if (s_.Chance(10)) {
-        TLanc l = NovoLanc(c, c.lotes.first().numero, 0, "CREDITO-G", s_.Dinheiro(20, 120), "VENDA DE VASILHAMES VAZIOS");
+        TLanc l =
+            NovoLanc(c, c.lotes.first().numero, 0, "CREDITO-G", s_.Dinheiro(20, 120), "VENDA DE VASILHAMES VAZIOS");
         l.centroCusto = QStringLiteral("1.3.01");
         l.centroCustoStr = DescricaoCentroCusto(l.centroCusto);
         c.lancamentos.append(l);
@@ -588,13 +612,22 @@ void TGeradorCentro::Equilibrar(TCarga& c) {
     // accepts; the open loads stop at the situation they are meant to show.
     double alvo;
     switch (c.perfil) {
-    case TPerfil::AbertoCurto: alvo = -s_.Dinheiro(250, 600); break;
-    case TPerfil::AbertoSobra: alvo = s_.Dinheiro(150, 400); break;
-    case TPerfil::AbertoMotivo: alvo = (s_.Chance(50) ? 1 : -1) * s_.Dinheiro(55, 95); break;
+    case TPerfil::AbertoCurto:
+        alvo = -s_.Dinheiro(250, 600);
+        break;
+    case TPerfil::AbertoSobra:
+        alvo = s_.Dinheiro(150, 400);
+        break;
+    case TPerfil::AbertoMotivo:
+        alvo = (s_.Chance(50) ? 1 : -1) * s_.Dinheiro(55, 95);
+        break;
     case TPerfil::AbertoIncompleto:
     case TPerfil::AbertoAntigo:
-    case TPerfil::AbertoDevolvidoInteiro: return;
-    default: alvo = s_.Dinheiro(-40, 40); break;
+    case TPerfil::AbertoDevolvidoInteiro:
+        return;
+    default:
+        alvo = s_.Dinheiro(-40, 40);
+        break;
     }
     const double ajuste = Arredondar(alvo - c.Saldo());
     if (std::abs(ajuste) < 0.01) return;
@@ -625,15 +658,15 @@ void TGeradorCentro::GravarCarga(const TCarga& c) {
                 itens_.Gravar({p.numero, i.codigo, i.nome, i.sequencia, i.unidade, i.tipoPagamento, i.quantidade,
                                i.valorUnitario, i.valorOriginal, i.comissao, i.comissaoAdicional, i.referencia});
             if (p.temPalm) palm_.Gravar({p.numero, p.pgto, fechado ? "ENTREGUE" : "EM ROTA"});
-            lotesPedidos_.Gravar({lote.numero, p.numero, p.tipoNoLote, s_.Escolher(USUARIOS),
-                                  QDateTime(c.saida, QTime(6, 30))});
+            lotesPedidos_.Gravar(
+                {lote.numero, p.numero, p.tipoNoLote, s_.Escolher(USUARIOS), QDateTime(c.saida, QTime(6, 30))});
         }
     }
     for (const TLanc& l : c.lancamentos) {
         const TTipoDemo& t = TipoDemo(l.tipo);
-        prest_.Gravar({l.lote, l.pedido > 0 ? QVariant(l.pedido) : QVariant(), l.tipo, l.descricao, l.valor,
-                       l.usuario, l.vencimento, PREST, l.centroCusto, l.centroCustoStr, t.operacao, l.documento,
-                       t.destino, t.escopo, l.nominal, l.agencia, l.conta, l.nomeBanco, l.momento});
+        prest_.Gravar({l.lote, l.pedido > 0 ? QVariant(l.pedido) : QVariant(), l.tipo, l.descricao, l.valor, l.usuario,
+                       l.vencimento, PREST, l.centroCusto, l.centroCustoStr, t.operacao, l.documento, t.destino,
+                       t.escopo, l.nominal, l.agencia, l.conta, l.nomeBanco, l.momento});
     }
     for (const TDevol& d : c.devolucoes)
         devolucoes_.Gravar({d.lote, d.pedido, d.codigo, d.sequencia, d.quantidade, d.valorUnitario, d.tipo,
@@ -652,9 +685,29 @@ void TGeradorCentro::GravarCarga(const TCarga& c) {
         const QDateTime quando(c.chegada, QTime(11, 15));
         const QString h = t.descricaoPadrao.left(70) + QStringLiteral("-1");
         const QString chave = TChaves::Formatar(quando);
-        razoes_.caixa.Gravar({c.chegada, quando, l.usuario, "CRÉDITO", "NT", l.valor, h, t.destino, t.tag1, "0", 0, NAO,
-                              c.motorista.left(15), "P", NAO, chave + QStringLiteral("MV"), t.raiz, c.numero, 0,
-                              VAZIO, VAZIO, VAZIO, p_.nome});
+        razoes_.caixa.Gravar({c.chegada,
+                              quando,
+                              l.usuario,
+                              "CRÉDITO",
+                              "NT",
+                              l.valor,
+                              h,
+                              t.destino,
+                              t.tag1,
+                              "0",
+                              0,
+                              NAO,
+                              c.motorista.left(15),
+                              "P",
+                              NAO,
+                              chave + QStringLiteral("MV"),
+                              t.raiz,
+                              c.numero,
+                              0,
+                              VAZIO,
+                              VAZIO,
+                              VAZIO,
+                              p_.nome});
         const QString protocolo = TChaves::Formatar(quando.addMSecs(7)) + QStringLiteral("PC");
         protocolos_.Gravar({QStringLiteral("ANTECIPACAO DE RECEITAS DO CARREGAMENTO:%1").arg(c.numero), l.usuario,
                             "FINANCEIRO", protocolo, c.chegada, PREST});

@@ -21,15 +21,14 @@ struct TParametrosCentro {
     int primeiroCarregamento = 1001;
     int primeiroLote = 10001;
     int primeiroPedido = 100001;
-    bool principal = true;   // receives the entries posted to another branch
+    bool principal = true;  // receives the entries posted to another branch
     quint64 semente = 1;
-    QDate base;              // first arrival of the historical loads
-    QDate hoje;              // dates the recent loads
+    QDate base;  // first arrival of the historical loads
+    QDate hoje;  // dates the recent loads
     QVector<TClienteDemo> clientes;
 };
 
 // Rows written per table.
-QMap<QString, int> GerarDadosCentro(TVexoIBDatabase& db, const TParametrosCentro& p,
-                                    const TProgressoDemo& progresso);
+QMap<QString, int> GerarDadosCentro(TVexoIBDatabase& db, const TParametrosCentro& p, const TProgressoDemo& progresso);
 
 }  // namespace Demo

@@ -1,8 +1,8 @@
 #include "GeradorDemo.h"
 #include "Comando.h"
 
-#include "CadastrosDemo.h"
 #include "ArquivoIni.h"
+#include "CadastrosDemo.h"
 #include "CarregamentosDemo.h"
 #include "Erros.h"
 #include "Esquema.h"
@@ -30,12 +30,12 @@ void CalcularEstatisticas(TVexoIBDatabase& db) {
     QStringList indices;
     {
         TComando c(db);
-        TVexoIBQuery& q = c.Abrir(QStringLiteral("select trim(rdb$index_name) from rdb$indices"
-                                                 " where coalesce(rdb$system_flag, 0) = 0 order by 1"));
+        TVexoIBQuery& q =
+            c.Abrir(QStringLiteral("select trim(rdb$index_name) from rdb$indices"
+                                   " where coalesce(rdb$system_flag, 0) = 0 order by 1"));
         for (q.First(); !q.Eof(); q.Next()) indices << q.Fields(0).AsString();
     }
-    for (const QString& indice : indices)
-        db.ExecutarDireto(QStringLiteral("set statistics index \"%1\"").arg(indice));
+    for (const QString& indice : indices) db.ExecutarDireto(QStringLiteral("set statistics index \"%1\"").arg(indice));
 }
 
 const QString NOME_MATRIZ = QStringLiteral("CD MATRIZ");
@@ -57,10 +57,10 @@ void Conectar(TVexoIBDatabase& db) {
 
 void GravarSuporte(TVexoIBDatabase& db, const QMap<QString, QString>& filiais) {
     TGravacao g(db);
-    TInsersor tipos(g, "tipos_prest",
-                    {"descricao", "escopo", "tem_documento", "tem_vencimento", "tem_nominal", "operacao_vale_viagem",
-                     "destino", "raiz_centro_custo", "descricao_padrao", "tag1", "d1", "d2", "favorecido_padrao",
-                     "filial_destino"});
+    TInsersor tipos(
+        g, "tipos_prest",
+        {"descricao", "escopo", "tem_documento", "tem_vencimento", "tem_nominal", "operacao_vale_viagem", "destino",
+         "raiz_centro_custo", "descricao_padrao", "tag1", "d1", "d2", "favorecido_padrao", "filial_destino"});
     for (const TTipoDemo& t : TiposDemo())
         tipos.Gravar({t.descricao, t.escopo, t.temDocumento, t.temVencimento, t.temNominal, t.operacao, t.destino,
                       t.raiz, t.descricaoPadrao, t.tag1, t.d1, t.d2, t.favorecido, t.filialDestino});
@@ -200,9 +200,7 @@ TResultadoDemo GerarDemo(const TOpcoesDemo& op, const TProgressoDemo& progresso)
     for (const QString& b : bancos) nomes << (op.servidor.isEmpty() ? b : op.servidor + QLatin1Char(':') + b);
     r.bancoSuporte = nomes.at(2);
     const QDir dirHost(r.diretorio);
-    auto local = [&](const QString& banco) {
-        return op.servidor.isEmpty() ? dirHost.relativeFilePath(banco) : banco;
-    };
+    auto local = [&](const QString& banco) { return op.servidor.isEmpty() ? dirHost.relativeFilePath(banco) : banco; };
     const QVector<TCentroCache> centrosCache = {
         {NOME_MATRIZ, local(nomes.at(0)), -100.0, 100.0, QStringLiteral("SIM")},
         {NOME_NORTE, local(nomes.at(1)), -50.0, 50.0, QStringLiteral("NÃO")},

@@ -18,24 +18,24 @@
 namespace Demo {
 
 struct TOpcoesDemo {
-    QString diretorio;         // host directory that receives everything
-    int carregamentos = 30;    // loads of the first centre; the second gets a fifth (3 to 500)
+    QString diretorio;       // host directory that receives everything
+    int carregamentos = 30;  // loads of the first centre; the second gets a fifth (3 to 500)
     quint32 semente = 1;
-    bool forcar = false;       // recreate databases that already exist
+    bool forcar = false;  // recreate databases that already exist
     QString usuario = QStringLiteral("SYSDBA");
     QString senha = QStringLiteral("masterkey");
-    QDate hoje;                // empty: today; only dates the recent loads
-    QString servidor;          // "host/porta": the databases are made on that
-                               // Firebird server (files in `diretorio`, which
-                               // the server must be able to write); empty:
-                               // embedded files
+    QDate hoje;        // empty: today; only dates the recent loads
+    QString servidor;  // "host/porta": the databases are made on that
+                       // Firebird server (files in `diretorio`, which
+                       // the server must be able to write); empty:
+                       // embedded files
 };
 
 struct TCentroDemo {
     QString nome;
-    QString banco;             // database, as the programs name it
+    QString banco;  // database, as the programs name it
     int carregamentos = 0;
-    QMap<QString, int> linhas; // rows written per table
+    QMap<QString, int> linhas;  // rows written per table
 };
 
 struct TResultadoDemo {

@@ -34,7 +34,8 @@ void TInsersor::Gravar(std::initializer_list<QVariant> valores) {
 
 void TInsersor::Gravar(const QVector<QVariant>& valores) {
     if (valores.size() != colunas_)
-        throw EQTVErro(QStringLiteral("Demo: %1 valores para as %2 colunas de %3").arg(valores.size()).arg(colunas_).arg(tabela_));
+        throw EQTVErro(
+            QStringLiteral("Demo: %1 valores para as %2 colunas de %3").arg(valores.size()).arg(colunas_).arg(tabela_));
     for (int i = 0; i < colunas_; ++i) query_->Params(i).SetValue(valores.at(i));
     query_->ExecSQL();
     gravacao_.Contar(tabela_);

@@ -19,23 +19,25 @@ class TSorteio;
 
 namespace Demo {
 
-inline double Arredondar(double v) { return std::round(v * 100.0) / 100.0; }
+inline double Arredondar(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
 
 // What a load shows in the module; the open kinds are the situations the
 // closing's checks react to.
 enum class TPerfil {
-    Fechado,               // closed long ago, with its ledger rows
-    FechadoRestauravel,    // closed in the last days: may be restored
-    FechadoComBaixa,       // closed in the last days, one receivable already settled
-    AbertoAntigo,          // open for months, settlement unfinished
-    AbertoOk,              // balance near zero
-    AbertoAntecipado,      // part of the cash anticipated to the cash book
-    AbertoCurto,           // short beyond the negative limit
-    AbertoSobra,           // above the positive limit
-    AbertoMotivo,          // within the limits but large enough to ask for a motive
-    AbertoSemLitros,       // fuel litres not filled in
-    AbertoDevolvidoInteiro,// an order returned whole still carries a bill
-    AbertoIncompleto,      // entries recorded for part of the orders only
+    Fechado,                 // closed long ago, with its ledger rows
+    FechadoRestauravel,      // closed in the last days: may be restored
+    FechadoComBaixa,         // closed in the last days, one receivable already settled
+    AbertoAntigo,            // open for months, settlement unfinished
+    AbertoOk,                // balance near zero
+    AbertoAntecipado,        // part of the cash anticipated to the cash book
+    AbertoCurto,             // short beyond the negative limit
+    AbertoSobra,             // above the positive limit
+    AbertoMotivo,            // within the limits but large enough to ask for a motive
+    AbertoSemLitros,         // fuel litres not filled in
+    AbertoDevolvidoInteiro,  // an order returned whole still carries a bill
+    AbertoIncompleto,        // entries recorded for part of the orders only
 };
 
 inline bool EhFechado(TPerfil p) {

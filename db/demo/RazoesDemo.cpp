@@ -43,14 +43,34 @@ QString TChaves::Proxima() {
 
 TRazoes::TRazoes(TGravacao& g)
     : caixa(g, QStringLiteral("caixaempresarial"),
-            {"data", "data_hora", "usuario", "deb_cre", "despesa", "valor", "descricao", "movimento", "origem", "nf",
-             "cod_fornecedor", "antecipado", "documento", "tppagto", "fechado", "coddh", "centro_custo", "prest",
-             "pedido", "nome_banco", "agencia", "conta", "cd"}),
-      receber(g, QStringLiteral("contas_receber"),
-              {"data_hora", "codigo_cliente", "nome_cliente", "documento", "data_emissao", "vencimento", "valor",
-               "historico", "baixado", "prest", "pedido", "vendedor", "nome", "valor_baixado", "perdido", "juros",
-               "usuario", "cobranca", "cd", "coddh", "comissao_estornada", "tipo_documento", "nominal",
-               "centro_custo"}),
+            {"data",      "data_hora", "usuario",      "deb_cre",        "despesa",    "valor",      "descricao",
+             "movimento", "origem",    "nf",           "cod_fornecedor", "antecipado", "documento",  "tppagto",
+             "fechado",   "coddh",     "centro_custo", "prest",          "pedido",     "nome_banco", "agencia",
+             "conta",     "cd"}),
+      receber(g, QStringLiteral("contas_receber"), {"data_hora",
+                                                    "codigo_cliente",
+                                                    "nome_cliente",
+                                                    "documento",
+                                                    "data_emissao",
+                                                    "vencimento",
+                                                    "valor",
+                                                    "historico",
+                                                    "baixado",
+                                                    "prest",
+                                                    "pedido",
+                                                    "vendedor",
+                                                    "nome",
+                                                    "valor_baixado",
+                                                    "perdido",
+                                                    "juros",
+                                                    "usuario",
+                                                    "cobranca",
+                                                    "cd",
+                                                    "coddh",
+                                                    "comissao_estornada",
+                                                    "tipo_documento",
+                                                    "nominal",
+                                                    "centro_custo"}),
       pagar(g, QStringLiteral("contas_pagar"),
             {"documento", "data_emissao", "vencimento", "historico", "cod_fornecedor", "baixado", "prest", "valor"}),
       custo(g, QStringLiteral("custo"),
@@ -124,9 +144,28 @@ void GravarRazoes(const TCarga& carga, const QString& centro, const QVector<TCli
         const QString banco = std::get<4>(it.key()), agencia = std::get<2>(it.key()), conta = std::get<3>(it.key());
         auto lancar = [&](const QString& debCre, const QString& despesa, const QString& descricao, const QString& cc,
                           const QString& origem) {
-            r.caixa.Gravar({f, momento, usuario, debCre, despesa, total, descricao, Config::MvPadraoCarregamento,
-                            origem, QStringLiteral("0"), 0, NAO, motoristaCurto, QStringLiteral("P"), NAO,
-                            chaves.Proxima() + QStringLiteral("MV"), cc, carga.numero, 0, banco, agencia, conta,
+            r.caixa.Gravar({f,
+                            momento,
+                            usuario,
+                            debCre,
+                            despesa,
+                            total,
+                            descricao,
+                            Config::MvPadraoCarregamento,
+                            origem,
+                            QStringLiteral("0"),
+                            0,
+                            NAO,
+                            motoristaCurto,
+                            QStringLiteral("P"),
+                            NAO,
+                            chaves.Proxima() + QStringLiteral("MV"),
+                            cc,
+                            carga.numero,
+                            0,
+                            banco,
+                            agencia,
+                            conta,
                             centro});
         };
         if (tipo.tag1 == QLatin1String("DNPREST") && total > 0 && tipo.descricao != QLatin1String("ANTEC. DINHEIRO")) {
@@ -150,11 +189,30 @@ void GravarRazoes(const TCarga& carga, const QString& centro, const QVector<TCli
             const TPedido* p = carga.Pedido(l.pedido);
             const int cliente = tipo.favorecido > 0 ? Config::ClienteFavorecido : p->cliente;
             const bool baixado = receberBaixado(ordemReceber++);
-            r.receber.Gravar({momento, cliente, clientes.at(p->cliente - 1).nome, l.documento, f,
-                              l.vencimento, l.valor, tipo.descricaoPadrao.left(60), baixado ? SIM : NAO, carga.numero,
-                              l.pedido, p->vendedor, VendedorDemo(p->vendedor).nome, baixado ? l.valor : 0.0, NAO, 0.0,
-                              usuario, NAO, centro, chaves.Proxima() + QStringLiteral("CR"), NAO,
-                              TipoDocumento(l.centroCusto), l.nominal, l.centroCusto});
+            r.receber.Gravar({momento,
+                              cliente,
+                              clientes.at(p->cliente - 1).nome,
+                              l.documento,
+                              f,
+                              l.vencimento,
+                              l.valor,
+                              tipo.descricaoPadrao.left(60),
+                              baixado ? SIM : NAO,
+                              carga.numero,
+                              l.pedido,
+                              p->vendedor,
+                              VendedorDemo(p->vendedor).nome,
+                              baixado ? l.valor : 0.0,
+                              NAO,
+                              0.0,
+                              usuario,
+                              NAO,
+                              centro,
+                              chaves.Proxima() + QStringLiteral("CR"),
+                              NAO,
+                              TipoDocumento(l.centroCusto),
+                              l.nominal,
+                              l.centroCusto});
         } else if (tipo.destino == QLatin1String("PAGAR") && l.valor != 0 && !l.descricao.startsWith("EST:")) {
             const bool baixado = carga.perfil == TPerfil::Fechado && s.Chance(60);
             r.pagar.Gravar({l.documento, f, l.vencimento, tipo.descricaoPadrao,
@@ -172,8 +230,8 @@ void GravarRazoes(const TCarga& carga, const QString& centro, const QVector<TCli
                 const TProdutoDemo& prod = ProdutoDemo(i.codigo);
                 r.custo.Gravar({f, p.cliente, p.numero, i.tipoPagamento, i.quantidade, i.valorUnitario,
                                 i.valorUnitario * i.quantidade * prod.despesa / 100.0,
-                                (i.valorUnitario - prod.custo) * i.quantidade, 0.0, i.codigo, p.vendedor,
-                                carga.numero, NAO});
+                                (i.valorUnitario - prod.custo) * i.quantidade, 0.0, i.codigo, p.vendedor, carga.numero,
+                                NAO});
             }
         }
     for (const TDevol& d : carga.devolucoes) {
@@ -230,8 +288,8 @@ void GravarRazoes(const TCarga& carga, const QString& centro, const QVector<TCli
     }
     for (const TFavorecidoDemo& fav : FavorecidosDemo())
         r.prolabores.Gravar({chaves.Proxima() + QStringLiteral("PL"), f, fav.codigo, carga.numero, PRESTACAO,
-                             vendaCarga * fav.percentual / 100.0, usuario, hora, VAZIO, vendaCarga,
-                             carga.motorista, Config::CcComissaoVendedor});
+                             vendaCarga * fav.percentual / 100.0, usuario, hora, VAZIO, vendaCarga, carga.motorista,
+                             Config::CcComissaoVendedor});
 }
 
 }  // namespace Demo

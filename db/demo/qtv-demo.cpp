@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
         QStringLiteral("Gera bancos de demonstração da Prestação de Contas (dois CDs e o banco de suporte) "
                        "e os arquivos do diretório do host (QTV.ini e TempData)."));
     parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("Diretório que recebe os bancos e arquivos."));
-    const QCommandLineOption cargas(QStringLiteral("loads"),
-                                    QStringLiteral("Carregamentos do primeiro CD (o segundo recebe um quinto, de 3 a 500)."),
-                                    QStringLiteral("N"), QStringLiteral("30"));
+    const QCommandLineOption cargas(
+        QStringLiteral("loads"),
+        QStringLiteral("Carregamentos do primeiro CD (o segundo recebe um quinto, de 3 a 500)."), QStringLiteral("N"),
+        QStringLiteral("30"));
     const QCommandLineOption semente(QStringLiteral("seed"), QStringLiteral("Semente dos dados sorteados."),
                                      QStringLiteral("S"), QStringLiteral("1"));
     const QCommandLineOption forcar(QStringLiteral("force"), QStringLiteral("Recria os bancos que já existem."));

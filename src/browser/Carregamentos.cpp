@@ -9,7 +9,6 @@
 #include "Texto.h"
 #include "VexoIBQuery.h"
 
-
 void DefinirCamposCarregamentos(TQTVAppDataSet& c) {
     const QString moeda = QString::fromLatin1(MASCARA_MOEDA);
     c.AddField(QStringLiteral("CARREGAMENTO"), TFieldType::ftInteger, 0, QStringLiteral("N. Carreg."));
@@ -38,11 +37,21 @@ void DefinirCamposCarregamentos(TQTVAppDataSet& c) {
 }
 
 const QVector<TColunaCarregamentos>& ColunasCarregamentos() {
-    static const QVector<TColunaCarregamentos> colunas = {
-        {"CARREGAMENTO", 56}, {"DATA_SAIDA", 0},  {"DATA_CHEGADA", 0},  {"MOTORISTA", 234},
-        {"VEICULO", 0},       {"QTD_PEDIDOS", 53}, {"TOTAL_PEDIDOS", 0}, {"VALE_VIAGEM", 0},
-        {"DEV_MERC", 0},      {"MOVIMENTO", 0},   {"SALDO", 0},         {"FATURAMENTO", 0},
-        {"LITROS_COMBUSTIVEIS", 0}, {"DATA_FECHAMENTO", 70}, {"VENDEDORES", 328}};
+    static const QVector<TColunaCarregamentos> colunas = {{"CARREGAMENTO", 56},
+                                                          {"DATA_SAIDA", 0},
+                                                          {"DATA_CHEGADA", 0},
+                                                          {"MOTORISTA", 234},
+                                                          {"VEICULO", 0},
+                                                          {"QTD_PEDIDOS", 53},
+                                                          {"TOTAL_PEDIDOS", 0},
+                                                          {"VALE_VIAGEM", 0},
+                                                          {"DEV_MERC", 0},
+                                                          {"MOVIMENTO", 0},
+                                                          {"SALDO", 0},
+                                                          {"FATURAMENTO", 0},
+                                                          {"LITROS_COMBUSTIVEIS", 0},
+                                                          {"DATA_FECHAMENTO", 70},
+                                                          {"VENDEDORES", 328}};
     return colunas;
 }
 
@@ -99,13 +108,14 @@ QString CondicaoCarregamentos(const TFiltroCarregamentos& f, const QString& a) {
 
 TSqlCarregamentos SqlCarregamentos(const TFiltroCarregamentos& f) {
     TSqlCarregamentos s;
-    s.lista = QStringLiteral("select temp_carr.carregamento, temp_carr.data_saida, temp_carr.data_chegada,"
-                             " temp_carr.data_fechamento, temp_carr.veiculo, temp_carr.motorista,"
-                             " temp_carr.motivo_erro, temp_carr.fechado,\n"
-                             " sum(temp_carr.vale_viagem) as vale_viagem, sum(temp_carr.total_pedidos) as valor,"
-                             " sum(temp_carr.litros_combustiveis) as litros_combustiveis\n"
-                             "from lotes_mestre temp_carr\n"
-                             "where ") +
+    s.lista = QStringLiteral(
+                  "select temp_carr.carregamento, temp_carr.data_saida, temp_carr.data_chegada,"
+                  " temp_carr.data_fechamento, temp_carr.veiculo, temp_carr.motorista,"
+                  " temp_carr.motivo_erro, temp_carr.fechado,\n"
+                  " sum(temp_carr.vale_viagem) as vale_viagem, sum(temp_carr.total_pedidos) as valor,"
+                  " sum(temp_carr.litros_combustiveis) as litros_combustiveis\n"
+                  "from lotes_mestre temp_carr\n"
+                  "where ") +
               CondicaoCarregamentos(f, QStringLiteral("temp_carr")) +
               QStringLiteral("\ngroup by 1, 2, 3, 4, 5, 6, 7, 8\norder by 1");
     s.cargas = QStringLiteral("select distinct lf.carregamento from lotes_mestre lf where ") +
@@ -120,11 +130,11 @@ TSqlCarregamentos SqlCarregamentos(const TFiltroCarregamentos& f) {
     if (f.status == QLatin1String("BAIXADO")) {
         const QString referencia = AliasFaturamento() + QStringLiteral(".referencia + 0");
         const QString periodo =
-            f.carregamento > 0
-                ? referencia + QStringLiteral(" >= (select first 1 fat_m.data_fechamento from lotes_mestre fat_m"
-                                              " where fat_m.carregamento = %1)")
-                                   .arg(f.carregamento)
-                : referencia + QStringLiteral(" between %1 and %2").arg(DataSQL(f.de), DataSQL(f.ate));
+            f.carregamento > 0 ? referencia + QStringLiteral(
+                                                  " >= (select first 1 fat_m.data_fechamento from lotes_mestre fat_m"
+                                                  " where fat_m.carregamento = %1)")
+                                                  .arg(f.carregamento)
+                               : referencia + QStringLiteral(" between %1 and %2").arg(DataSQL(f.de), DataSQL(f.ate));
         faturamento = SqlFaturamentoCarregamento(QStringLiteral("lc.carregamento"), periodo);
     }
 
@@ -200,8 +210,8 @@ TTotaisCarregamentos ConsultarCarregamentos(TVexoIBQuery& qry, const TFiltroCarr
             linhas.reserve(int(mescla.Linhas().size()));
             for (QVector<QVariant>& l : mescla.Linhas()) linhas.insert(l[iCarga].toInt(), &l);
             AbrirSQL(qry, sql.figuras, {filtro.status});
-            const TField &fCarga = qry.Fields(0), &fQtd = qry.Fields(1), &fDev = qry.Fields(2),
-                         &fMerc = qry.Fields(3), &fMov = qry.Fields(4), &fFat = qry.Fields(5);
+            const TField &fCarga = qry.Fields(0), &fQtd = qry.Fields(1), &fDev = qry.Fields(2), &fMerc = qry.Fields(3),
+                         &fMov = qry.Fields(4), &fFat = qry.Fields(5);
             for (qry.First(); !qry.Eof(); qry.Next()) {
                 QVector<QVariant>* l = linhas.value(fCarga.AsInteger());
                 if (!l) continue;

@@ -2,8 +2,8 @@
 
 #include "SqlComum.h"
 
-#include "DetalhesComum.h"
 #include "Comando.h"
+#include "DetalhesComum.h"
 #include "Formatacao.h"
 #include "Mescla.h"
 #include "Texto.h"
@@ -68,8 +68,8 @@ void DefinirCamposSaldos(TQTVAppDataSet& tabela) {
 }
 
 QStringList ColunasSaldos() {
-    return {Campo("COD_CLIENTE"),  Campo("NOME_RAZAO"),    Campo("CPF_CNPJ"),
-            Campo("COD_VENDEDOR"), Campo("NOME_VENDEDOR"), Campo("PEDIDOS"),
+    return {Campo("COD_CLIENTE"),  Campo("NOME_RAZAO"),     Campo("CPF_CNPJ"),
+            Campo("COD_VENDEDOR"), Campo("NOME_VENDEDOR"),  Campo("PEDIDOS"),
             Campo("VALOR_PAGAR"),  Campo("VALOR_RECEBIDO"), Campo("SALDO")};
 }
 
@@ -132,16 +132,17 @@ TTotaisSaldos CarregarSaldos(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet
     // its type. Entries of the whole load have no order and fall out of the
     // join.
     AbrirSQL(qry, QStringList{QStringLiteral("select c.codigo as cod_cliente, c.nome_razao, c.cpf_cnpj,"
-                                 " v.codigo as cod_vendedor, v.nome as nome_vendedor,"
-                                 " sum(lp.valor) as valor_recebido"),
-                    QStringLiteral("from lotes_mestre lm"),
-                    QStringLiteral("join lotes_prest lp on lp.lote = lm.numero + 0"),
-                    QStringLiteral("join pedidos_mestre pm on pm.pedido = lp.pedido"),
-                    QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"),
-                    QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
-                    QStringLiteral("where lm.carregamento = ") + carga,
-                    QStringLiteral("group by c.codigo, c.nome_razao, c.cpf_cnpj, v.codigo, v.nome"),
-                    QStringLiteral("order by c.codigo, c.nome_razao, c.cpf_cnpj, v.codigo, v.nome")}.join(QLatin1Char('\n')));
+                                             " v.codigo as cod_vendedor, v.nome as nome_vendedor,"
+                                             " sum(lp.valor) as valor_recebido"),
+                              QStringLiteral("from lotes_mestre lm"),
+                              QStringLiteral("join lotes_prest lp on lp.lote = lm.numero + 0"),
+                              QStringLiteral("join pedidos_mestre pm on pm.pedido = lp.pedido"),
+                              QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"),
+                              QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
+                              QStringLiteral("where lm.carregamento = ") + carga,
+                              QStringLiteral("group by c.codigo, c.nome_razao, c.cpf_cnpj, v.codigo, v.nome"),
+                              QStringLiteral("order by c.codigo, c.nome_razao, c.cpf_cnpj, v.codigo, v.nome")}
+                      .join(QLatin1Char('\n')));
     barra.Iniciar(qry.RecordCount());
     TMesclaPorChave saldos(destino);
     const int iRecebido = saldos.Indice("VALOR_RECEBIDO"), iPagar = saldos.Indice("VALOR_PAGAR"),
@@ -153,24 +154,28 @@ TTotaisSaldos CarregarSaldos(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet
 
     // What is to be paid: one row per order the load carries, whatever its
     // kind in the batch.
-    AbrirSQL(qry, QStringList{QStringLiteral("select pm.pedido, c.codigo as cod_cliente, c.nome_razao, c.cpf_cnpj,"
-                                 " v.codigo as cod_vendedor, v.nome as nome_vendedor,"
-                                 " sum") + SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total"),
-                    QStringLiteral("from lotes_mestre lm"),
-                    QStringLiteral("join lotes_pedidos lpd on lpd.num_lote = lm.numero + 0"),
-                    QStringLiteral("join pedidos_mestre pm on lpd.pedido = pm.pedido"),
-                    QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido and lpd.pedido = pp.cod_pedido"),
-                    QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"),
-                    QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
-                    QStringLiteral("where lm.carregamento = ") + carga,
-                    QStringLiteral("group by pm.pedido, c.codigo, c.nome_razao, c.cpf_cnpj, v.codigo, v.nome"),
-                    QStringLiteral("order by pm.pedido")}.join(QLatin1Char('\n')));
+    AbrirSQL(qry,
+             QStringList{
+                 QStringLiteral("select pm.pedido, c.codigo as cod_cliente, c.nome_razao, c.cpf_cnpj,"
+                                " v.codigo as cod_vendedor, v.nome as nome_vendedor,"
+                                " sum") +
+                     SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total"),
+                 QStringLiteral("from lotes_mestre lm"),
+                 QStringLiteral("join lotes_pedidos lpd on lpd.num_lote = lm.numero + 0"),
+                 QStringLiteral("join pedidos_mestre pm on lpd.pedido = pm.pedido"),
+                 QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido and lpd.pedido = pp.cod_pedido"),
+                 QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"),
+                 QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
+                 QStringLiteral("where lm.carregamento = ") + carga,
+                 QStringLiteral("group by pm.pedido, c.codigo, c.nome_razao, c.cpf_cnpj, v.codigo, v.nome"),
+                 QStringLiteral("order by pm.pedido")}
+                 .join(QLatin1Char('\n')));
     barra.Iniciar(qry.RecordCount());
     for (qry.First(); !qry.Eof(); qry.Next()) {
         QVector<QVariant>& l = LinhaDoCliente(saldos, qry);
-        saldos.Texto(l, iPedidos,
-                     l[iPedidos].toString() + QString::number(qry.FieldByName(Campo("PEDIDO")).AsInteger()) +
-                         QLatin1Char(';'));
+        saldos.Texto(
+            l, iPedidos,
+            l[iPedidos].toString() + QString::number(qry.FieldByName(Campo("PEDIDO")).AsInteger()) + QLatin1Char(';'));
         saldos.Somar(l, iPagar, qry.FieldByName(Campo("TOTAL")).AsFloat());
         barra.Avancar();
     }
@@ -192,16 +197,18 @@ void CarregarDistribuicao(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet& d
     // The representative is the order's, not the batch's: an order carried in
     // another representative's batch counts for whoever sold it.
     AbrirSQL(qry, QStringList{QStringLiteral("select lm.numero as num_lote, v.codigo, v.nome,"
-                                 " count(distinct lpd.pedido) as quantidade,"
-                                 " sum") + SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total"),
-                    QStringLiteral("from lotes_mestre lm"),
-                    QStringLiteral("join lotes_pedidos lpd on lpd.num_lote = lm.numero + 0"),
-                    QStringLiteral("join pedidos_mestre pm on pm.pedido = lpd.pedido"),
-                    QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
-                    QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido"),
-                    QStringLiteral("where lm.carregamento = ") + QString::number(carregamento),
-                    QStringLiteral("group by lm.numero, v.codigo, v.nome"),
-                    QStringLiteral("order by lm.numero, v.codigo")}.join(QLatin1Char('\n')));
+                                             " count(distinct lpd.pedido) as quantidade,"
+                                             " sum") +
+                                  SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total"),
+                              QStringLiteral("from lotes_mestre lm"),
+                              QStringLiteral("join lotes_pedidos lpd on lpd.num_lote = lm.numero + 0"),
+                              QStringLiteral("join pedidos_mestre pm on pm.pedido = lpd.pedido"),
+                              QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
+                              QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido"),
+                              QStringLiteral("where lm.carregamento = ") + QString::number(carregamento),
+                              QStringLiteral("group by lm.numero, v.codigo, v.nome"),
+                              QStringLiteral("order by lm.numero, v.codigo")}
+                      .join(QLatin1Char('\n')));
     barra.Iniciar(qry.RecordCount());
     TMesclaPorChave mescla(destino);
     const int iLote = mescla.Indice("NUM_LOTE"), iCodigo = mescla.Indice("CODIGO"), iNome = mescla.Indice("NOME"),
@@ -222,12 +229,14 @@ void CarregarDistribuicao(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet& d
 void CarregarLancamentos(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet& destino, TProgresso* progresso) {
     PrepararDestino(destino, DefinirCamposLancamentos);
     TBarra barra(progresso);
-    AbrirSQL(qry, QStringList{QStringLiteral("select lm.numero, lp.pedido, lp.tipo, lp.valor, lp.doc_numero, lp.vencimento,"
-                                 " lp.descricao, lp.usuario,"
-                                 " lp.centro_custo || ' - ' || lp.centro_custo_str as centro_custo"),
-                    QStringLiteral("from lotes_prest lp"),
-                    QStringLiteral("join lotes_mestre lm on lp.lote = lm.numero + 0"),
-                    QStringLiteral("where lm.carregamento = ") + QString::number(carregamento)}.join(QLatin1Char('\n')));
+    AbrirSQL(qry,
+             QStringList{QStringLiteral("select lm.numero, lp.pedido, lp.tipo, lp.valor, lp.doc_numero, lp.vencimento,"
+                                        " lp.descricao, lp.usuario,"
+                                        " lp.centro_custo || ' - ' || lp.centro_custo_str as centro_custo"),
+                         QStringLiteral("from lotes_prest lp"),
+                         QStringLiteral("join lotes_mestre lm on lp.lote = lm.numero + 0"),
+                         QStringLiteral("where lm.carregamento = ") + QString::number(carregamento)}
+                 .join(QLatin1Char('\n')));
     barra.Iniciar(qry.RecordCount());
     for (qry.First(); !qry.Eof(); qry.Next()) {
         destino.Append();
@@ -250,23 +259,28 @@ void AbrirDevolucoesEMercadorias(TVexoIBQuery& qryDevolucoes, TVexoIBQuery& qryM
     const QString carga = QString::number(carregamento);
 
     AbrirSQL(qryDevolucoes, QStringList{QStringLiteral("select ld.num_lote, ld.pedido, ld.codigo, ld.quantidade,"
-                                           " ld.voltar_estoque, ld.tipo, ld.valor_unitario,"
-                                           " ") + SqlValorLinha(QStringLiteral("ld")) + QStringLiteral(" as total, ld.obs"),
-                    QStringLiteral("from lotes_devolucoes ld"),
-                    QStringLiteral("join lotes_mestre lm on ld.num_lote = lm.numero + 0"),
-                    QStringLiteral("where lm.carregamento = ") + carga}.join(QLatin1Char('\n')));
+                                                       " ld.voltar_estoque, ld.tipo, ld.valor_unitario,"
+                                                       " ") +
+                                            SqlValorLinha(QStringLiteral("ld")) + QStringLiteral(" as total, ld.obs"),
+                                        QStringLiteral("from lotes_devolucoes ld"),
+                                        QStringLiteral("join lotes_mestre lm on ld.num_lote = lm.numero + 0"),
+                                        QStringLiteral("where lm.carregamento = ") + carga}
+                                .join(QLatin1Char('\n')));
     FormatarCamposDevolucoes(qryDevolucoes);
     qryDevolucoes.First();
 
     // Selected in the order the grid shows them, so the search box lists the
     // fields as the user sees the columns.
-    AbrirSQL(qryMercadorias, QStringList{QStringLiteral("select lmc.num_lote, lmc.cod_cliente, c.nome_razao, lmc.descricao,"
-                                            " lmc.quantidade, lmc.valor_unitario,"
-                                            " ") + SqlValorLinha(QStringLiteral("lmc")) + QStringLiteral(" as total"),
-                    QStringLiteral("from lotes_mercadoria lmc"),
-                    QStringLiteral("join lotes_mestre lm on lmc.num_lote = lm.numero + 0"),
-                    QStringLiteral("join clientes c on c.codigo = lmc.cod_cliente"),
-                    QStringLiteral("where lm.carregamento = ") + carga}.join(QLatin1Char('\n')));
+    AbrirSQL(qryMercadorias,
+             QStringList{QStringLiteral("select lmc.num_lote, lmc.cod_cliente, c.nome_razao, lmc.descricao,"
+                                        " lmc.quantidade, lmc.valor_unitario,"
+                                        " ") +
+                             SqlValorLinha(QStringLiteral("lmc")) + QStringLiteral(" as total"),
+                         QStringLiteral("from lotes_mercadoria lmc"),
+                         QStringLiteral("join lotes_mestre lm on lmc.num_lote = lm.numero + 0"),
+                         QStringLiteral("join clientes c on c.codigo = lmc.cod_cliente"),
+                         QStringLiteral("where lm.carregamento = ") + carga}
+                 .join(QLatin1Char('\n')));
     FormatarCamposMercadorias(qryMercadorias);
     qryMercadorias.First();
 }
@@ -275,22 +289,33 @@ void AbrirDevolucoesEMercadorias(TVexoIBQuery& qryDevolucoes, TVexoIBQuery& qryM
 
 QString TabelaDaBusca(int pagina) {
     switch (pagina) {
-    case 0: return QStringLiteral("CS_Saldos");
-    case 2: return QStringLiteral("CS_Distribuicao");
-    case 3: return QStringLiteral("CS_Lancamentos");
-    case 4: return QStringLiteral("CS_Comissoes");
-    case 5: return QStringLiteral("Qry_ComissoesGerais");
-    case 6: return QStringLiteral("CS_Prazos");
-    case 7: return QStringLiteral("CS_Prazos2");
-    default: return QString();
+    case 0:
+        return QStringLiteral("CS_Saldos");
+    case 2:
+        return QStringLiteral("CS_Distribuicao");
+    case 3:
+        return QStringLiteral("CS_Lancamentos");
+    case 4:
+        return QStringLiteral("CS_Comissoes");
+    case 5:
+        return QStringLiteral("Qry_ComissoesGerais");
+    case 6:
+        return QStringLiteral("CS_Prazos");
+    case 7:
+        return QStringLiteral("CS_Prazos2");
+    default:
+        return QString();
     }
 }
 
 QString TabelaDaBuscaDevolucoes(int subpagina) {
     switch (subpagina) {
-    case 0: return QStringLiteral("Qry_Devolucoes");
-    case 1: return QStringLiteral("Qry_Mercadorias");
-    default: return QString();
+    case 0:
+        return QStringLiteral("Qry_Devolucoes");
+    case 1:
+        return QStringLiteral("Qry_Mercadorias");
+    default:
+        return QString();
     }
 }
 

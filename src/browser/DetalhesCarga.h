@@ -25,7 +25,7 @@ class TVexoIBQuery;
 // captions, money masks, calculated fields with their calculation) and opens
 // it empty. The window runs them once; a loader runs its own on a table that
 // does not have exactly these fields yet.
-void DefinirCamposSaldos(TQTVAppDataSet& tabela);        // SALDO calculated
+void DefinirCamposSaldos(TQTVAppDataSet& tabela);  // SALDO calculated
 void DefinirCamposDistribuicao(TQTVAppDataSet& tabela);
 void DefinirCamposLancamentos(TQTVAppDataSet& tabela);
 
@@ -64,8 +64,7 @@ void CarregarDistribuicao(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet& d
 
 // One row per settlement entry of the load's batches, as the database
 // returns them.
-void CarregarLancamentos(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet& destino,
-                         TProgresso* progresso = nullptr);
+void CarregarLancamentos(TVexoIBQuery& qry, int carregamento, TQTVAppDataSet& destino, TProgresso* progresso = nullptr);
 
 // Opens the returned products and the goods of the load on the window's own
 // queries (each on its own transaction, restarted first), first rows

@@ -1,7 +1,7 @@
 #include "DetalhesComissoes.h"
 
-#include "DetalhesComum.h"
 #include "Comando.h"
+#include "DetalhesComum.h"
 #include "Formatacao.h"
 #include "Mescla.h"
 #include "SqlComum.h"
@@ -108,23 +108,23 @@ void FormatarCamposComissoesGerais(TQTVAppDataSet& qryComissoesGerais) {
 // without index statistics (the host's database may have none) it cannot
 // start from a whole table of entries or orders and reach the load last.
 
-TTotaisComissoes CarregarComissoes(TVexoIBQuery& qry, int carregamento, const QString& status,
-                                   TQTVAppDataSet& destino, TProgresso* progresso) {
+TTotaisComissoes CarregarComissoes(TVexoIBQuery& qry, int carregamento, const QString& status, TQTVAppDataSet& destino,
+                                   TProgresso* progresso) {
     PrepararDestino(destino, DefinirCamposComissoes);
     TBarra barra(progresso);
     // The normal commission is a percentage of the list price, not of the
     // price charged; the additional one a value per unit (SqlComum).
-    AbrirSQL(qry, QStringList{QStringLiteral("select v.codigo, v.nome, sum") + SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as venda,"),
-                    QStringLiteral("sum") + SqlComissaoNormal(QStringLiteral("pp")) +
-                  QStringLiteral(" as comissao_normal,"),
-                    QStringLiteral("sum") + SqlComissaoAdicional(QStringLiteral("pp")) +
-                  QStringLiteral(" as comissao_adicional"),
-                    QLatin1String(JUNCAO_COMISSOES),
-                    QStringLiteral("where lm.status = ") + TextoSQL(status),
-                    QStringLiteral("and lm.carregamento = ") + QString::number(carregamento),
-                    QStringLiteral("and ") + SqlTipoVenda(QStringLiteral("lpd.tipo")),
-                    QStringLiteral("group by v.codigo, v.nome"),
-                    QStringLiteral("order by v.codigo")}.join(QLatin1Char('\n')));
+    AbrirSQL(qry, QStringList{QStringLiteral("select v.codigo, v.nome, sum") + SqlValorLinha(QStringLiteral("pp")) +
+                                  QStringLiteral(" as venda,"),
+                              QStringLiteral("sum") + SqlComissaoNormal(QStringLiteral("pp")) +
+                                  QStringLiteral(" as comissao_normal,"),
+                              QStringLiteral("sum") + SqlComissaoAdicional(QStringLiteral("pp")) +
+                                  QStringLiteral(" as comissao_adicional"),
+                              QLatin1String(JUNCAO_COMISSOES), QStringLiteral("where lm.status = ") + TextoSQL(status),
+                              QStringLiteral("and lm.carregamento = ") + QString::number(carregamento),
+                              QStringLiteral("and ") + SqlTipoVenda(QStringLiteral("lpd.tipo")),
+                              QStringLiteral("group by v.codigo, v.nome"), QStringLiteral("order by v.codigo")}
+                      .join(QLatin1Char('\n')));
     barra.Iniciar(qry.RecordCount());
     for (qry.First(); !qry.Eof(); qry.Next()) {
         destino.Append();
@@ -156,16 +156,16 @@ TTotaisComissoesGerais CarregarComissoesGerais(TVexoIBQuery& qry, const QDate& d
     const QString adicional = SqlComissaoAdicional(QStringLiteral("pp"));
     // Selected in the order the grid shows them, so the search box lists the
     // fields as the user sees the columns.
-    QStringList sql{QStringLiteral("select lm.carregamento, v.codigo, v.nome,"),
-                    QStringLiteral("sum(pp.quantidade * pp.valor_original) as venda_normal,"),
-                    QStringLiteral("sum") + SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total_venda,"),
-                    QStringLiteral("sum") + normal + QStringLiteral(" as comissao_normal,"),
-                    QStringLiteral("sum") + adicional + QStringLiteral(" as comissao_adicional,"),
-                    QStringLiteral("sum(") + normal + QStringLiteral(" + ") + adicional +
-                        QStringLiteral(") as total_comissao"),
-                    QLatin1String(JUNCAO_COMISSOES),
-                    QStringLiteral("where lm.data_chegada between :xdata1 and :xdata2"),
-                    QStringLiteral("and ") + SqlTipoVenda(QStringLiteral("lpd.tipo"))};
+    QStringList sql{
+        QStringLiteral("select lm.carregamento, v.codigo, v.nome,"),
+        QStringLiteral("sum(pp.quantidade * pp.valor_original) as venda_normal,"),
+        QStringLiteral("sum") + SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total_venda,"),
+        QStringLiteral("sum") + normal + QStringLiteral(" as comissao_normal,"),
+        QStringLiteral("sum") + adicional + QStringLiteral(" as comissao_adicional,"),
+        QStringLiteral("sum(") + normal + QStringLiteral(" + ") + adicional + QStringLiteral(") as total_comissao"),
+        QLatin1String(JUNCAO_COMISSOES),
+        QStringLiteral("where lm.data_chegada between :xdata1 and :xdata2"),
+        QStringLiteral("and ") + SqlTipoVenda(QStringLiteral("lpd.tipo"))};
     QVariantList valores{de, ate};
     if (!todos) {
         sql << QStringLiteral("and v.codigo = :xvendedor");
@@ -187,16 +187,18 @@ TTotaisPrazos CarregarPrazosPedidos(TVexoIBQuery& qry, int carregamento, TQTVApp
     PrepararDestino(destino, DefinirCamposPrazos);
     TBarra barra(progresso);
     AbrirSQL(qry, QStringList{QStringLiteral("select v.codigo, v.nome, pp.tipo_pagamento,"
-                                 " count(distinct pm.pedido) as qtd_pedidos,"
-                                 " sum") + SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total"),
-                    QStringLiteral("from pedidos_mestre pm"),
-                    QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido"),
-                    QStringLiteral("join lotes_pedidos lpd on pm.pedido = lpd.pedido"),
-                    QStringLiteral("join lotes_mestre lm on lpd.num_lote = lm.numero + 0"),
-                    QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
-                    QStringLiteral("where lm.carregamento = ") + QString::number(carregamento),
-                    QStringLiteral("group by v.codigo, v.nome, pp.tipo_pagamento"),
-                    QStringLiteral("order by v.codigo, pp.tipo_pagamento")}.join(QLatin1Char('\n')));
+                                             " count(distinct pm.pedido) as qtd_pedidos,"
+                                             " sum") +
+                                  SqlValorLinha(QStringLiteral("pp")) + QStringLiteral(" as total"),
+                              QStringLiteral("from pedidos_mestre pm"),
+                              QStringLiteral("join pedidos_produtos pp on pm.pedido = pp.cod_pedido"),
+                              QStringLiteral("join lotes_pedidos lpd on pm.pedido = lpd.pedido"),
+                              QStringLiteral("join lotes_mestre lm on lpd.num_lote = lm.numero + 0"),
+                              QStringLiteral("join vendedores v on pm.cod_vendedor = v.codigo"),
+                              QStringLiteral("where lm.carregamento = ") + QString::number(carregamento),
+                              QStringLiteral("group by v.codigo, v.nome, pp.tipo_pagamento"),
+                              QStringLiteral("order by v.codigo, pp.tipo_pagamento")}
+                      .join(QLatin1Char('\n')));
 
     TTotaisPrazos t;
     barra.Iniciar(qry.RecordCount());
@@ -233,8 +235,8 @@ TTotaisPrazos CarregarPrazosPedidos(TVexoIBQuery& qry, int carregamento, TQTVApp
 
 int TermoDoVencimento(const QDate& vencimento, const QDate& hoje) {
     // A document without a due date is as good as due long ago.
-    const qint64 dias = vencimento.isValid() && hoje.isValid() ? hoje.daysTo(vencimento)
-                                                               : std::numeric_limits<qint64>::min();
+    const qint64 dias =
+        vencimento.isValid() && hoje.isValid() ? hoje.daysTo(vencimento) : std::numeric_limits<qint64>::min();
     if (dias <= 15) return 0;
     if (dias <= 30) return 1;
     if (dias <= 60) return 2;
@@ -247,14 +249,15 @@ TTotaisPrazosDocs CarregarPrazosDocs(TVexoIBQuery& qry, int carregamento, const 
     TBarra barra(progresso);
     // Every entry tied to an order of the load counts, whatever its type.
     AbrirSQL(qry, QStringList{QStringLiteral("select c.codigo, c.nome_razao, lp.vencimento, lp.doc_numero,"
-                                 " sum(lp.valor) as total"),
-                    QStringLiteral("from pedidos_mestre pm"),
-                    QStringLiteral("join lotes_prest lp on pm.pedido = lp.pedido"),
-                    QStringLiteral("join lotes_mestre lm on lp.lote = lm.numero + 0"),
-                    QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"),
-                    QStringLiteral("where lm.carregamento = ") + QString::number(carregamento),
-                    QStringLiteral("group by c.codigo, c.nome_razao, lp.vencimento, lp.doc_numero"),
-                    QStringLiteral("order by c.codigo, lp.vencimento, lp.doc_numero")}.join(QLatin1Char('\n')));
+                                             " sum(lp.valor) as total"),
+                              QStringLiteral("from pedidos_mestre pm"),
+                              QStringLiteral("join lotes_prest lp on pm.pedido = lp.pedido"),
+                              QStringLiteral("join lotes_mestre lm on lp.lote = lm.numero + 0"),
+                              QStringLiteral("join clientes c on pm.cod_cliente = c.codigo"),
+                              QStringLiteral("where lm.carregamento = ") + QString::number(carregamento),
+                              QStringLiteral("group by c.codigo, c.nome_razao, lp.vencimento, lp.doc_numero"),
+                              QStringLiteral("order by c.codigo, lp.vencimento, lp.doc_numero")}
+                      .join(QLatin1Char('\n')));
 
     TTotaisPrazosDocs t;
     barra.Iniciar(qry.RecordCount());

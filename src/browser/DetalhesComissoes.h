@@ -36,18 +36,18 @@ extern const std::array<const char*, 4> CAMPOS_PRAZOS;
 // ---- loaders ----------------------------------------------------------------
 
 struct TTotaisComissoes {
-    double total = 0;  // Σ (COMISSAO_NORMAL + COMISSAO_ADICIONAL)
+    double total = 0;    // Σ (COMISSAO_NORMAL + COMISSAO_ADICIONAL)
     QString LComissoes;  // "Total: …"
 };
 
 // One row per representative of the load's sales (orders carried as "VENDA"
 // or "MOSTRUARIO"), counting only batches whose status is `status` (the
 // load-list filter: "PREST" or "BAIXADO").
-TTotaisComissoes CarregarComissoes(TVexoIBQuery& qry, int carregamento, const QString& status,
-                                   TQTVAppDataSet& destino, TProgresso* progresso = nullptr);
+TTotaisComissoes CarregarComissoes(TVexoIBQuery& qry, int carregamento, const QString& status, TQTVAppDataSet& destino,
+                                   TProgresso* progresso = nullptr);
 
 struct TTotaisComissoesGerais {
-    double total = 0;  // Σ TOTAL_COMISSAO
+    double total = 0;               // Σ TOTAL_COMISSAO
     QString LTotalComissoesGerais;  // "Total: …"
 };
 
@@ -61,11 +61,11 @@ TTotaisComissoesGerais CarregarComissoesGerais(TVexoIBQuery& qry, const QDate& d
                                                const QString& vendedor);
 
 struct TTotaisPrazos {
-    int quantidade = 0;                  // Q: orders, once per payment type
-    std::array<double, 4> termos = {};   // T1..T4
-    double total = 0;                    // T: every type, "1" to "4" or not
-    QString LPrazosQtd;                  // Q as an integer
-    std::array<QString, 4> LPrazos;      // LPrazos1..LPrazos4
+    int quantidade = 0;                 // Q: orders, once per payment type
+    std::array<double, 4> termos = {};  // T1..T4
+    double total = 0;                   // T: every type, "1" to "4" or not
+    QString LPrazosQtd;                 // Q as an integer
+    std::array<QString, 4> LPrazos;     // LPrazos1..LPrazos4
     QString LTotalPrazos;
 };
 

@@ -6,8 +6,7 @@
 
 namespace detalhes {
 
-void CriarEstrutura(TQTVAppDataSet& tabela, const std::vector<TCampo>& campos,
-                    TQTVAppDataSet::TCalcFields calcular) {
+void CriarEstrutura(TQTVAppDataSet& tabela, const std::vector<TCampo>& campos, TQTVAppDataSet::TCalcFields calcular) {
     tabela.Close();
     tabela.ClearFields();
     const QString moeda = QString::fromLatin1(MASCARA_MOEDA);

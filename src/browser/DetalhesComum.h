@@ -22,9 +22,9 @@ namespace detalhes {
 struct TCampo {
     const char* nome;
     TFieldType tipo;
-    int tamanho;          // characters for texts, 0 otherwise
-    const char* rotulo;   // UTF-8 caption
-    bool moeda = false;   // money mask
+    int tamanho;         // characters for texts, 0 otherwise
+    const char* rotulo;  // UTF-8 caption
+    bool moeda = false;  // money mask
     bool calculado = false;
 };
 

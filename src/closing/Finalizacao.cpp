@@ -907,9 +907,9 @@ QString TFinalizacao::GravarMemosClientes(TProgresso* p, int* falhas) {
             QString mensagem;
             LerMemo(sessao_.AIBQTV(), documento, memo, mensagem);
             if (mensagem != QLatin1String("Memo carregado")) throw EQTVErro(mensagem);
-            AcrescentarLinhasMemo(memo, {QString(), QStringLiteral("##### ") + descricao + QStringLiteral(" #####"),
-                                         linhaCarga, linhaValor, linhaUsuario, QString(64, QLatin1Char('#')),
-                                         QString()});
+            AcrescentarLinhasMemo(
+                memo, {QString(), QStringLiteral("##### ") + descricao + QStringLiteral(" #####"), linhaCarga,
+                       linhaValor, linhaUsuario, QString(64, QLatin1Char('#')), QString()});
             QString resposta;
             GravarMemo(sessao_.AIBQTV(), documento, memo, resposta);
         } catch (const std::exception& e) {

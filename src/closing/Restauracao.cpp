@@ -15,14 +15,15 @@ const char* const PEDIDOS_DA_CARGA =
 // Documents of the load's entries that the host has settled since the
 // closing, in one ledger (contas_receber or contas_pagar).
 int DocumentosBaixados(TSessao& sessao, const char* tabela, int carregamento, int dias) {
-    return ConsultarInteiro(sessao.AIBQTV(),
-                            QStringLiteral("select count(cr.documento) from %1 cr\n"
-                                           "join lotes_mestre lm on cr.prest = lm.carregamento\n"
-                                           "join lotes_prest lp on lm.numero = lp.lote and cr.documento = lp.doc_numero\n"
-                                           "where lm.carregamento = :xcarga and cr.data_emissao >= current_date - cast(:xdias as integer)\n"
-                                           "and cr.baixado = 'SIM'")
-                                .arg(QLatin1String(tabela)),
-                            {carregamento, dias});
+    return ConsultarInteiro(
+        sessao.AIBQTV(),
+        QStringLiteral("select count(cr.documento) from %1 cr\n"
+                       "join lotes_mestre lm on cr.prest = lm.carregamento\n"
+                       "join lotes_prest lp on lm.numero = lp.lote and cr.documento = lp.doc_numero\n"
+                       "where lm.carregamento = :xcarga and cr.data_emissao >= current_date - cast(:xdias as integer)\n"
+                       "and cr.baixado = 'SIM'")
+            .arg(QLatin1String(tabela)),
+        {carregamento, dias});
 }
 
 }  // namespace
@@ -46,8 +47,9 @@ TVerificacaoRestauracao VerificarRestauracao(TSessao& sessao, const TCargaRestau
     bool numero = false;
     const double maximo = limite.isValid() && !limite.isNull() ? limite.toString().trimmed().toDouble(&numero) : 0;
     if (!numero) {
-        v.mensagem = QStringLiteral("O número de dias para restauração (\"dias_restauracao_prest\") não está "
-                                    "configurado: a restauração não é permitida.");
+        v.mensagem = QStringLiteral(
+            "O número de dias para restauração (\"dias_restauracao_prest\") não está "
+            "configurado: a restauração não é permitida.");
         return v;
     }
     if (v.dias > maximo) {
@@ -79,7 +81,8 @@ void RestaurarCarregamento(TSessao& sessao, const TCargaRestaurar& carga, int di
     // In the built-in default centre the cash book is kept by hand, and the
     // closing's rows stay.
     if (sessao.Centro() != LojaPadraoEmbutida())
-        c.Executar(QStringLiteral("delete from caixaempresarial where data >= current_date - cast(:xdias as integer) and prest = :xcarga"),
+        c.Executar(QStringLiteral("delete from caixaempresarial where data >= current_date - cast(:xdias as integer) "
+                                  "and prest = :xcarga"),
                    cargaDias);
     passo.Avancar();
     c.Executar(QStringLiteral("delete from contas_receber where baixado = 'NÃO'"
@@ -97,12 +100,13 @@ void RestaurarCarregamento(TSessao& sessao, const TCargaRestaurar& carga, int di
     // The cost records of the load's orders, and the load's own (order 0)
     // when it carries any order; then the orders are no longer settled. One
     // statement each for the whole load.
-    c.Executar(QStringLiteral("delete from custo where prest = :xcarga\n"
-                              "and (pedido in (select lpd.pedido from lotes_pedidos lpd join lotes_mestre lm"
-                              " on lm.numero = lpd.num_lote where lm.carregamento = :xcarga2)\n"
-                              "  or (pedido = 0 and exists (select lpd.pedido from lotes_pedidos lpd join lotes_mestre lm"
-                              " on lm.numero = lpd.num_lote where lm.carregamento = :xcarga3)))"),
-               {carga.carregamento, carga.carregamento, carga.carregamento});
+    c.Executar(
+        QStringLiteral("delete from custo where prest = :xcarga\n"
+                       "and (pedido in (select lpd.pedido from lotes_pedidos lpd join lotes_mestre lm"
+                       " on lm.numero = lpd.num_lote where lm.carregamento = :xcarga2)\n"
+                       "  or (pedido = 0 and exists (select lpd.pedido from lotes_pedidos lpd join lotes_mestre lm"
+                       " on lm.numero = lpd.num_lote where lm.carregamento = :xcarga3)))"),
+        {carga.carregamento, carga.carregamento, carga.carregamento});
     passo.Avancar();
     c.Executar(QStringLiteral("update pedidos_mestre set baixado = 'NÃO' where pedido in (%1)")
                    .arg(QLatin1String(PEDIDOS_DA_CARGA)),

@@ -42,5 +42,5 @@ void RestaurarCarregamento(TSessao& sessao, const TCargaRestaurar& carga, int di
                            TProgresso* progresso = nullptr);
 
 // The texts the clerk reads.
-QString PerguntaRestaurar();    // "Deseja realmente restaurar esse Carregamento?"
-QString MensagemRestaurado();   // "Carregamento restaurado com sucesso. ..."
+QString PerguntaRestaurar();   // "Deseja realmente restaurar esse Carregamento?"
+QString MensagemRestaurado();  // "Carregamento restaurado com sucesso. ..."

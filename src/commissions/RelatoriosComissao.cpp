@@ -34,7 +34,8 @@ QString Linha(const char* rotulo, const QString& valor) {
            (valor.size() >= 10 ? valor : CompletarTexto(QLatin1Char(' '), QStringLiteral("A"), valor, 10));
 }
 
-void CopiarCampos(TQTVAppDataSet& t, const TVexoIBQuery& q, std::initializer_list<std::pair<const char*, const char*>> de) {
+void CopiarCampos(TQTVAppDataSet& t, const TVexoIBQuery& q,
+                  std::initializer_list<std::pair<const char*, const char*>> de) {
     for (const auto& [destino, origem] : de)
         t.FieldByName(QLatin1String(destino)).SetValue(q.FieldByName(QLatin1String(origem)).Value());
 }
@@ -105,8 +106,8 @@ QStringList TelevendasDoCarregamento(TVexoIBQuery& qry, int carregamento) {
     return Itens(qry);
 }
 
-TTotaisComissao PreencherComissaoRepresentante(TVexoIBQuery& qry, const TParametrosComissao& p,
-                                               TQTVAppDataSet& t, TProgresso* progresso) {
+TTotaisComissao PreencherComissaoRepresentante(TVexoIBQuery& qry, const TParametrosComissao& p, TQTVAppDataSet& t,
+                                               TProgresso* progresso) {
     if (!t.FindField(QStringLiteral("VALOR_NORMAL"))) DefinirCamposComissaoVendedor(t);
     if (!t.Active()) t.CreateDataSet();
     t.SetIndexFieldNames(QString());
@@ -152,8 +153,14 @@ TTotaisComissao PreencherComissaoRepresentante(TVexoIBQuery& qry, const TParamet
         auto f = [&qry](const char* n) -> const TField& { return qry.FieldByName(QLatin1String(n)); };
         t.Append();
         CopiarCampos(t, qry,
-                     {{"CIDADE", "CIDADE"}, {"UF", "UF"}, {"PEDIDO", "PEDIDO"}, {"DATA", "DATA"}, {"VALOR", "VALOR"},
-                      {"VALOR_NORMAL", "VALOR_NORMAL"}, {"COD_CLIENTE", "CODIGO"}, {"NOME_RAZAO", "NOME_RAZAO"}});
+                     {{"CIDADE", "CIDADE"},
+                      {"UF", "UF"},
+                      {"PEDIDO", "PEDIDO"},
+                      {"DATA", "DATA"},
+                      {"VALOR", "VALOR"},
+                      {"VALOR_NORMAL", "VALOR_NORMAL"},
+                      {"COD_CLIENTE", "CODIGO"},
+                      {"NOME_RAZAO", "NOME_RAZAO"}});
         const double valor = Numero(f("VALOR"));
         tot.Venda += valor;
         if (p.Percentual > 0) {
@@ -163,7 +170,8 @@ TTotaisComissao PreencherComissaoRepresentante(TVexoIBQuery& qry, const TParamet
             tot.Normal += Numero(f("COMISSAO_SUPERVISOR"));
             tot.Adicional = 0;
         } else {
-            CopiarCampos(t, qry, {{"COMISSAO_NORMAL", "COMISSAO_NORMAL"}, {"COMISSAO_ADICIONAL", "COMISSAO_ADICIONAL"}});
+            CopiarCampos(t, qry,
+                         {{"COMISSAO_NORMAL", "COMISSAO_NORMAL"}, {"COMISSAO_ADICIONAL", "COMISSAO_ADICIONAL"}});
             tot.ValorNormal += Numero(f("VALOR_NORMAL"));
             tot.Normal += Numero(f("COMISSAO_NORMAL"));
             tot.Adicional += Numero(f("COMISSAO_ADICIONAL"));
@@ -242,10 +250,17 @@ void PreencherComissaoTelevendas(TVexoIBQuery& qry, int vendedor, int carregamen
     for (qry.First(); !qry.Eof(); qry.Next()) {
         t.Append();
         CopiarCampos(t, qry,
-                     {{"CIDADE", "CIDADE"}, {"UF", "UF"}, {"PEDIDO", "PEDIDO"}, {"DATA", "DATA"}, {"VALOR", "VENDA"},
-                      {"COD_CLIENTE", "COD_CLIENTE"}, {"NOME_RAZAO", "NOME_RAZAO"},
-                      {"COMISSAO_NORMAL", "COMISSAO_PEDIDO"}, {"COMISSAO_ADICIONAL", "COMISSAO_REPRESENTANTE"},
-                      {"ULTIMA_VISITA", "ULTIMA_VISITA"}, {"DIAS", "DIAS"}});
+                     {{"CIDADE", "CIDADE"},
+                      {"UF", "UF"},
+                      {"PEDIDO", "PEDIDO"},
+                      {"DATA", "DATA"},
+                      {"VALOR", "VENDA"},
+                      {"COD_CLIENTE", "COD_CLIENTE"},
+                      {"NOME_RAZAO", "NOME_RAZAO"},
+                      {"COMISSAO_NORMAL", "COMISSAO_PEDIDO"},
+                      {"COMISSAO_ADICIONAL", "COMISSAO_REPRESENTANTE"},
+                      {"ULTIMA_VISITA", "ULTIMA_VISITA"},
+                      {"DIAS", "DIAS"}});
         t.Post();
         passo.Avancar();
     }

@@ -39,14 +39,14 @@ QStringList TelevendasDoCarregamento(TVexoIBQuery& qry, int carregamento);
 
 // What a caller of the representative report hands in.
 struct TParametrosComissao {
-    int Carregamento = 0;       // 0: no load
-    QString Representante;      // the item chosen, or the padded code alone
-    double Percentual = 0;      // 0: representative report; the supervisor's rate otherwise
-    QString Status;             // batches of this status only (with a load); may be empty
-    QString Subtitulo;          // ready-made; empty for the default one
-    QString Motorista;          // for the default subtitle
-    bool PorPeriodo = false;    // restrict by order date, both ends included
-    QDate Chegada;              // for the default subtitle
+    int Carregamento = 0;     // 0: no load
+    QString Representante;    // the item chosen, or the padded code alone
+    double Percentual = 0;    // 0: representative report; the supervisor's rate otherwise
+    QString Status;           // batches of this status only (with a load); may be empty
+    QString Subtitulo;        // ready-made; empty for the default one
+    QString Motorista;        // for the default subtitle
+    bool PorPeriodo = false;  // restrict by order date, both ends included
+    QDate Chegada;            // for the default subtitle
     QDate Inicio;
     QDate Fim;
 };
@@ -65,8 +65,8 @@ struct TTotaisComissao {
 // lines show that rate of their value while the summary applies the
 // supervisor's product rule (1 % for products 4000000 to 7999999, 2 % for
 // the others), so the two can differ.
-TTotaisComissao PreencherComissaoRepresentante(TVexoIBQuery& qry, const TParametrosComissao& p,
-                                               TQTVAppDataSet& tabela, TProgresso* progresso = nullptr);
+TTotaisComissao PreencherComissaoRepresentante(TVexoIBQuery& qry, const TParametrosComissao& p, TQTVAppDataSet& tabela,
+                                               TProgresso* progresso = nullptr);
 
 // The subtitle as given, or "item - Carreg: N / driver - Data Chegada: dd/mm/yyyy".
 QString SubtituloComissao(const TParametrosComissao& p);

@@ -71,8 +71,8 @@ void TFormComissaoSupervisor::BtImprimirClick() {
     p.Inicio = Data1->Data();
     p.Fim = Data2->Data();
     p.Chegada = sessao_.DataServidor();
-    p.Subtitulo = SubtituloComissaoPeriodo(centro_, CSupervisor->currentText(), CVendedores->currentText(), p.Inicio,
-                                           p.Fim);
+    p.Subtitulo =
+        SubtituloComissaoPeriodo(centro_, CSupervisor->currentText(), CVendedores->currentText(), p.Inicio, p.Fim);
     TComando comando(sessao_.AIBQTV());
     TRelatorio relatorio;
     GerarComissaoRepresentante(comando.Query(), p, CS_ComissaoVendedor, relatorio);

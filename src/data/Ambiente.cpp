@@ -34,8 +34,9 @@ QString CaminhoNoHost(const QString& local) {
 namespace {
 
 QString OrigemDiretorioHost() {
-    return qEnvironmentVariableIsEmpty("QTV_HOST_DIR") ? QStringLiteral("a pasta do executável; defina QTV_HOST_DIR para usar outra")
-                                                       : QStringLiteral("de QTV_HOST_DIR");
+    return qEnvironmentVariableIsEmpty("QTV_HOST_DIR")
+               ? QStringLiteral("a pasta do executável; defina QTV_HOST_DIR para usar outra")
+               : QStringLiteral("de QTV_HOST_DIR");
 }
 
 }  // namespace

@@ -222,19 +222,19 @@ bool CentroCustoFinal(TVexoIBDatabase& suporte, const QString& codigo) {
     // field can then only change the pattern, never the statement.
     return ConsultarInteiro(suporte,
                             QStringLiteral("select count(codigo) from centro_custos where codigo like :xcodigo"),
-                            {codigo + QLatin1Char('%')})
-           == 1;
+                            {codigo + QLatin1Char('%')}) == 1;
 }
 
 std::unique_ptr<TQTVAppDataSet> CentrosCustoDoTipo(TVexoIBDatabase& suporte, const QString& tipo) {
     TConexaoPrivada c(suporte);
     // A type without a root (or no such type) reads as the empty root, whose
     // pattern "%" offers every cost centre.
-    TVexoIBQuery& q = c.Comando().Abrir(QStringLiteral("select * from centro_custos\n"
-                                             "where codigo like coalesce((select raiz_centro_custo from tipos_prest\n"
-                                             "                            where descricao = :xdescricao), '') || '%'\n"
-                                             "order by codigo"),
-                              {tipo});
+    TVexoIBQuery& q =
+        c.Comando().Abrir(QStringLiteral("select * from centro_custos\n"
+                                         "where codigo like coalesce((select raiz_centro_custo from tipos_prest\n"
+                                         "                            where descricao = :xdescricao), '') || '%'\n"
+                                         "order by codigo"),
+                          {tipo});
     auto tabela = std::make_unique<TQTVAppDataSet>();
     tabela->CopyFrom(q);
     return tabela;
@@ -248,7 +248,8 @@ QString CodigoDoTextoSelecionado(const QString& texto) {
 TCentroCusto LerCentroCusto(TVexoIBDatabase& suporte, const QString& codigo) {
     TConexaoPrivada c(suporte);
     TVexoIBQuery& q = c.Comando().Abrir(
-        QStringLiteral("select codigo, descricao, deb_cre, despesa from centro_custos where codigo = :xcodigo"), {codigo});
+        QStringLiteral("select codigo, descricao, deb_cre, despesa from centro_custos where codigo = :xcodigo"),
+        {codigo});
     TCentroCusto cc;
     if (q.IsEmpty()) return cc;
     cc.Encontrado = true;

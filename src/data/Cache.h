@@ -92,7 +92,7 @@ QString VendedoresDoCarregamento(QObject* conexao, int carregamento);
 // entry. VendedoresDoCarregamento is this on a single load, so both build
 // the text alike: names in ascending order, "; " between them.
 QHash<int, QString> VendedoresDosCarregamentos(TVexoIBQuery& q, const QString& cargas,
-                                                const QVariantList& valores = {});
+                                               const QVariantList& valores = {});
 
 // True when exactly one cost centre's code starts with `codigo`: the code
 // exists and nothing hangs below it. The test is a prefix match, so "1.1" is

@@ -23,15 +23,24 @@ namespace {
 
 QString TextoDoErro(httplib::Error e) {
     switch (e) {
-    case httplib::Error::Connection: return QStringLiteral("não foi possível conectar");
-    case httplib::Error::ConnectionTimeout: return QStringLiteral("tempo de conexão esgotado");
-    case httplib::Error::Read: return QStringLiteral("falha ou tempo esgotado ao ler a resposta");
-    case httplib::Error::Write: return QStringLiteral("falha ao enviar o pedido");
-    case httplib::Error::SSLConnection: return QStringLiteral("falha na conexão segura (HTTPS)");
-    case httplib::Error::SSLLoadingCerts: return QStringLiteral("não foi possível carregar os certificados");
-    case httplib::Error::SSLServerVerification: return QStringLiteral("o certificado do servidor não foi aceito");
-    case httplib::Error::Compression: return QStringLiteral("resposta compactada inválida");
-    default: return QString::fromStdString(httplib::to_string(e));
+    case httplib::Error::Connection:
+        return QStringLiteral("não foi possível conectar");
+    case httplib::Error::ConnectionTimeout:
+        return QStringLiteral("tempo de conexão esgotado");
+    case httplib::Error::Read:
+        return QStringLiteral("falha ou tempo esgotado ao ler a resposta");
+    case httplib::Error::Write:
+        return QStringLiteral("falha ao enviar o pedido");
+    case httplib::Error::SSLConnection:
+        return QStringLiteral("falha na conexão segura (HTTPS)");
+    case httplib::Error::SSLLoadingCerts:
+        return QStringLiteral("não foi possível carregar os certificados");
+    case httplib::Error::SSLServerVerification:
+        return QStringLiteral("o certificado do servidor não foi aceito");
+    case httplib::Error::Compression:
+        return QStringLiteral("resposta compactada inválida");
+    default:
+        return QString::fromStdString(httplib::to_string(e));
     }
 }
 

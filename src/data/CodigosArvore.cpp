@@ -18,8 +18,8 @@ std::vector<std::pair<QString, QString>>& ListaCodigos() {
 }
 
 QString TextoDoNo(TQTVAppDataSet& tabela) {
-    return tabela.FieldByName(QStringLiteral("CODIGO")).AsString() + QStringLiteral(" - ")
-           + tabela.FieldByName(QStringLiteral("DESCRICAO")).AsString();
+    return tabela.FieldByName(QStringLiteral("CODIGO")).AsString() + QStringLiteral(" - ") +
+           tabela.FieldByName(QStringLiteral("DESCRICAO")).AsString();
 }
 
 // The tree is built over indexes into one flat list: a node's place among its

@@ -13,8 +13,7 @@
 
 namespace {
 
-bool EhTipoInteiroId(int id)
-{
+bool EhTipoInteiroId(int id) {
     switch (id) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -33,34 +32,28 @@ bool EhTipoInteiroId(int id)
     }
 }
 
-bool EhTipoRealId(int id)
-{
+bool EhTipoRealId(int id) {
     return id == QMetaType::Double || id == QMetaType::Float;
 }
 
-bool EhNumeroId(int id)
-{
+bool EhNumeroId(int id) {
     return EhTipoInteiroId(id) || EhTipoRealId(id) || id == QMetaType::Bool;
 }
 
-const QString& Texto(const QVariant& v)
-{
+const QString& Texto(const QVariant& v) {
     return *static_cast<const QString*>(v.constData());
 }
 
-int Sinal(qint64 c)
-{
+int Sinal(qint64 c) {
     return (c > 0) - (c < 0);
 }
 
 template <typename T>
-int Comparar(const T& a, const T& b)
-{
+int Comparar(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-bool LerDataTexto(const QString& texto, QDate& saida)
-{
+bool LerDataTexto(const QString& texto, QDate& saida) {
     static const QRegularExpression brasileira(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
     QRegularExpressionMatch m = brasileira.match(texto);
@@ -76,18 +69,14 @@ bool LerDataTexto(const QString& texto, QDate& saida)
     return false;
 }
 
-bool LerHoraTexto(const QString& texto, QTime& saida)
-{
-    static const QRegularExpression hora(
-        QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?$"));
+bool LerHoraTexto(const QString& texto, QTime& saida) {
+    static const QRegularExpression hora(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?$"));
     const QRegularExpressionMatch m = hora.match(texto);
-    if (!m.hasMatch())
-        return false;
+    if (!m.hasMatch()) return false;
     int ms = 0;
     if (m.hasCaptured(4)) {
         QString milesimos = m.captured(4);
-        while (milesimos.size() < 3)
-            milesimos.append(QLatin1Char('0'));
+        while (milesimos.size() < 3) milesimos.append(QLatin1Char('0'));
         ms = milesimos.toInt();
     }
     saida = QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.hasCaptured(3) ? m.captured(3).toInt() : 0, ms);
@@ -95,47 +84,38 @@ bool LerHoraTexto(const QString& texto, QTime& saida)
 }
 
 // "dd/mm/yyyy", "yyyy-mm-dd", either followed by a space or 'T' and a time.
-bool LerDataHoraTexto(const QString& textoBruto, QDateTime& saida)
-{
+bool LerDataHoraTexto(const QString& textoBruto, QDateTime& saida) {
     const QString texto = textoBruto.trimmed();
     int corte = texto.indexOf(QLatin1Char(' '));
-    if (corte < 0)
-        corte = texto.indexOf(QLatin1Char('T'));
+    if (corte < 0) corte = texto.indexOf(QLatin1Char('T'));
     QDate data;
     QTime hora(0, 0);
     if (corte < 0) {
-        if (!LerDataTexto(texto, data))
-            return false;
+        if (!LerDataTexto(texto, data)) return false;
     } else {
-        if (!LerDataTexto(texto.left(corte), data) || !LerHoraTexto(texto.mid(corte + 1).trimmed(), hora))
-            return false;
+        if (!LerDataTexto(texto.left(corte), data) || !LerHoraTexto(texto.mid(corte + 1).trimmed(), hora)) return false;
     }
     saida = QDateTime(data, hora);
     return saida.isValid();
 }
 
-[[noreturn]] void FalhaConversao(const QVariant& valor, const QString& nomeCampo)
-{
-    throw EConvertError(QStringLiteral("'%1' não é um valor válido para o campo %2")
-                            .arg(TextoDoValor(valor), nomeCampo));
+[[noreturn]] void FalhaConversao(const QVariant& valor, const QString& nomeCampo) {
+    throw EConvertError(
+        QStringLiteral("'%1' não é um valor válido para o campo %2").arg(TextoDoValor(valor), nomeCampo));
 }
 
 }  // namespace
 
-bool EhTipoTexto(TFieldType tipo)
-{
+bool EhTipoTexto(TFieldType tipo) {
     return tipo == TFieldType::ftString || tipo == TFieldType::ftMemo;
 }
 
-bool EhTipoNumerico(TFieldType tipo)
-{
+bool EhTipoNumerico(TFieldType tipo) {
     return tipo == TFieldType::ftInteger || tipo == TFieldType::ftLargeint || tipo == TFieldType::ftFloat;
 }
 
-bool EhNulo(const QVariant& valor)
-{
-    if (!valor.isValid() || valor.isNull())
-        return true;
+bool EhNulo(const QVariant& valor) {
+    if (!valor.isValid() || valor.isNull()) return true;
     switch (valor.typeId()) {
     case QMetaType::QDate:
         return !valor.toDate().isValid();
@@ -148,13 +128,11 @@ bool EhNulo(const QVariant& valor)
     }
 }
 
-bool LerInteiro(const QVariant& valor, qint64& saida)
-{
+bool LerInteiro(const QVariant& valor, qint64& saida) {
     const int id = valor.typeId();
     if (id == QMetaType::ULongLong || id == QMetaType::ULong) {
         const qulonglong n = valor.toULongLong();
-        if (n > qulonglong(std::numeric_limits<qint64>::max()))
-            return false;
+        if (n > qulonglong(std::numeric_limits<qint64>::max())) return false;
         saida = qint64(n);
         return true;
     }
@@ -165,8 +143,7 @@ bool LerInteiro(const QVariant& valor, qint64& saida)
     if (EhTipoRealId(id)) {
         const double d = valor.toDouble();
         // 2^63 is the first double beyond the range of qint64.
-        if (!std::isfinite(d) || std::fabs(d) >= 9223372036854775808.0)
-            return false;
+        if (!std::isfinite(d) || std::fabs(d) >= 9223372036854775808.0) return false;
         saida = std::llround(d);
         return true;
     }
@@ -182,18 +159,15 @@ bool LerInteiro(const QVariant& valor, qint64& saida)
     return false;
 }
 
-bool LerReal(const QVariant& valor, double& saida)
-{
+bool LerReal(const QVariant& valor, double& saida) {
     const int id = valor.typeId();
     if (EhNumeroId(id)) {
         saida = valor.toDouble();
         return true;
     }
-    if (id != QMetaType::QString)
-        return false;
+    if (id != QMetaType::QString) return false;
     const QString texto = Texto(valor).trimmed();
-    if (texto.isEmpty())
-        return false;
+    if (texto.isEmpty()) return false;
     bool ok = false;
     saida = texto.toDouble(&ok);  // always the C notation, never the locale
     if (!ok && texto.contains(QLatin1Char(','))) {
@@ -206,8 +180,7 @@ bool LerReal(const QVariant& valor, double& saida)
     return ok && std::isfinite(saida);
 }
 
-bool LerData(const QVariant& valor, QDate& saida)
-{
+bool LerData(const QVariant& valor, QDate& saida) {
     switch (valor.typeId()) {
     case QMetaType::QDate:
         saida = valor.toDate();
@@ -217,8 +190,7 @@ bool LerData(const QVariant& valor, QDate& saida)
         return saida.isValid();
     case QMetaType::QString: {
         QDateTime dt;
-        if (!LerDataHoraTexto(Texto(valor), dt))
-            return false;
+        if (!LerDataHoraTexto(Texto(valor), dt)) return false;
         saida = dt.date();
         return true;
     }
@@ -227,8 +199,7 @@ bool LerData(const QVariant& valor, QDate& saida)
     }
 }
 
-bool LerHora(const QVariant& valor, QTime& saida)
-{
+bool LerHora(const QVariant& valor, QTime& saida) {
     switch (valor.typeId()) {
     case QMetaType::QTime:
         saida = valor.toTime();
@@ -238,11 +209,9 @@ bool LerHora(const QVariant& valor, QTime& saida)
         return saida.isValid();
     case QMetaType::QString: {
         const QString texto = Texto(valor).trimmed();
-        if (LerHoraTexto(texto, saida))
-            return true;
+        if (LerHoraTexto(texto, saida)) return true;
         QDateTime dt;
-        if (!LerDataHoraTexto(texto, dt))
-            return false;
+        if (!LerDataHoraTexto(texto, dt)) return false;
         saida = dt.time();
         return true;
     }
@@ -251,8 +220,7 @@ bool LerHora(const QVariant& valor, QTime& saida)
     }
 }
 
-bool LerDataHora(const QVariant& valor, QDateTime& saida)
-{
+bool LerDataHora(const QVariant& valor, QDateTime& saida) {
     switch (valor.typeId()) {
     case QMetaType::QDateTime:
         saida = valor.toDateTime();
@@ -267,20 +235,18 @@ bool LerDataHora(const QVariant& valor, QDateTime& saida)
     }
 }
 
-bool LerLogico(const QVariant& valor, bool& saida)
-{
+bool LerLogico(const QVariant& valor, bool& saida) {
     const int id = valor.typeId();
     if (EhNumeroId(id)) {
         saida = valor.toDouble() != 0;
         return true;
     }
-    if (id != QMetaType::QString)
-        return false;
+    if (id != QMetaType::QString) return false;
     const QString t = Texto(valor).trimmed().toLower();
     static const QStringList verdadeiros = {QStringLiteral("true"), QStringLiteral("t"), QStringLiteral("1"),
-                                            QStringLiteral("sim"), QStringLiteral("s"), QStringLiteral("yes")};
-    static const QStringList falsos = {QStringLiteral("false"), QStringLiteral("f"), QStringLiteral("0"),
-                                       QStringLiteral("não"), QStringLiteral("nao"), QStringLiteral("n"),
+                                            QStringLiteral("sim"),  QStringLiteral("s"), QStringLiteral("yes")};
+    static const QStringList falsos = {QStringLiteral("false"), QStringLiteral("f"),   QStringLiteral("0"),
+                                       QStringLiteral("não"),   QStringLiteral("nao"), QStringLiteral("n"),
                                        QStringLiteral("no")};
     if (verdadeiros.contains(t)) {
         saida = true;
@@ -293,96 +259,74 @@ bool LerLogico(const QVariant& valor, bool& saida)
     return false;
 }
 
-QVariant ConverterParaTipoCampo(const QVariant& valor, TFieldType tipo, const QString& nomeCampo)
-{
-    if (EhNulo(valor))
-        return QVariant();
+QVariant ConverterParaTipoCampo(const QVariant& valor, TFieldType tipo, const QString& nomeCampo) {
+    if (EhNulo(valor)) return QVariant();
     const int id = valor.typeId();
     if (EhTipoTexto(tipo)) {
-        if (id == QMetaType::QString)
-            return valor;
-        if (id == QMetaType::QByteArray)
-            return QString::fromUtf8(valor.toByteArray());
+        if (id == QMetaType::QString) return valor;
+        if (id == QMetaType::QByteArray) return QString::fromUtf8(valor.toByteArray());
         return TextoDoValor(valor);
     }
     // For every other type an empty text means "no value", as an emptied
     // edit in a window does.
-    if (id == QMetaType::QString && Texto(valor).trimmed().isEmpty())
-        return QVariant();
+    if (id == QMetaType::QString && Texto(valor).trimmed().isEmpty()) return QVariant();
 
     switch (tipo) {
     case TFieldType::ftInteger: {
-        if (id == QMetaType::Int)
-            return valor;
+        if (id == QMetaType::Int) return valor;
         qint64 n = 0;
         if (!LerInteiro(valor, n) || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
             FalhaConversao(valor, nomeCampo);
         return QVariant(int(n));
     }
     case TFieldType::ftLargeint: {
-        if (id == QMetaType::LongLong)
-            return valor;
+        if (id == QMetaType::LongLong) return valor;
         qint64 n = 0;
-        if (!LerInteiro(valor, n))
-            FalhaConversao(valor, nomeCampo);
+        if (!LerInteiro(valor, n)) FalhaConversao(valor, nomeCampo);
         return QVariant(qlonglong(n));
     }
     case TFieldType::ftFloat: {
-        if (id == QMetaType::Double)
-            return valor;
+        if (id == QMetaType::Double) return valor;
         double d = 0;
-        if (!LerReal(valor, d))
-            FalhaConversao(valor, nomeCampo);
+        if (!LerReal(valor, d)) FalhaConversao(valor, nomeCampo);
         return QVariant(d);
     }
     case TFieldType::ftDate: {
         QDate d;
-        if (!LerData(valor, d))
-            FalhaConversao(valor, nomeCampo);
+        if (!LerData(valor, d)) FalhaConversao(valor, nomeCampo);
         return QVariant(d);
     }
     case TFieldType::ftTime: {
         QTime t;
-        if (!LerHora(valor, t))
-            FalhaConversao(valor, nomeCampo);
+        if (!LerHora(valor, t)) FalhaConversao(valor, nomeCampo);
         return QVariant(t);
     }
     case TFieldType::ftDateTime: {
-        if (id == QMetaType::QDateTime)
-            return valor;
+        if (id == QMetaType::QDateTime) return valor;
         QDateTime dt;
-        if (!LerDataHora(valor, dt))
-            FalhaConversao(valor, nomeCampo);
+        if (!LerDataHora(valor, dt)) FalhaConversao(valor, nomeCampo);
         return QVariant(dt);
     }
     case TFieldType::ftBoolean: {
         bool b = false;
-        if (!LerLogico(valor, b))
-            FalhaConversao(valor, nomeCampo);
+        if (!LerLogico(valor, b)) FalhaConversao(valor, nomeCampo);
         return QVariant(b);
     }
     case TFieldType::ftBlob:
-        if (id == QMetaType::QByteArray)
-            return valor;
-        if (id == QMetaType::QString)
-            return QVariant(Texto(valor).toUtf8());
+        if (id == QMetaType::QByteArray) return valor;
+        if (id == QMetaType::QString) return QVariant(Texto(valor).toUtf8());
         FalhaConversao(valor, nomeCampo);
     default:
         return valor;
     }
 }
 
-QString TextoDoValor(const QVariant& valor)
-{
-    if (EhNulo(valor))
-        return QString();
+QString TextoDoValor(const QVariant& valor) {
+    if (EhNulo(valor)) return QString();
     const int id = valor.typeId();
-    if (id == QMetaType::QString)
-        return Texto(valor);
-    if (EhTipoInteiroId(id))
-        return valor.toString();
-    if (EhTipoRealId(id))
-        return TextoDoNumero(valor.toDouble());
+    if (id == QMetaType::QString) return Texto(valor);
+    if (EhTipoInteiroId(id)) return valor.toString();
+    if (EhTipoRealId(id)) return TextoDoNumero(valor.toDouble());
     switch (id) {
     case QMetaType::Bool:
         return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -401,8 +345,7 @@ QString TextoDoValor(const QVariant& valor)
     }
 }
 
-int CompararValores(const QVariant& a, const QVariant& b, Qt::CaseSensitivity caixa)
-{
+int CompararValores(const QVariant& a, const QVariant& b, Qt::CaseSensitivity caixa) {
     const int ta = a.typeId();
     const int tb = b.typeId();
     if (ta == QMetaType::QString && tb == QMetaType::QString)
@@ -410,8 +353,7 @@ int CompararValores(const QVariant& a, const QVariant& b, Qt::CaseSensitivity ca
 
     const bool vazioA = EhNulo(a) || (ta == QMetaType::QString && Texto(a).isEmpty());
     const bool vazioB = EhNulo(b) || (tb == QMetaType::QString && Texto(b).isEmpty());
-    if (vazioA || vazioB)
-        return vazioA == vazioB ? 0 : (vazioA ? -1 : 1);
+    if (vazioA || vazioB) return vazioA == vazioB ? 0 : (vazioA ? -1 : 1);
 
     if (EhNumeroId(ta) && EhNumeroId(tb)) {
         const bool inteiros = !EhTipoRealId(ta) && !EhTipoRealId(tb);
@@ -419,25 +361,19 @@ int CompararValores(const QVariant& a, const QVariant& b, Qt::CaseSensitivity ca
             return Comparar(a.toLongLong(), b.toLongLong());
         return Comparar(a.toDouble(), b.toDouble());
     }
-    if (ta == QMetaType::QDate && tb == QMetaType::QDate)
-        return Comparar(a.toDate(), b.toDate());
-    if (ta == QMetaType::QTime && tb == QMetaType::QTime)
-        return Comparar(a.toTime(), b.toTime());
+    if (ta == QMetaType::QDate && tb == QMetaType::QDate) return Comparar(a.toDate(), b.toDate());
+    if (ta == QMetaType::QTime && tb == QMetaType::QTime) return Comparar(a.toTime(), b.toTime());
     const bool dataA = ta == QMetaType::QDate || ta == QMetaType::QDateTime;
     const bool dataB = tb == QMetaType::QDate || tb == QMetaType::QDateTime;
     QDateTime da, db;
-    if (dataA && dataB && LerDataHora(a, da) && LerDataHora(b, db))
-        return Comparar(da, db);
-    if (ta == QMetaType::QByteArray && tb == QMetaType::QByteArray)
-        return Comparar(a.toByteArray(), b.toByteArray());
+    if (dataA && dataB && LerDataHora(a, da) && LerDataHora(b, db)) return Comparar(da, db);
+    if (ta == QMetaType::QByteArray && tb == QMetaType::QByteArray) return Comparar(a.toByteArray(), b.toByteArray());
 
     // Mixed kinds: a text against a number or a date is read as one when it
     // can be; otherwise both are compared as texts.
     double na = 0, nb = 0;
-    if ((EhNumeroId(ta) || EhNumeroId(tb)) && LerReal(a, na) && LerReal(b, nb))
-        return Comparar(na, nb);
-    if ((dataA || dataB) && LerDataHora(a, da) && LerDataHora(b, db))
-        return Comparar(da, db);
+    if ((EhNumeroId(ta) || EhNumeroId(tb)) && LerReal(a, na) && LerReal(b, nb)) return Comparar(na, nb);
+    if ((dataA || dataB) && LerDataHora(a, da) && LerDataHora(b, db)) return Comparar(da, db);
     return Sinal(QString::compare(TextoDoValor(a), TextoDoValor(b), caixa));
 }
 
@@ -478,11 +414,9 @@ struct Operando {
 class NoOu : public NoFiltro {
 public:
     explicit NoOu(std::vector<std::unique_ptr<NoFiltro>> termos) : termos_(std::move(termos)) {}
-    bool Avaliar(const QVector<QVariant>& linha) const override
-    {
+    bool Avaliar(const QVector<QVariant>& linha) const override {
         for (const auto& t : termos_)
-            if (t->Avaliar(linha))
-                return true;
+            if (t->Avaliar(linha)) return true;
         return false;
     }
 
@@ -493,11 +427,9 @@ private:
 class NoE : public NoFiltro {
 public:
     explicit NoE(std::vector<std::unique_ptr<NoFiltro>> termos) : termos_(std::move(termos)) {}
-    bool Avaliar(const QVector<QVariant>& linha) const override
-    {
+    bool Avaliar(const QVector<QVariant>& linha) const override {
         for (const auto& t : termos_)
-            if (!t->Avaliar(linha))
-                return false;
+            if (!t->Avaliar(linha)) return false;
         return true;
     }
 
@@ -523,8 +455,7 @@ private:
     bool valor_;
 };
 
-QVariant ValorDe(const Operando& o, const QVector<QVariant>& linha)
-{
+QVariant ValorDe(const Operando& o, const QVector<QVariant>& linha) {
     return o.campo >= 0 ? linha.at(o.campo) : o.constante;
 }
 
@@ -543,8 +474,7 @@ public:
     NoComparacao(Operador op, Operando a, Operando b, Qt::CaseSensitivity caixa)
         : op_(op), a_(std::move(a)), b_(std::move(b)), caixa_(caixa) {}
 
-    bool Avaliar(const QVector<QVariant>& linha) const override
-    {
+    bool Avaliar(const QVector<QVariant>& linha) const override {
         const QVariant& va = a_.campo >= 0 ? linha.at(a_.campo) : a_.constante;
         const QVariant& vb = b_.campo >= 0 ? linha.at(b_.campo) : b_.constante;
         const bool nuloA = EhNulo(va);
@@ -555,17 +485,22 @@ public:
             // just different.
             const QVariant& outro = nuloA ? vb : va;
             const bool outroVazio = outro.typeId() == QMetaType::QString && outro.toString().isEmpty();
-            if (!outroVazio)
-                return op_ == Operador::Diferente;
+            if (!outroVazio) return op_ == Operador::Diferente;
         }
         const int c = CompararValores(va, vb, caixa_);
         switch (op_) {
-        case Operador::Igual: return c == 0;
-        case Operador::Diferente: return c != 0;
-        case Operador::Menor: return c < 0;
-        case Operador::Maior: return c > 0;
-        case Operador::MenorIgual: return c <= 0;
-        case Operador::MaiorIgual: return c >= 0;
+        case Operador::Igual:
+            return c == 0;
+        case Operador::Diferente:
+            return c != 0;
+        case Operador::Menor:
+            return c < 0;
+        case Operador::Maior:
+            return c > 0;
+        case Operador::MenorIgual:
+            return c <= 0;
+        case Operador::MaiorIgual:
+            return c >= 0;
         }
         return false;
     }
@@ -576,52 +511,42 @@ private:
     Qt::CaseSensitivity caixa_;
 };
 
-bool EhInicioDeNome(QChar c)
-{
+bool EhInicioDeNome(QChar c) {
     return c.isLetter() || c == QLatin1Char('_');
 }
 
-bool EhParteDeNome(QChar c)
-{
+bool EhParteDeNome(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
 class Analisador {
 public:
     Analisador(const QString& texto, const QVector<TFieldDef>& campos, TFilterOptions opcoes)
-        : texto_(texto), campos_(campos),
-          caixa_((opcoes & foCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive)
-    {
-    }
+        : texto_(texto),
+          campos_(campos),
+          caixa_((opcoes & foCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive) {}
 
-    std::unique_ptr<NoFiltro> Analisar()
-    {
+    std::unique_ptr<NoFiltro> Analisar() {
         LerTokens();
-        if (tokens_.front().tipo == TipoToken::Fim)
-            Erro(0, QStringLiteral("expressão vazia"));
+        if (tokens_.front().tipo == TipoToken::Fim) Erro(0, QStringLiteral("expressão vazia"));
         std::unique_ptr<NoFiltro> raiz = Expressao();
-        if (Atual().tipo != TipoToken::Fim)
-            Erro(Atual().posicao, QStringLiteral("'%1' inesperado").arg(Atual().texto));
+        if (Atual().tipo != TipoToken::Fim) Erro(Atual().posicao, QStringLiteral("'%1' inesperado").arg(Atual().texto));
         return raiz;
     }
 
 private:
-    [[noreturn]] void Erro(int posicao, const QString& problema) const
-    {
-        throw EDatabaseError(QStringLiteral("Filtro inválido na posição %1: %2. Filtro: %3")
-                                 .arg(posicao + 1)
-                                 .arg(problema, texto_));
+    [[noreturn]] void Erro(int posicao, const QString& problema) const {
+        throw EDatabaseError(
+            QStringLiteral("Filtro inválido na posição %1: %2. Filtro: %3").arg(posicao + 1).arg(problema, texto_));
     }
 
     // ---- tokens ----------------------------------------------------------
 
-    void LerTokens()
-    {
+    void LerTokens() {
         const int n = texto_.size();
         int i = 0;
         while (true) {
-            while (i < n && texto_.at(i).isSpace())
-                ++i;
+            while (i < n && texto_.at(i).isSpace()) ++i;
             Token t;
             t.posicao = i;
             if (i >= n) {
@@ -647,44 +572,37 @@ private:
                     }
                     valor.append(texto_.at(i++));
                 }
-                if (!fechado)
-                    Erro(t.posicao, QStringLiteral("texto sem a aspa de fechamento"));
+                if (!fechado) Erro(t.posicao, QStringLiteral("texto sem a aspa de fechamento"));
                 t.tipo = TipoToken::Texto;
                 t.texto = valor;
                 t.valor = valor;
             } else if (c == QLatin1Char('[')) {
                 const int fecha = texto_.indexOf(QLatin1Char(']'), i + 1);
-                if (fecha < 0)
-                    Erro(t.posicao, QStringLiteral("nome de campo sem o ']' de fechamento"));
+                if (fecha < 0) Erro(t.posicao, QStringLiteral("nome de campo sem o ']' de fechamento"));
                 t.tipo = TipoToken::Nome;
                 t.texto = texto_.mid(i + 1, fecha - i - 1).trimmed();
                 t.entreColchetes = true;
                 i = fecha + 1;
             } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && texto_.at(i + 1).isDigit())) {
                 const int inicio = i;
-                while (i < n && texto_.at(i).isDigit())
-                    ++i;
+                while (i < n && texto_.at(i).isDigit()) ++i;
                 bool real = false;
                 if (i < n && texto_.at(i) == QLatin1Char('.')) {
                     real = true;
                     ++i;
-                    while (i < n && texto_.at(i).isDigit())
-                        ++i;
+                    while (i < n && texto_.at(i).isDigit()) ++i;
                 }
                 t.tipo = TipoToken::Numero;
                 t.texto = texto_.mid(inicio, i - inicio);
                 bool ok = false;
                 if (!real) {
                     const qlonglong inteiro = t.texto.toLongLong(&ok);
-                    if (ok)
-                        t.valor = inteiro;
+                    if (ok) t.valor = inteiro;
                 }
-                if (!ok)
-                    t.valor = t.texto.toDouble();
+                if (!ok) t.valor = t.texto.toDouble();
             } else if (EhInicioDeNome(c)) {
                 const int inicio = i;
-                while (i < n && EhParteDeNome(texto_.at(i)))
-                    ++i;
+                while (i < n && EhParteDeNome(texto_.at(i))) ++i;
                 t.tipo = TipoToken::Nome;
                 t.texto = texto_.mid(inicio, i - inicio);
             } else if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
@@ -695,18 +613,17 @@ private:
                 t.tipo = TipoToken::Sinal;
                 t.texto = c;
                 ++i;
-            } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>')
-                       || c == QLatin1Char('!')) {
+            } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+                       c == QLatin1Char('!')) {
                 QString op(c);
                 if (i + 1 < n) {
                     const QChar d = texto_.at(i + 1);
-                    if ((c == QLatin1Char('<') && (d == QLatin1Char('>') || d == QLatin1Char('=')))
-                        || (c == QLatin1Char('>') && d == QLatin1Char('='))
-                        || (c == QLatin1Char('!') && d == QLatin1Char('=')))
+                    if ((c == QLatin1Char('<') && (d == QLatin1Char('>') || d == QLatin1Char('='))) ||
+                        (c == QLatin1Char('>') && d == QLatin1Char('=')) ||
+                        (c == QLatin1Char('!') && d == QLatin1Char('=')))
                         op.append(d);
                 }
-                if (op == QLatin1String("!"))
-                    Erro(t.posicao, QStringLiteral("caractere inesperado '!'"));
+                if (op == QLatin1String("!")) Erro(t.posicao, QStringLiteral("caractere inesperado '!'"));
                 t.tipo = TipoToken::Operador;
                 t.texto = op;
                 i += op.size();
@@ -720,14 +637,12 @@ private:
     const Token& Atual() const { return tokens_[atual_]; }
     const Token& Consumir() { return tokens_[atual_ < tokens_.size() - 1 ? atual_++ : atual_]; }
 
-    bool EhPalavra(const Token& t, const char* palavra) const
-    {
-        return t.tipo == TipoToken::Nome && !t.entreColchetes
-               && t.texto.compare(QLatin1String(palavra), Qt::CaseInsensitive) == 0;
+    bool EhPalavra(const Token& t, const char* palavra) const {
+        return t.tipo == TipoToken::Nome && !t.entreColchetes &&
+               t.texto.compare(QLatin1String(palavra), Qt::CaseInsensitive) == 0;
     }
 
-    QString Descrever(const Token& t) const
-    {
+    QString Descrever(const Token& t) const {
         return t.tipo == TipoToken::Fim ? QStringLiteral("o fim do filtro") : QStringLiteral("'%1'").arg(t.texto);
     }
 
@@ -739,8 +654,7 @@ private:
     static constexpr int NIVEIS_MAXIMOS = 200;
     class Aninhamento {
     public:
-        Aninhamento(Analisador& a, int posicao) : a_(a)
-        {
+        Aninhamento(Analisador& a, int posicao) : a_(a) {
             if (++a_.nivel_ > NIVEIS_MAXIMOS)
                 a_.Erro(posicao, QStringLiteral("mais de %1 níveis de parênteses ou NOT").arg(NIVEIS_MAXIMOS));
         }
@@ -752,11 +666,9 @@ private:
         Analisador& a_;
     };
 
-    std::unique_ptr<NoFiltro> Expressao()
-    {
+    std::unique_ptr<NoFiltro> Expressao() {
         std::unique_ptr<NoFiltro> no = Termo();
-        if (!EhPalavra(Atual(), "or"))
-            return no;
+        if (!EhPalavra(Atual(), "or")) return no;
         std::vector<std::unique_ptr<NoFiltro>> termos;
         termos.push_back(std::move(no));
         while (EhPalavra(Atual(), "or")) {
@@ -766,11 +678,9 @@ private:
         return std::make_unique<NoOu>(std::move(termos));
     }
 
-    std::unique_ptr<NoFiltro> Termo()
-    {
+    std::unique_ptr<NoFiltro> Termo() {
         std::unique_ptr<NoFiltro> no = Fator();
-        if (!EhPalavra(Atual(), "and"))
-            return no;
+        if (!EhPalavra(Atual(), "and")) return no;
         std::vector<std::unique_ptr<NoFiltro>> termos;
         termos.push_back(std::move(no));
         while (EhPalavra(Atual(), "and")) {
@@ -780,8 +690,7 @@ private:
         return std::make_unique<NoE>(std::move(termos));
     }
 
-    std::unique_ptr<NoFiltro> Fator()
-    {
+    std::unique_ptr<NoFiltro> Fator() {
         if (EhPalavra(Atual(), "not")) {
             const Aninhamento nivel(*this, Consumir().posicao);
             return std::make_unique<NoNao>(Fator());
@@ -797,8 +706,7 @@ private:
         return Comparacao();
     }
 
-    std::unique_ptr<NoFiltro> Comparacao()
-    {
+    std::unique_ptr<NoFiltro> Comparacao() {
         Operando esquerdo = LerOperando();
         if (EhPalavra(Atual(), "is")) {
             Consumir();
@@ -810,8 +718,7 @@ private:
             if (!EhPalavra(Atual(), "null"))
                 Erro(Atual().posicao, QStringLiteral("esperado NULL em vez de %1").arg(Descrever(Atual())));
             Consumir();
-            if (esquerdo.ehNull)
-                return std::make_unique<NoConstante>(!negado);
+            if (esquerdo.ehNull) return std::make_unique<NoConstante>(!negado);
             return std::make_unique<NoEhNulo>(std::move(esquerdo), negado);
         }
         if (Atual().tipo != TipoToken::Operador)
@@ -833,15 +740,13 @@ private:
             if (op != Operador::Igual && op != Operador::Diferente)
                 Erro(tokenOp.posicao, QStringLiteral("NULL só pode ser comparado com = ou <>"));
             const bool negado = op == Operador::Diferente;
-            if (esquerdo.ehNull && direito.ehNull)
-                return std::make_unique<NoConstante>(!negado);
+            if (esquerdo.ehNull && direito.ehNull) return std::make_unique<NoConstante>(!negado);
             return std::make_unique<NoEhNulo>(esquerdo.ehNull ? std::move(direito) : std::move(esquerdo), negado);
         }
         return std::make_unique<NoComparacao>(op, std::move(esquerdo), std::move(direito), caixa_);
     }
 
-    Operando LerOperando()
-    {
+    Operando LerOperando() {
         const Token t = Consumir();
         Operando o;
         o.posicao = t.posicao;
@@ -853,7 +758,7 @@ private:
             o.constante = numero.valor;
             if (t.texto == QLatin1String("-")) {
                 o.constante = numero.valor.typeId() == QMetaType::LongLong ? QVariant(-numero.valor.toLongLong())
-                                                                            : QVariant(-numero.valor.toDouble());
+                                                                           : QVariant(-numero.valor.toDouble());
             }
             return o;
         }
@@ -881,10 +786,8 @@ private:
 
     // A literal compared with a field takes the field's type now, so that a
     // date is compared as a date and a bad value is reported with its place.
-    void AjustarConstante(Operando& constante, const Operando& campo)
-    {
-        if (constante.campo >= 0 || constante.ehNull || campo.campo < 0)
-            return;
+    void AjustarConstante(Operando& constante, const Operando& campo) {
+        if (constante.campo >= 0 || constante.ehNull || campo.campo < 0) return;
         const TFieldDef& def = campos_[campo.campo];
         if (EhTipoTexto(def.DataType)) {
             constante.constante = TextoDoValor(constante.constante);
@@ -892,8 +795,7 @@ private:
         }
         if (EhTipoNumerico(def.DataType)) {
             const int id = constante.constante.typeId();
-            if (id == QMetaType::LongLong || id == QMetaType::Double)
-                return;
+            if (id == QMetaType::LongLong || id == QMetaType::Double) return;
             double d = 0;
             if (!LerReal(constante.constante, d)) {
                 if (constante.constante.toString().trimmed().isEmpty()) {
@@ -911,8 +813,7 @@ private:
         } catch (const EConvertError& e) {
             Erro(constante.posicao, e.Mensagem());
         }
-        if (EhNulo(constante.constante))
-            constante.ehNull = true;
+        if (EhNulo(constante.constante)) constante.ehNull = true;
     }
 
     QString texto_;
@@ -925,16 +826,13 @@ private:
 
 }  // namespace
 
-TFiltroExpressao::TFiltroExpressao(const QString& expressao, const QVector<TFieldDef>& campos,
-                                   TFilterOptions opcoes)
-    : expressao_(expressao)
-{
+TFiltroExpressao::TFiltroExpressao(const QString& expressao, const QVector<TFieldDef>& campos, TFilterOptions opcoes)
+    : expressao_(expressao) {
     raiz_ = Analisador(expressao, campos, opcoes).Analisar();
 }
 
 TFiltroExpressao::~TFiltroExpressao() = default;
 
-bool TFiltroExpressao::Avaliar(const QVector<QVariant>& linha) const
-{
+bool TFiltroExpressao::Avaliar(const QVector<QVariant>& linha) const {
     return raiz_->Avaliar(linha);
 }

@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QTime>
 
-#include <cstdlib>
 #include <ibase.h>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace fb {
 
@@ -77,8 +77,7 @@ ISC_DATE DeQDate(const QDate& d) {
 }
 
 ISC_TIME DeQTime(const QTime& t) {
-    return Util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
-                              unsigned(t.msec()) * 10);
+    return Util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()), unsigned(t.msec()) * 10);
 }
 
 }  // namespace fb

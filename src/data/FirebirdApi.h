@@ -30,8 +30,7 @@ public:
     Status& operator=(const Status&) = delete;
 
     static void checkException(Status* s) {
-        if (s->dirty && (s->getState() & Firebird::IStatus::STATE_ERRORS))
-            LancarErro(s->status);
+        if (s->dirty && (s->getState() & Firebird::IStatus::STATE_ERRORS)) LancarErro(s->status);
     }
 };
 
@@ -67,7 +66,9 @@ private:
 class Xpb {
 public:
     Xpb(Status& st, unsigned tipo) : b_(Util()->getXpbBuilder(&st, tipo, nullptr, 0)) {}
-    ~Xpb() { if (b_) b_->dispose(); }
+    ~Xpb() {
+        if (b_) b_->dispose();
+    }
     Xpb(const Xpb&) = delete;
     Xpb& operator=(const Xpb&) = delete;
     Firebird::IXpbBuilder* operator->() const { return b_; }

@@ -19,8 +19,7 @@ namespace {
 // The decimal digits of a non-negative number, cut to the 15 significant
 // digits a double holds reliably. Rounding on these digits, and not on the
 // binary value, is what makes 2.675 round to 2,68 as the user expects.
-void DigitosDecimais(double absoluto, QString& inteiro, QString& fracao)
-{
+void DigitosDecimais(double absoluto, QString& inteiro, QString& fracao) {
     const QString e = QString::number(absoluto, 'e', 14);  // d.dddddddddddddde+XX
     const int posE = e.indexOf(QLatin1Char('e'));
     QString mantissa;
@@ -42,16 +41,14 @@ void DigitosDecimais(double absoluto, QString& inteiro, QString& fracao)
 }
 
 // Rounds inteiro,fracao to the given number of decimals, half away from zero.
-void ArredondarDigitos(QString& inteiro, QString& fracao, int decimais)
-{
+void ArredondarDigitos(QString& inteiro, QString& fracao, int decimais) {
     if (fracao.size() <= decimais) {
         fracao += QString(decimais - fracao.size(), QLatin1Char('0'));
         return;
     }
     const bool subir = fracao.at(decimais) >= QLatin1Char('5');
     fracao.truncate(decimais);
-    if (!subir)
-        return;
+    if (!subir) return;
     QString tudo = inteiro + fracao;
     int i = tudo.size() - 1;
     for (; i >= 0; --i) {
@@ -62,20 +59,17 @@ void ArredondarDigitos(QString& inteiro, QString& fracao, int decimais)
             break;
         }
     }
-    if (i < 0)
-        tudo.prepend(QLatin1Char('1'));
+    if (i < 0) tudo.prepend(QLatin1Char('1'));
     inteiro = tudo.left(tudo.size() - decimais);
     fracao = tudo.right(decimais);
 }
 
-QString AgruparMilhares(const QString& digitos)
-{
+QString AgruparMilhares(const QString& digitos) {
     QString saida;
     saida.reserve(digitos.size() + digitos.size() / 3);
     const int n = digitos.size();
     for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            saida.append(QLatin1Char('.'));
+        if (i > 0 && (n - i) % 3 == 0) saida.append(QLatin1Char('.'));
         saida.append(digitos.at(i));
     }
     return saida;
@@ -85,9 +79,9 @@ QString AgruparMilhares(const QString& digitos)
 struct LayoutNumero {
     QString prefixo;
     QString sufixo;
-    int minInteiros = 0;   // integer digits always shown
-    int decimaisMin = 0;   // decimals always shown
-    int decimaisMax = 0;   // decimals shown at most
+    int minInteiros = 0;  // integer digits always shown
+    int decimaisMin = 0;  // decimals always shown
+    int decimaisMax = 0;  // decimals shown at most
     bool agrupar = false;
 };
 
@@ -96,8 +90,7 @@ struct CaractereMascara {
     bool literal;  // inside quotes: never a placeholder
 };
 
-std::vector<CaractereMascara> LerCaracteres(const QString& secao)
-{
+std::vector<CaractereMascara> LerCaracteres(const QString& secao) {
     std::vector<CaractereMascara> saida;
     QChar aspa;
     for (const QChar c : secao) {
@@ -115,33 +108,27 @@ std::vector<CaractereMascara> LerCaracteres(const QString& secao)
     return saida;
 }
 
-bool EhDoNumero(const CaractereMascara& c)
-{
+bool EhDoNumero(const CaractereMascara& c) {
     return !c.literal && (c.c == QLatin1Char('0') || c.c == QLatin1Char('#') || c.c == QLatin1Char('.'));
 }
 
-LayoutNumero AnalisarSecao(const QString& secao)
-{
+LayoutNumero AnalisarSecao(const QString& secao) {
     LayoutNumero layout;
     const std::vector<CaractereMascara> cs = LerCaracteres(secao);
     int inicio = -1;
     int fim = -1;
     for (int i = 0; i < int(cs.size()); ++i) {
         if (EhDoNumero(cs[i])) {
-            if (inicio < 0)
-                inicio = i;
+            if (inicio < 0) inicio = i;
             fim = i;
         }
     }
     if (inicio < 0) {
-        for (const auto& c : cs)
-            layout.prefixo.append(c.c);
+        for (const auto& c : cs) layout.prefixo.append(c.c);
         return layout;
     }
-    for (int i = 0; i < inicio; ++i)
-        layout.prefixo.append(cs[i].c);
-    for (int i = fim + 1; i < int(cs.size()); ++i)
-        layout.sufixo.append(cs[i].c);
+    for (int i = 0; i < inicio; ++i) layout.prefixo.append(cs[i].c);
+    for (int i = fim + 1; i < int(cs.size()); ++i) layout.sufixo.append(cs[i].c);
 
     bool passouPonto = false;
     int posicoesInteiras = 0;
@@ -149,22 +136,18 @@ LayoutNumero AnalisarSecao(const QString& secao)
     int decimais = 0;
     for (int i = inicio; i <= fim; ++i) {
         const CaractereMascara& c = cs[i];
-        if (c.literal)
-            continue;  // text inside the digits is not supported: dropped
+        if (c.literal) continue;  // text inside the digits is not supported: dropped
         if (c.c == QLatin1Char('.')) {
             passouPonto = true;
         } else if (c.c == QLatin1Char(',')) {
-            if (!passouPonto)
-                layout.agrupar = true;
+            if (!passouPonto) layout.agrupar = true;
         } else if (c.c == QLatin1Char('0') || c.c == QLatin1Char('#')) {
             if (!passouPonto) {
-                if (c.c == QLatin1Char('0') && primeiroZero < 0)
-                    primeiroZero = posicoesInteiras;
+                if (c.c == QLatin1Char('0') && primeiroZero < 0) primeiroZero = posicoesInteiras;
                 ++posicoesInteiras;
             } else {
                 ++decimais;
-                if (c.c == QLatin1Char('0'))
-                    layout.decimaisMin = decimais;
+                if (c.c == QLatin1Char('0')) layout.decimaisMin = decimais;
             }
         }
     }
@@ -175,24 +158,20 @@ LayoutNumero AnalisarSecao(const QString& secao)
 
 // The absolute value written with one section; ehZero tells whether it
 // rounded to zero (then it takes no minus sign and may use the zero section).
-QString FormatarSecao(double absoluto, const LayoutNumero& layout, bool& ehZero)
-{
+QString FormatarSecao(double absoluto, const LayoutNumero& layout, bool& ehZero) {
     QString inteiro;
     QString fracao;
     DigitosDecimais(absoluto, inteiro, fracao);
     ArredondarDigitos(inteiro, fracao, layout.decimaisMax);
 
     int zeros = 0;
-    while (zeros < inteiro.size() && inteiro.at(zeros) == QLatin1Char('0'))
-        ++zeros;
+    while (zeros < inteiro.size() && inteiro.at(zeros) == QLatin1Char('0')) ++zeros;
     inteiro.remove(0, zeros);
     ehZero = inteiro.isEmpty();
-    for (const QChar c : fracao)
-        ehZero = ehZero && c == QLatin1Char('0');
+    for (const QChar c : fracao) ehZero = ehZero && c == QLatin1Char('0');
     if (inteiro.size() < layout.minInteiros)
         inteiro.prepend(QString(layout.minInteiros - inteiro.size(), QLatin1Char('0')));
-    while (fracao.size() > layout.decimaisMin && fracao.endsWith(QLatin1Char('0')))
-        fracao.chop(1);
+    while (fracao.size() > layout.decimaisMin && fracao.endsWith(QLatin1Char('0'))) fracao.chop(1);
 
     QString saida = layout.prefixo;
     saida += layout.agrupar ? AgruparMilhares(inteiro) : inteiro;
@@ -204,15 +183,13 @@ QString FormatarSecao(double absoluto, const LayoutNumero& layout, bool& ehZero)
     return saida;
 }
 
-QStringList SepararSecoes(const QString& mascara)
-{
+QStringList SepararSecoes(const QString& mascara) {
     QStringList secoes;
     QString atual;
     QChar aspa;
     for (const QChar c : mascara) {
         if (!aspa.isNull()) {
-            if (c == aspa)
-                aspa = QChar();
+            if (c == aspa) aspa = QChar();
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             aspa = c;
         } else if (c == QLatin1Char(';')) {
@@ -228,34 +205,28 @@ QStringList SepararSecoes(const QString& mascara)
 
 // ---- dates --------------------------------------------------------------
 
-const char* const MESES_CURTOS[] = {"jan", "fev", "mar", "abr", "mai", "jun",
-                                    "jul", "ago", "set", "out", "nov", "dez"};
-const char* const MESES_LONGOS[] = {"janeiro", "fevereiro", "março", "abril", "maio", "junho",
-                                    "julho", "agosto", "setembro", "outubro", "novembro", "dezembro"};
+const char* const MESES_CURTOS[] = {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
+const char* const MESES_LONGOS[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
+                                    "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
 // Indexed by QDate::dayOfWeek() - 1 (Monday first).
 const char* const DIAS_CURTOS[] = {"seg", "ter", "qua", "qui", "sex", "sáb", "dom"};
 const char* const DIAS_LONGOS[] = {"segunda-feira", "terça-feira", "quarta-feira", "quinta-feira",
-                                   "sexta-feira", "sábado", "domingo"};
+                                   "sexta-feira",   "sábado",      "domingo"};
 
-QString DoisDigitos(int n)
-{
+QString DoisDigitos(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-QString HoraLonga(const QTime& t)
-{
-    return DoisDigitos(t.hour()) + QLatin1Char(':') + DoisDigitos(t.minute()) + QLatin1Char(':')
-           + DoisDigitos(t.second());
+QString HoraLonga(const QTime& t) {
+    return DoisDigitos(t.hour()) + QLatin1Char(':') + DoisDigitos(t.minute()) + QLatin1Char(':') +
+           DoisDigitos(t.second());
 }
 
 }  // namespace
 
-QString TextoDoNumero(double valor, QChar pontoDecimal)
-{
-    if (!std::isfinite(valor))
-        return QString::number(valor);
-    if (valor == 0)
-        return QStringLiteral("0");
+QString TextoDoNumero(double valor, QChar pontoDecimal) {
+    if (!std::isfinite(valor)) return QString::number(valor);
+    if (valor == 0) return QStringLiteral("0");
     QString texto = QString::number(valor, 'g', 15);
     const double absoluto = std::fabs(valor);
     if (texto.contains(QLatin1Char('e')) && absoluto >= 1e-5 && absoluto < 1e15) {
@@ -263,23 +234,17 @@ QString TextoDoNumero(double valor, QChar pontoDecimal)
         const int digitosInteiros = int(std::floor(std::log10(absoluto))) + 1;
         texto = QString::number(valor, 'f', qMax(0, 15 - digitosInteiros));
         if (texto.contains(QLatin1Char('.'))) {
-            while (texto.endsWith(QLatin1Char('0')))
-                texto.chop(1);
-            if (texto.endsWith(QLatin1Char('.')))
-                texto.chop(1);
+            while (texto.endsWith(QLatin1Char('0'))) texto.chop(1);
+            if (texto.endsWith(QLatin1Char('.'))) texto.chop(1);
         }
     }
-    if (pontoDecimal != QLatin1Char('.'))
-        texto.replace(QLatin1Char('.'), pontoDecimal);
+    if (pontoDecimal != QLatin1Char('.')) texto.replace(QLatin1Char('.'), pontoDecimal);
     return texto;
 }
 
-QString FormatarMascara(double valor, const QString& mascara)
-{
-    if (!std::isfinite(valor))
-        return QString::number(valor);
-    if (mascara.isEmpty())
-        return TextoDoNumero(valor, QLatin1Char(','));
+QString FormatarMascara(double valor, const QString& mascara) {
+    if (!std::isfinite(valor)) return QString::number(valor);
+    if (mascara.isEmpty()) return TextoDoNumero(valor, QLatin1Char(','));
 
     const QStringList secoes = SepararSecoes(mascara);
     const double absoluto = std::fabs(valor);
@@ -303,30 +268,23 @@ QString FormatarMascara(double valor, const QString& mascara)
     return primeira;
 }
 
-QString FormatarMoeda(double valor)
-{
+QString FormatarMoeda(double valor) {
     return FormatarMascara(valor, QString::fromLatin1(MASCARA_MOEDA));
 }
 
-QString FormatarData(const QDate& data)
-{
-    if (!data.isValid())
-        return QString();
-    return DoisDigitos(data.day()) + QLatin1Char('/') + DoisDigitos(data.month()) + QLatin1Char('/')
-           + QStringLiteral("%1").arg(data.year(), 4, 10, QLatin1Char('0'));
+QString FormatarData(const QDate& data) {
+    if (!data.isValid()) return QString();
+    return DoisDigitos(data.day()) + QLatin1Char('/') + DoisDigitos(data.month()) + QLatin1Char('/') +
+           QStringLiteral("%1").arg(data.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString FormatarDataHora(const QDateTime& dataHora)
-{
-    if (!dataHora.isValid())
-        return QString();
+QString FormatarDataHora(const QDateTime& dataHora) {
+    if (!dataHora.isValid()) return QString();
     return FormatarData(dataHora.date()) + QLatin1Char(' ') + HoraLonga(dataHora.time());
 }
 
-QString FormatarDataMascara(const QDateTime& dataHora, const QString& mascara)
-{
-    if (!dataHora.isValid())
-        return QString();
+QString FormatarDataMascara(const QDateTime& dataHora, const QString& mascara) {
+    if (!dataHora.isValid()) return QString();
     const QDate d = dataHora.date();
     const QTime t = dataHora.time();
     QString saida;
@@ -344,8 +302,7 @@ QString FormatarDataMascara(const QDateTime& dataHora, const QString& mascara)
         }
         const QChar letra = c.toLower();
         int repeticoes = 1;
-        while (i + repeticoes < n && mascara.at(i + repeticoes).toLower() == letra)
-            ++repeticoes;
+        while (i + repeticoes < n && mascara.at(i + repeticoes).toLower() == letra) ++repeticoes;
 
         switch (letra.unicode()) {
         case 'd':
@@ -405,14 +362,13 @@ QString FormatarDataMascara(const QDateTime& dataHora, const QString& mascara)
             depoisDeHora = false;
             break;
         case 't':
-            saida += repeticoes == 1 ? DoisDigitos(t.hour()) + QLatin1Char(':') + DoisDigitos(t.minute())
-                                     : HoraLonga(t);
+            saida +=
+                repeticoes == 1 ? DoisDigitos(t.hour()) + QLatin1Char(':') + DoisDigitos(t.minute()) : HoraLonga(t);
             depoisDeHora = false;
             break;
         case 'c':
             saida += FormatarData(d);
-            if (t != QTime(0, 0))
-                saida += QLatin1Char(' ') + HoraLonga(t);
+            if (t != QTime(0, 0)) saida += QLatin1Char(' ') + HoraLonga(t);
             depoisDeHora = false;
             break;
         default:
@@ -492,8 +448,7 @@ QString AmostraDaColuna(const TField* campo) {
     }
 }
 
-int LarguraDaColuna(const TField* campo, const QString& titulo,
-                    const std::function<int(const QString&)>& medirValor,
+int LarguraDaColuna(const TField* campo, const QString& titulo, const std::function<int(const QString&)>& medirValor,
                     const std::function<int(const QString&)>& medirTitulo) {
     // The cells' margins and grid line, and the padding of the common title
     // style.

@@ -73,12 +73,11 @@ QString AmostraDaColuna(const TField* campo);
 // widest value measured at the cells' font plus their margins, at least the
 // title measured at the titles' font plus the titles' padding. The grid and
 // the printout of a list without a grid both size their columns this way.
-int LarguraDaColuna(const TField* campo, const QString& titulo,
-                    const std::function<int(const QString&)>& medirValor,
+int LarguraDaColuna(const TField* campo, const QString& titulo, const std::function<int(const QString&)>& medirValor,
                     const std::function<int(const QString&)>& medirTitulo);
 
 // The column widths the module's layouts give in pixels were drawn for this
 // interface font; a grid scales them by the ratio of its own font's average
 // character width to this font's.
-extern const char* const FONTE_DO_PROJETO;  // "Liberation Sans"
-constexpr int TAMANHO_FONTE_DO_PROJETO = 8;   // points
+extern const char* const FONTE_DO_PROJETO;   // "Liberation Sans"
+constexpr int TAMANHO_FONTE_DO_PROJETO = 8;  // points

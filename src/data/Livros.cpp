@@ -66,27 +66,46 @@ void LancarCaixa(TVexoIBQuery& q, const TLancamentoCaixa& l) {
         TextoSQL(l.Conta),
         TextoSQL(l.Cd),
     };
-    ExecutarSQL(q, QStringLiteral("insert into caixaempresarial (data, data_hora, usuario, deb_cre, despesa, valor,\n"
-                                  "  descricao, movimento, origem, nf, cod_fornecedor, antecipado, documento, tppagto,\n"
-                                  "  fechado, coddh, centro_custo, prest, pedido, nome_banco, agencia, conta, cd)\n"
-                                  "values (")
-                       + valores.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    ExecutarSQL(q,
+                QStringLiteral("insert into caixaempresarial (data, data_hora, usuario, deb_cre, despesa, valor,\n"
+                               "  descricao, movimento, origem, nf, cod_fornecedor, antecipado, documento, tppagto,\n"
+                               "  fechado, coddh, centro_custo, prest, pedido, nome_banco, agencia, conta, cd)\n"
+                               "values (") +
+                    valores.join(QStringLiteral(", ")) + QLatin1Char(')'));
 }
 
 void LancarContaReceber(TVexoIBQuery& q, const TContaReceber& c) {
     const QString nao = QStringLiteral("NÃO");
     // Parameters in column order; the constants of the row are the writer's.
-    ExecutarSQL(q,
-                QStringLiteral(
-                    "insert into contas_receber (data_hora, codigo_cliente, nome_cliente, documento, data_emissao,\n"
-                    "  vencimento, valor, historico, baixado, prest, pedido, vendedor, nome, valor_baixado, perdido,\n"
-                    "  juros, usuario, cobranca, cd, coddh, comissao_estornada, tipo_documento, nominal, centro_custo)\n"
-                    "values (current_timestamp, :xcodigo_cliente, :xnome_cliente, :xdocumento, current_date,\n"
-                    "  :xvencimento, :xvalor, :xhistorico, :xbaixado, :xprest, :xpedido, :xvendedor, :xnome,\n"
-                    "  :xvalor_baixado, :xperdido, :xjuros, current_user, :xcobranca, :xcd, :xcoddh,\n"
-                    "  :xcomissao_estornada, :xtipo_documento, :xnominal, :xcentro_custo)"),
-                {c.CodigoCliente, c.NomeCliente, c.Documento, c.Vencimento, c.Valor, c.Historico,
-                 nao /* baixado */, c.Prest, c.Pedido, c.Vendedor, c.Nome, 0.0 /* valor_baixado */,
-                 nao /* perdido */, 0.0 /* juros */, nao /* cobranca */, c.Cd, Chave(c.CodDH, "CR"),
-                 nao /* comissao_estornada */, c.TipoDocumento, c.Nominal, c.CentroCusto});
+    ExecutarSQL(
+        q,
+        QStringLiteral(
+            "insert into contas_receber (data_hora, codigo_cliente, nome_cliente, documento, data_emissao,\n"
+            "  vencimento, valor, historico, baixado, prest, pedido, vendedor, nome, valor_baixado, perdido,\n"
+            "  juros, usuario, cobranca, cd, coddh, comissao_estornada, tipo_documento, nominal, centro_custo)\n"
+            "values (current_timestamp, :xcodigo_cliente, :xnome_cliente, :xdocumento, current_date,\n"
+            "  :xvencimento, :xvalor, :xhistorico, :xbaixado, :xprest, :xpedido, :xvendedor, :xnome,\n"
+            "  :xvalor_baixado, :xperdido, :xjuros, current_user, :xcobranca, :xcd, :xcoddh,\n"
+            "  :xcomissao_estornada, :xtipo_documento, :xnominal, :xcentro_custo)"),
+        {c.CodigoCliente,
+         c.NomeCliente,
+         c.Documento,
+         c.Vencimento,
+         c.Valor,
+         c.Historico,
+         nao /* baixado */,
+         c.Prest,
+         c.Pedido,
+         c.Vendedor,
+         c.Nome,
+         0.0 /* valor_baixado */,
+         nao /* perdido */,
+         0.0 /* juros */,
+         nao /* cobranca */,
+         c.Cd,
+         Chave(c.CodDH, "CR"),
+         nao /* comissao_estornada */,
+         c.TipoDocumento,
+         c.Nominal,
+         c.CentroCusto});
 }

@@ -30,7 +30,7 @@ void GravarProtocolo(TVexoIBQuery& q, const QString& descricao, const QString& p
 // (no invoice, no supplier, not anticipated, paid, open); a caller sets what
 // its row is about and leaves the rest.
 struct TLancamentoCaixa {
-    QString DebCre;    // "CRÉDITO" or "DÉBITO"
+    QString DebCre;                          // "CRÉDITO" or "DÉBITO"
     QString Despesa = QStringLiteral("NT");  // "NT" or "SIM" (an expense)
     QString Descricao;
     QString Movimento;  // the account (movement) code
@@ -41,16 +41,16 @@ struct TLancamentoCaixa {
     QString TpPagto = QStringLiteral("P");
     QString Fechado = QStringLiteral("NÃO");
     QString CentroCusto;
-    QString Cd;         // the distribution centre's name
+    QString Cd;  // the distribution centre's name
     double Valor = 0;
     int CodFornecedor = 0;
-    int Prest = 0;      // the load; 0 for rows of another branch's database
+    int Prest = 0;  // the load; 0 for rows of another branch's database
     int Pedido = 0;
-    QDateTime Data;     // stored as a date: its time is dropped
+    QDateTime Data;  // stored as a date: its time is dropped
     QString NomeBanco;
     QString Agencia;
     QString Conta;
-    QString CodDH;      // 18 characters, or empty for a fresh key
+    QString CodDH;  // 18 characters, or empty for a fresh key
 };
 void LancarCaixa(TVexoIBQuery& q, const TLancamentoCaixa& l);
 
@@ -64,7 +64,7 @@ struct TContaReceber {
     QDateTime Vencimento;
     double Valor = 0;
     QString Historico;
-    int Prest = 0;     // the load
+    int Prest = 0;  // the load
     int Pedido = 0;
     int Vendedor = 0;  // the representative's code
     QString Nome;      // the representative's name
@@ -72,6 +72,6 @@ struct TContaReceber {
     QString CentroCusto;
     QString TipoDocumento;  // two letters
     QString Nominal;
-    QString CodDH;          // 18 characters, or empty for a fresh key
+    QString CodDH;  // 18 characters, or empty for a fresh key
 };
 void LancarContaReceber(TVexoIBQuery& q, const TContaReceber& c);

@@ -45,13 +45,11 @@ void GravarLogErro(const QString& mensagem, const QString& classe, const QString
         else
             linhas << QString(62, QLatin1Char('=')) << QString();
         const QDateTime agora = QDateTime::currentDateTime();
-        linhas << Rotulo(QStringLiteral("DATA/HORA"))
-                      + agora.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
-                      + agora.toString(QStringLiteral("HH:mm:ss"))
+        linhas << Rotulo(QStringLiteral("DATA/HORA")) + agora.toString(QStringLiteral("dd/MM/yyyy")) +
+                      QLatin1Char(' ') + agora.toString(QStringLiteral("HH:mm:ss"))
                << Rotulo(QStringLiteral("Tipo de Erro")) + classe
                << Rotulo(QStringLiteral("Descrição")) + ComFimDeLinhaDoLog(mensagem)
-               << Rotulo(QStringLiteral("Objeto com foco")) + foco
-               << Rotulo(QStringLiteral("Módulo")) + modulo
+               << Rotulo(QStringLiteral("Objeto com foco")) + foco << Rotulo(QStringLiteral("Módulo")) + modulo
                << QString();
         const QByteArray bytes = (linhas.join(FIM_DE_LINHA) + FIM_DE_LINHA).toUtf8();
         arquivo.write(bytes);

@@ -34,14 +34,25 @@ void EscreverTexto(QByteArray& saida, const QString& texto) {
     for (const QChar qc : texto) {
         const char16_t c = qc.unicode();
         switch (c) {
-        case u'\\': saida += "\\\\"; continue;
-        case u'{': saida += "\\{"; continue;
-        case u'}': saida += "\\}"; continue;
-        case u'\t': saida += "\\tab "; continue;
+        case u'\\':
+            saida += "\\\\";
+            continue;
+        case u'{':
+            saida += "\\{";
+            continue;
+        case u'}':
+            saida += "\\}";
+            continue;
+        case u'\t':
+            saida += "\\tab ";
+            continue;
         case u'\n':
         case 0x2028:
-        case 0x2029: saida += "\\line "; continue;
-        default: break;
+        case 0x2029:
+            saida += "\\line ";
+            continue;
+        default:
+            break;
         }
         if (c >= 0x20 && c < 0x7F) {
             saida += char(c);
@@ -72,11 +83,41 @@ struct TEstadoGrupo {
 // Groups whose content is not text of the document.
 bool DestinoIgnorado(const QByteArray& palavra) {
     static const char* const nomes[] = {
-        "fonttbl",   "colortbl", "stylesheet", "info",      "pict",     "object",        "header",
-        "headerl",   "headerr",  "headerf",    "footer",    "footerl",  "footerr",       "footerf",
-        "footnote",  "annotation", "xe",       "tc",        "fldinst",  "themedata",     "colorschememapping",
-        "datastore", "latentstyles", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl",
-        "filetbl",   "revtbl",   "userprops",  "docvar",    "template", "nonshppict",    "shpinst",
+        "fonttbl",
+        "colortbl",
+        "stylesheet",
+        "info",
+        "pict",
+        "object",
+        "header",
+        "headerl",
+        "headerr",
+        "headerf",
+        "footer",
+        "footerl",
+        "footerr",
+        "footerf",
+        "footnote",
+        "annotation",
+        "xe",
+        "tc",
+        "fldinst",
+        "themedata",
+        "colorschememapping",
+        "datastore",
+        "latentstyles",
+        "listtable",
+        "listoverridetable",
+        "rsidtbl",
+        "generator",
+        "xmlnstbl",
+        "filetbl",
+        "revtbl",
+        "userprops",
+        "docvar",
+        "template",
+        "nonshppict",
+        "shpinst",
     };
     for (const char* n : nomes)
         if (palavra == n) return true;
@@ -84,10 +125,9 @@ bool DestinoIgnorado(const QByteArray& palavra) {
 }
 
 bool LigaSublinhado(const QByteArray& palavra) {
-    static const char* const nomes[] = {"ul",     "uld",      "uldash",      "uldashd",       "uldashdd",
-                                        "uldb",   "ulhwave",  "ulldash",     "ulth",          "ulthd",
-                                        "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash",   "ululdbwave",
-                                        "ulw",    "ulwave"};
+    static const char* const nomes[] = {"ul",         "uld",       "uldash",     "uldashd", "uldashdd", "uldb",
+                                        "ulhwave",    "ulldash",   "ulth",       "ulthd",   "ulthdash", "ulthdashd",
+                                        "ulthdashdd", "ulthldash", "ululdbwave", "ulw",     "ulwave"};
     for (const char* n : nomes)
         if (palavra == n) return true;
     return false;
@@ -180,7 +220,11 @@ private:
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
             ++i_;
             switch (c) {
-            case '\\': case '{': case '}': Caractere(QChar(c)); break;
+            case '\\':
+            case '{':
+            case '}':
+                Caractere(QChar(c));
+                break;
             case '\'': {
                 const int alto = i_ + 1 < n ? Hexa(r_[i_]) : -1;
                 const int baixo = alto >= 0 ? Hexa(r_[i_ + 1]) : -1;
@@ -190,11 +234,22 @@ private:
                 }
                 break;
             }
-            case '~': Caractere(QChar(0x00A0)); break;
-            case '_': Caractere(QChar(0x2011)); break;
-            case '*': Estado().pular = true; break;  // an optional destination: ours never needs one
-            case '\r': case '\n': PararFallback(); Paragrafo(); break;
-            default: break;  // \- \| \: and the rest: nothing to show
+            case '~':
+                Caractere(QChar(0x00A0));
+                break;
+            case '_':
+                Caractere(QChar(0x2011));
+                break;
+            case '*':
+                Estado().pular = true;
+                break;  // an optional destination: ours never needs one
+            case '\r':
+            case '\n':
+                PararFallback();
+                Paragrafo();
+                break;
+            default:
+                break;  // \- \| \: and the rest: nothing to show
             }
             return;
         }
@@ -240,24 +295,42 @@ private:
             return;
         }
         const bool liga = !temNumero || numero != 0;
-        if (DestinoIgnorado(p)) Estado().pular = true;
-        else if (p == "par" || p == "sect" || p == "page") Paragrafo();
-        else if (p == "line") Texto(QString(QChar::LineSeparator));
-        else if (p == "tab") Texto(QStringLiteral("\t"));
-        else if (p == "b") Estado().negrito = liga;
-        else if (p == "i") Estado().italico = liga;
-        else if (LigaSublinhado(p)) Estado().sublinhado = liga;
-        else if (p == "ulnone") Estado().sublinhado = false;
-        else if (p == "plain") Estado().negrito = Estado().italico = Estado().sublinhado = false;
-        else if (p == "uc") Estado().uc = std::clamp(numero, 0, 8);
-        else if (p == "emdash") Texto(QString(QChar(0x2014)));
-        else if (p == "endash") Texto(QString(QChar(0x2013)));
-        else if (p == "bullet") Texto(QString(QChar(0x2022)));
-        else if (p == "lquote") Texto(QString(QChar(0x2018)));
-        else if (p == "rquote") Texto(QString(QChar(0x2019)));
-        else if (p == "ldblquote") Texto(QString(QChar(0x201C)));
-        else if (p == "rdblquote") Texto(QString(QChar(0x201D)));
-        else if (p == "emspace" || p == "enspace" || p == "qmspace") Texto(QStringLiteral(" "));
+        if (DestinoIgnorado(p))
+            Estado().pular = true;
+        else if (p == "par" || p == "sect" || p == "page")
+            Paragrafo();
+        else if (p == "line")
+            Texto(QString(QChar::LineSeparator));
+        else if (p == "tab")
+            Texto(QStringLiteral("\t"));
+        else if (p == "b")
+            Estado().negrito = liga;
+        else if (p == "i")
+            Estado().italico = liga;
+        else if (LigaSublinhado(p))
+            Estado().sublinhado = liga;
+        else if (p == "ulnone")
+            Estado().sublinhado = false;
+        else if (p == "plain")
+            Estado().negrito = Estado().italico = Estado().sublinhado = false;
+        else if (p == "uc")
+            Estado().uc = std::clamp(numero, 0, 8);
+        else if (p == "emdash")
+            Texto(QString(QChar(0x2014)));
+        else if (p == "endash")
+            Texto(QString(QChar(0x2013)));
+        else if (p == "bullet")
+            Texto(QString(QChar(0x2022)));
+        else if (p == "lquote")
+            Texto(QString(QChar(0x2018)));
+        else if (p == "rquote")
+            Texto(QString(QChar(0x2019)));
+        else if (p == "ldblquote")
+            Texto(QString(QChar(0x201C)));
+        else if (p == "rdblquote")
+            Texto(QString(QChar(0x201D)));
+        else if (p == "emspace" || p == "enspace" || p == "qmspace")
+            Texto(QStringLiteral(" "));
         // anything else (fonts, sizes, colours, paragraph layout) is not kept
     }
 
@@ -310,8 +383,9 @@ QString TMemoRico::TextoSimples() const {
 }
 
 QByteArray EscreverRtf(const TMemoRico& memo) {
-    QByteArray saida = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
-                       "\\pard\\plain\\f0\\fs20 ";
+    QByteArray saida =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+        "\\pard\\plain\\f0\\fs20 ";
     bool negrito = false, italico = false, sublinhado = false;
     for (const TParagrafoMemo& p : memo.Paragrafos) {
         for (const TTrechoMemo& t : p.Trechos) {
@@ -332,8 +406,8 @@ QByteArray EscreverRtf(const TMemoRico& memo) {
 
 TMemoRico LerRtf(const QByteArray& rtf) {
     int inicio = 0;
-    while (inicio < rtf.size() && (rtf[inicio] == ' ' || rtf[inicio] == '\r' || rtf[inicio] == '\n' ||
-                                   rtf[inicio] == '\t'))
+    while (inicio < rtf.size() &&
+           (rtf[inicio] == ' ' || rtf[inicio] == '\r' || rtf[inicio] == '\n' || rtf[inicio] == '\t'))
         ++inicio;
     if (!rtf.mid(inicio, 5).startsWith("{\\rtf")) return LerTextoSimples(rtf);
     return TLeitorRtf(rtf).Ler();

@@ -78,17 +78,16 @@ void GravarMemo(TVexoIBDatabase& conexao, const QString& cpfCnpj, const TMemoRic
     GravarArquivo(arquivo, EscreverRtf(memo));
     // What we write is 7-bit RTF: the file's bytes are its text.
     const QString rtf = QString::fromLatin1(LerArquivo(arquivo));
-    resposta = QString::fromUtf8(Postar(conexao, QStringLiteral("setmemo"),
-                                        {{QStringLiteral("path"), CaminhoMemo()},
-                                         {QStringLiteral("cnpj"), cpfCnpj},
-                                         {QStringLiteral("memo"), rtf}}));
+    resposta = QString::fromUtf8(Postar(
+        conexao, QStringLiteral("setmemo"),
+        {{QStringLiteral("path"), CaminhoMemo()}, {QStringLiteral("cnpj"), cpfCnpj}, {QStringLiteral("memo"), rtf}}));
 }
 
 void LerMemo(TVexoIBDatabase& conexao, const QString& cpfCnpj, TMemoRico& memo, QString& mensagem) {
     try {
-        const QByteArray rtf = Postar(conexao, QStringLiteral("getmemo"),
-                                      {{QStringLiteral("path"), CaminhoMemo()},
-                                       {QStringLiteral("cnpj"), SomenteDigitos(cpfCnpj)}});
+        const QByteArray rtf =
+            Postar(conexao, QStringLiteral("getmemo"),
+                   {{QStringLiteral("path"), CaminhoMemo()}, {QStringLiteral("cnpj"), SomenteDigitos(cpfCnpj)}});
         const QString arquivo = ArquivoMemo();
         GravarArquivo(arquivo, rtf);
         memo = LerRtf(LerArquivo(arquivo));

@@ -148,11 +148,21 @@ QString Escapar(const QString& texto) {
     s.reserve(texto.size());
     for (const QChar c : texto) {
         switch (c.unicode()) {
-        case '\\': s += QLatin1String("\\\\"); break;
-        case '\t': s += QLatin1String("\\t"); break;
-        case '\n': s += QLatin1String("\\n"); break;
-        case '\r': s += QLatin1String("\\r"); break;
-        default: s += c; break;
+        case '\\':
+            s += QLatin1String("\\\\");
+            break;
+        case '\t':
+            s += QLatin1String("\\t");
+            break;
+        case '\n':
+            s += QLatin1String("\\n");
+            break;
+        case '\r':
+            s += QLatin1String("\\r");
+            break;
+        default:
+            s += c;
+            break;
         }
     }
     return s;
@@ -169,11 +179,20 @@ QString Desescapar(QStringView texto, int linha) {
         }
         if (++i >= texto.size()) Falha(QStringLiteral("barra invertida solta na linha %1").arg(linha));
         switch (texto[i].unicode()) {
-        case '\\': s += QLatin1Char('\\'); break;
-        case 't': s += QLatin1Char('\t'); break;
-        case 'n': s += QLatin1Char('\n'); break;
-        case 'r': s += QLatin1Char('\r'); break;
-        default: Falha(QStringLiteral("sequência \\%1 desconhecida na linha %2").arg(texto[i]).arg(linha));
+        case '\\':
+            s += QLatin1Char('\\');
+            break;
+        case 't':
+            s += QLatin1Char('\t');
+            break;
+        case 'n':
+            s += QLatin1Char('\n');
+            break;
+        case 'r':
+            s += QLatin1Char('\r');
+            break;
+        default:
+            Falha(QStringLiteral("sequência \\%1 desconhecida na linha %2").arg(texto[i]).arg(linha));
         }
     }
     return s;
@@ -183,18 +202,26 @@ const QString FORMATO_HORA = QStringLiteral("HH:mm:ss.zzz");
 
 QString TextoDoValor(const QVariant& v, TFieldType tipo) {
     switch (tipo) {
-    case TFieldType::ftInteger: return QString::number(v.toInt());
-    case TFieldType::ftLargeint: return QString::number(v.toLongLong());
-    case TFieldType::ftFloat: return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case TFieldType::ftDate: return v.toDate().toString(Qt::ISODate);
-    case TFieldType::ftTime: return v.toTime().toString(FORMATO_HORA);
+    case TFieldType::ftInteger:
+        return QString::number(v.toInt());
+    case TFieldType::ftLargeint:
+        return QString::number(v.toLongLong());
+    case TFieldType::ftFloat:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case TFieldType::ftDate:
+        return v.toDate().toString(Qt::ISODate);
+    case TFieldType::ftTime:
+        return v.toTime().toString(FORMATO_HORA);
     case TFieldType::ftDateTime: {
         const QDateTime dh = v.toDateTime();
         return dh.date().toString(Qt::ISODate) + QLatin1Char('T') + dh.time().toString(FORMATO_HORA);
     }
-    case TFieldType::ftBoolean: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case TFieldType::ftBlob: return QString::fromLatin1(v.toByteArray().toBase64());
-    default: return Escapar(v.toString());
+    case TFieldType::ftBoolean:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case TFieldType::ftBlob:
+        return QString::fromLatin1(v.toByteArray().toBase64());
+    default:
+        return Escapar(v.toString());
     }
 }
 
@@ -240,7 +267,8 @@ QVariant ValorDoTexto(QStringView s, const TFieldDef& def, int linha) {
         const auto r = QByteArray::fromBase64Encoding(s.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         return r ? QVariant(*r) : invalido();
     }
-    default: return Desescapar(s, linha);
+    default:
+        return Desescapar(s, linha);
     }
 }
 
@@ -315,7 +343,8 @@ void CarregarPacoteTexto(TQTVAppDataSet& tabela, const QByteArray& pacote) {
 
         const qint64 numCampos = Contagem(proxima("o número de campos"), QLatin1String("campos"), atual);
         if (numCampos == 0) Falha(QStringLiteral("a tabela não tem campos"));
-        if (numCampos > linhas.size() - atual) Falha(QStringLiteral("%1 campos anunciados, o texto não os tem").arg(numCampos));
+        if (numCampos > linhas.size() - atual)
+            Falha(QStringLiteral("%1 campos anunciados, o texto não os tem").arg(numCampos));
         QVector<TFieldDef> defs;
         for (qint64 i = 0; i < numCampos; ++i) {
             const QStringView linha = proxima("os campos");

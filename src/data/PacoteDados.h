@@ -27,8 +27,7 @@ QByteArray Descompactar(const QByteArray& zlib, qint64 limite = LIMITE_PADRAO_PA
 
 // The compressed binary kind.
 QByteArray PacoteCompactado(const TQTVAppDataSet& tabela);
-void CarregarPacoteCompactado(TQTVAppDataSet& tabela, const QByteArray& pacote,
-                              qint64 limite = LIMITE_PADRAO_PACOTE);
+void CarregarPacoteCompactado(TQTVAppDataSet& tabela, const QByteArray& pacote, qint64 limite = LIMITE_PADRAO_PACOTE);
 
 // The text kind. Loading replaces structure and rows (calculated fields the
 // table defined stay), opens the table and goes to the first row.

@@ -6,17 +6,17 @@
 
 #include <ibase.h>
 
-#include <atomic>
-#include <chrono>
-#include <future>
-#include <memory>
-#include <csignal>
 #include <fcntl.h>
-#include <mutex>
 #include <pthread.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 

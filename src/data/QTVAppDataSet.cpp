@@ -65,24 +65,20 @@ const char MAGIA[] = "QTVDS";
 constexpr int TAMANHO_MAGIA = 5;
 constexpr quint16 VERSAO_FORMATO = 1;
 
-QString ChaveNome(const QString& nome)
-{
+QString ChaveNome(const QString& nome) {
     return nome.toCaseFolded();
 }
 
-QStringList SepararCampos(const QString& lista)
-{
+QStringList SepararCampos(const QString& lista) {
     QStringList saida;
     for (const QString& parte : lista.split(QLatin1Char(';'))) {
         const QString nome = parte.trimmed();
-        if (!nome.isEmpty())
-            saida << nome;
+        if (!nome.isEmpty()) saida << nome;
     }
     return saida;
 }
 
-[[noreturn]] void ErroTabelaFechada()
-{
+[[noreturn]] void ErroTabelaFechada() {
     throw EDatabaseError(QStringLiteral("Não é possível executar esta operação com a tabela fechada"));
 }
 
@@ -96,14 +92,12 @@ public:
     void U32(quint32 v) { Numero(v); }
     void I32(qint32 v) { Numero(v); }
     void I64(qint64 v) { Numero(v); }
-    void Real(double v)
-    {
+    void Real(double v) {
         quint64 bits = 0;
         std::memcpy(&bits, &v, sizeof bits);
         Numero(bits);
     }
-    void Bloco(const QByteArray& dados)
-    {
+    void Bloco(const QByteArray& dados) {
         U32(quint32(dados.size()));
         saida_.append(dados);
     }
@@ -112,8 +106,7 @@ public:
 
 private:
     template <typename T>
-    void Numero(T v)
-    {
+    void Numero(T v) {
         char buffer[sizeof(T)];
         qToLittleEndian(v, buffer);
         saida_.append(buffer, sizeof(T));
@@ -128,17 +121,14 @@ public:
     qint64 Restante() const { return tamanho_ - posicao_; }
     qint64 Posicao() const { return posicao_; }
 
-    [[noreturn]] void Falha(const QString& problema) const
-    {
+    [[noreturn]] void Falha(const QString& problema) const {
         throw EDatabaseError(QStringLiteral("Arquivo de tabela inválido: %1").arg(problema));
     }
 
-    const char* Pegar(qint64 n, const char* oque)
-    {
+    const char* Pegar(qint64 n, const char* oque) {
         if (n > Restante())
-            Falha(QStringLiteral("os dados terminam no meio de %1 (byte %2)")
-                      .arg(QString::fromUtf8(oque))
-                      .arg(posicao_));
+            Falha(
+                QStringLiteral("os dados terminam no meio de %1 (byte %2)").arg(QString::fromUtf8(oque)).arg(posicao_));
         const char* p = dados_ + posicao_;
         posicao_ += n;
         return p;
@@ -149,15 +139,13 @@ public:
     quint32 U32(const char* oque) { return qFromLittleEndian<quint32>(Pegar(4, oque)); }
     qint32 I32(const char* oque) { return qFromLittleEndian<qint32>(Pegar(4, oque)); }
     qint64 I64(const char* oque) { return qFromLittleEndian<qint64>(Pegar(8, oque)); }
-    double Real(const char* oque)
-    {
+    double Real(const char* oque) {
         const quint64 bits = qFromLittleEndian<quint64>(Pegar(8, oque));
         double v = 0;
         std::memcpy(&v, &bits, sizeof v);
         return v;
     }
-    QByteArray Bloco(const char* oque)
-    {
+    QByteArray Bloco(const char* oque) {
         const qint64 inicio = posicao_;
         const quint32 n = U32(oque);
         if (qint64(n) > Restante())
@@ -175,8 +163,7 @@ private:
     qint64 posicao_ = 0;
 };
 
-void EscreverValor(Escritor& w, const QVariant& v, TFieldType tipo)
-{
+void EscreverValor(Escritor& w, const QVariant& v, TFieldType tipo) {
     switch (tipo) {
     case TFieldType::ftString:
     case TFieldType::ftMemo:
@@ -214,23 +201,18 @@ void EscreverValor(Escritor& w, const QVariant& v, TFieldType tipo)
     }
 }
 
-QTime HoraDeMilissegundos(Leitor& r, qint32 ms)
-{
-    if (ms < 0 || ms >= 24 * 60 * 60 * 1000)
-        r.Falha(QStringLiteral("hora fora dos limites (%1 ms)").arg(ms));
+QTime HoraDeMilissegundos(Leitor& r, qint32 ms) {
+    if (ms < 0 || ms >= 24 * 60 * 60 * 1000) r.Falha(QStringLiteral("hora fora dos limites (%1 ms)").arg(ms));
     return QTime::fromMSecsSinceStartOfDay(ms);
 }
 
-QDate DataDeDiaJuliano(Leitor& r, qint64 dia)
-{
+QDate DataDeDiaJuliano(Leitor& r, qint64 dia) {
     const QDate d = QDate::fromJulianDay(dia);
-    if (!d.isValid())
-        r.Falha(QStringLiteral("data fora dos limites (dia juliano %1)").arg(dia));
+    if (!d.isValid()) r.Falha(QStringLiteral("data fora dos limites (dia juliano %1)").arg(dia));
     return d;
 }
 
-QVariant LerValor(Leitor& r, TFieldType tipo)
-{
+QVariant LerValor(Leitor& r, TFieldType tipo) {
     switch (tipo) {
     case TFieldType::ftString:
     case TFieldType::ftMemo:
@@ -252,8 +234,7 @@ QVariant LerValor(Leitor& r, TFieldType tipo)
     }
     case TFieldType::ftBoolean: {
         const quint8 b = r.U8("um valor lógico");
-        if (b > 1)
-            r.Falha(QStringLiteral("valor lógico inválido (%1)").arg(b));
+        if (b > 1) r.Falha(QStringLiteral("valor lógico inválido (%1)").arg(b));
         return b == 1;
     }
     case TFieldType::ftBlob:
@@ -270,20 +251,30 @@ constexpr qint64 MINIMO_POR_CAMPO = 4 + 1 + 4 + 4 + 4 + 1 + 4;
 
 }  // namespace
 
-QString NomeTipoCampo(TFieldType tipo)
-{
+QString NomeTipoCampo(TFieldType tipo) {
     switch (tipo) {
-    case TFieldType::ftUnknown: return QStringLiteral("ftUnknown");
-    case TFieldType::ftString: return QStringLiteral("ftString");
-    case TFieldType::ftInteger: return QStringLiteral("ftInteger");
-    case TFieldType::ftLargeint: return QStringLiteral("ftLargeint");
-    case TFieldType::ftFloat: return QStringLiteral("ftFloat");
-    case TFieldType::ftDate: return QStringLiteral("ftDate");
-    case TFieldType::ftTime: return QStringLiteral("ftTime");
-    case TFieldType::ftDateTime: return QStringLiteral("ftDateTime");
-    case TFieldType::ftMemo: return QStringLiteral("ftMemo");
-    case TFieldType::ftBoolean: return QStringLiteral("ftBoolean");
-    case TFieldType::ftBlob: return QStringLiteral("ftBlob");
+    case TFieldType::ftUnknown:
+        return QStringLiteral("ftUnknown");
+    case TFieldType::ftString:
+        return QStringLiteral("ftString");
+    case TFieldType::ftInteger:
+        return QStringLiteral("ftInteger");
+    case TFieldType::ftLargeint:
+        return QStringLiteral("ftLargeint");
+    case TFieldType::ftFloat:
+        return QStringLiteral("ftFloat");
+    case TFieldType::ftDate:
+        return QStringLiteral("ftDate");
+    case TFieldType::ftTime:
+        return QStringLiteral("ftTime");
+    case TFieldType::ftDateTime:
+        return QStringLiteral("ftDateTime");
+    case TFieldType::ftMemo:
+        return QStringLiteral("ftMemo");
+    case TFieldType::ftBoolean:
+        return QStringLiteral("ftBoolean");
+    case TFieldType::ftBlob:
+        return QStringLiteral("ftBlob");
     }
     return QStringLiteral("ftUnknown");
 }
@@ -320,7 +311,7 @@ struct TQTVAppDataSet::Impl {
     bool eof = true;
     bool bof = true;
 
-    QVector<QVariant> buffer;                // the record being edited or inserted
+    QVector<QVariant> buffer;                   // the record being edited or inserted
     QVector<QVariant>* linhaCalculo = nullptr;  // the row seen inside OnCalcFields
 
     // filter
@@ -353,92 +344,74 @@ struct TQTVAppDataSet::Impl {
 
     int Procurar(const QString& nome) const { return porNome.value(ChaveNome(nome), -1); }
 
-    TField& Campo(const QString& nome) const
-    {
+    TField& Campo(const QString& nome) const {
         const int i = Procurar(nome);
-        if (i < 0)
-            throw EDatabaseError(QStringLiteral("Campo '%1' não encontrado").arg(nome));
+        if (i < 0) throw EDatabaseError(QStringLiteral("Campo '%1' não encontrado").arg(nome));
         return *campos[i];
     }
 
-    QVector<TFieldDef> Defs() const
-    {
+    QVector<TFieldDef> Defs() const {
         QVector<TFieldDef> defs;
         defs.reserve(int(campos.size()));
-        for (const auto& c : campos)
-            defs << c->def_;
+        for (const auto& c : campos) defs << c->def_;
         return defs;
     }
 
-    void Acrescentar(TFieldDef def)
-    {
+    void Acrescentar(TFieldDef def) {
         def.Name = def.Name.trimmed();
-        if (def.Name.isEmpty())
-            throw EDatabaseError(QStringLiteral("Um campo precisa de nome"));
-        if (Procurar(def.Name) >= 0)
-            throw EDatabaseError(QStringLiteral("Campo '%1' duplicado").arg(def.Name));
+        if (def.Name.isEmpty()) throw EDatabaseError(QStringLiteral("Um campo precisa de nome"));
+        if (Procurar(def.Name) >= 0) throw EDatabaseError(QStringLiteral("Campo '%1' duplicado").arg(def.Name));
         if (def.DataType == TFieldType::ftUnknown || quint8(def.DataType) > quint8(TFieldType::ftBlob))
             throw EDatabaseError(QStringLiteral("Tipo de dado inválido para o campo '%1'").arg(def.Name));
         const int indice = int(campos.size());
         porNome.insert(ChaveNome(def.Name), indice);
-        if (def.Calculated)
-            ++calculados;
+        if (def.Calculated) ++calculados;
         campos.push_back(std::make_unique<TField>(q, indice, std::move(def)));
     }
 
     // Replaces the structure; the caller takes care of the rows.
-    void DefinirEstrutura(const QVector<TFieldDef>& defs)
-    {
+    void DefinirEstrutura(const QVector<TFieldDef>& defs) {
         campos.clear();
         porNome.clear();
         calculados = 0;
-        for (const TFieldDef& def : defs)
-            Acrescentar(def);
+        for (const TFieldDef& def : defs) Acrescentar(def);
     }
 
-    void ExigirFechada(const char* operacao) const
-    {
+    void ExigirFechada(const char* operacao) const {
         if (ativo)
-            throw EDatabaseError(QStringLiteral("Não é possível %1 com a tabela aberta").arg(QString::fromUtf8(operacao)));
+            throw EDatabaseError(
+                QStringLiteral("Não é possível %1 com a tabela aberta").arg(QString::fromUtf8(operacao)));
     }
 
-    void ExigirAberta() const
-    {
-        if (!ativo)
-            ErroTabelaFechada();
+    void ExigirAberta() const {
+        if (!ativo) ErroTabelaFechada();
     }
 
     // A read-only table (a query) takes its rows while it opens; once open,
     // changing them would only pretend to save what never reaches the
     // database.
     bool somenteLeitura = false;
-    void ExigirAlteravel() const
-    {
-        if (!somenteLeitura || !ativo)
-            return;
+    void ExigirAlteravel() const {
+        if (!somenteLeitura || !ativo) return;
         const QString nome = q->objectName();
         throw EDatabaseError(
-            (nome.isEmpty() ? QStringLiteral("A consulta") : QStringLiteral("A consulta %1").arg(nome))
-            + QStringLiteral(" é somente leitura: suas linhas não podem ser alteradas (copie-as para uma tabela "
-                             "própria ou grave com um comando)"));
+            (nome.isEmpty() ? QStringLiteral("A consulta") : QStringLiteral("A consulta %1").arg(nome)) +
+            QStringLiteral(" é somente leitura: suas linhas não podem ser alteradas (copie-as para uma tabela "
+                           "própria ou grave com um comando)"));
     }
 
     // ---- calculated fields ----------------------------------------------
 
-    void Calcular(QVector<QVariant>& linha)
-    {
-        if (!aoCalcular || calculados == 0)
-            return;
+    void Calcular(QVector<QVariant>& linha) {
+        if (!aoCalcular || calculados == 0) return;
         for (const auto& c : campos)
-            if (c->def_.Calculated)
-                linha[c->indice_] = QVariant();
+            if (c->def_.Calculated) linha[c->indice_] = QVariant();
         // The state is restored even when the callback throws.
         struct Restaurar {
             Impl& d;
             TDataSetState estado;
             QVector<QVariant>* linha;
-            ~Restaurar()
-            {
+            ~Restaurar() {
                 d.estado = estado;
                 d.linhaCalculo = linha;
             }
@@ -448,27 +421,21 @@ struct TQTVAppDataSet::Impl {
         aoCalcular(*q);
     }
 
-    void CalcularTodas()
-    {
-        if (!aoCalcular || calculados == 0)
-            return;
-        for (auto& linha : linhas)
-            Calcular(linha);
+    void CalcularTodas() {
+        if (!aoCalcular || calculados == 0) return;
+        for (auto& linha : linhas) Calcular(linha);
     }
 
     // ---- view and cursor ------------------------------------------------
 
     bool PassaFiltro(const QVector<QVariant>& linha) const { return !filtroAtivo || filtroAtivo->Avaliar(linha); }
 
-    void GarantirVisao()
-    {
-        if (!visaoSuja)
-            return;
+    void GarantirVisao() {
+        if (!visaoSuja) return;
         visao.clear();
         visao.reserve(linhas.size());
         for (int i = 0; i < int(linhas.size()); ++i)
-            if (PassaFiltro(linhas[i]))
-                visao.push_back(i);
+            if (PassaFiltro(linhas[i])) visao.push_back(i);
         if (!ordem.empty())
             std::stable_sort(visao.begin(), visao.end(), [this](int a, int b) { return CompararChaves(a, b) < 0; });
         visaoSuja = false;
@@ -478,8 +445,7 @@ struct TQTVAppDataSet::Impl {
         posicao = -1;
         if (linhaAtual >= 0) {
             const auto achado = std::find(visao.begin(), visao.end(), linhaAtual);
-            if (achado != visao.end())
-                posicao = int(achado - visao.begin());
+            if (achado != visao.end()) posicao = int(achado - visao.begin());
         }
         if (posicao < 0) {
             if (visao.empty()) {
@@ -491,21 +457,18 @@ struct TQTVAppDataSet::Impl {
                 eof = false;
             }
         }
-        if (visao.empty())
-            eof = bof = true;
+        if (visao.empty()) eof = bof = true;
     }
 
     void Sujar() { visaoSuja = true; }
 
     // Order of two stored rows by the current index keys (0 when tied).
-    int CompararChaves(int a, int b) const
-    {
+    int CompararChaves(int a, int b) const {
         const QVector<QVariant>& la = linhas[a];
         const QVector<QVariant>& lb = linhas[b];
         for (const ChaveOrdem& k : ordem) {
             const int c = CompararValores(la.at(k.campo), lb.at(k.campo), k.caixa);
-            if (c != 0)
-                return k.descendente ? -c : c;
+            if (c != 0) return k.descendente ? -c : c;
         }
         return 0;
     }
@@ -515,17 +478,13 @@ struct TQTVAppDataSet::Impl {
     // over a sorted table stays linear per record. The view of a stable sort
     // is ordered by the keys and then by storage index, so that is the place.
     // posicaoAntiga: where the row was in the view, -1 for a new row.
-    void Reposicionar(int indice, int posicaoAntiga)
-    {
+    void Reposicionar(int indice, int posicaoAntiga) {
         linhaAtual = indice;
         eof = bof = false;
-        if (!visaoSuja && posicaoAntiga >= 0
-            && (posicaoAntiga >= int(visao.size()) || visao[posicaoAntiga] != indice))
-            Sujar();  // not where the cursor said: rebuild rather than guess
-        if (visaoSuja)
-            return;  // the rebuild finds the record by linhaAtual
-        if (posicaoAntiga >= 0)
-            visao.erase(visao.begin() + posicaoAntiga);
+        if (!visaoSuja && posicaoAntiga >= 0 && (posicaoAntiga >= int(visao.size()) || visao[posicaoAntiga] != indice))
+            Sujar();            // not where the cursor said: rebuild rather than guess
+        if (visaoSuja) return;  // the rebuild finds the record by linhaAtual
+        if (posicaoAntiga >= 0) visao.erase(visao.begin() + posicaoAntiga);
         if (!PassaFiltro(linhas[indice])) {
             // The record left the view: the cursor goes to the first row.
             if (visao.empty()) {
@@ -547,29 +506,24 @@ struct TQTVAppDataSet::Impl {
         visao.insert(lugar, indice);
     }
 
-    void MoverPara(int novaPosicao)
-    {
+    void MoverPara(int novaPosicao) {
         const int anterior = linhaAtual;
         posicao = novaPosicao;
         linhaAtual = visao[novaPosicao];
-        if (linhaAtual != anterior)
-            emit q->CursorMovido();
+        if (linhaAtual != anterior) emit q->CursorMovido();
     }
 
     // Moving the cursor ends an edit the way the host's tables do: by posting it.
-    void AntesDeMover()
-    {
+    void AntesDeMover() {
         ExigirAberta();
         if (estado == TDataSetState::dsCalcFields)
             throw EDatabaseError(QStringLiteral("Não é possível mover o cursor durante o cálculo dos campos"));
-        if (Editando())
-            q->Post();
+        if (Editando()) q->Post();
     }
 
     // ---- values ----------------------------------------------------------
 
-    const QVector<QVariant>* RegistroAtual()
-    {
+    const QVector<QVariant>* RegistroAtual() {
         switch (estado) {
         case TDataSetState::dsInactive:
             return nullptr;
@@ -585,33 +539,31 @@ struct TQTVAppDataSet::Impl {
         return nullptr;
     }
 
-    QVariant Valor(int campo)
-    {
+    QVariant Valor(int campo) {
         const QVector<QVariant>* registro = RegistroAtual();
         return registro ? registro->at(campo) : QVariant();
     }
 
-    void Escrever(int campo, const QVariant& valor)
-    {
+    void Escrever(int campo, const QVariant& valor) {
         const TField& f = *campos[campo];
         if (estado == TDataSetState::dsCalcFields) {
             if (!f.def_.Calculated)
                 throw EDatabaseError(
-                    QStringLiteral("O campo '%1' não pode ser alterado no cálculo dos campos calculados").arg(f.def_.Name));
+                    QStringLiteral("O campo '%1' não pode ser alterado no cálculo dos campos calculados")
+                        .arg(f.def_.Name));
             (*linhaCalculo)[campo] = ConverterParaTipoCampo(valor, f.def_.DataType, f.def_.Name);
             return;
         }
-        if (!Editando())
-            throw EDatabaseError(QStringLiteral("A tabela não está em modo de edição ou inclusão"));
+        if (!Editando()) throw EDatabaseError(QStringLiteral("A tabela não está em modo de edição ou inclusão"));
         if (f.def_.Calculated)
-            throw EDatabaseError(QStringLiteral("O campo calculado '%1' só é alterado pelo cálculo dos campos").arg(f.def_.Name));
+            throw EDatabaseError(
+                QStringLiteral("O campo calculado '%1' só é alterado pelo cálculo dos campos").arg(f.def_.Name));
         buffer[campo] = ConverterParaTipoCampo(valor, f.def_.DataType, f.def_.Name);
     }
 
     // ---- indexes and filter ---------------------------------------------
 
-    std::vector<ChaveOrdem> ResolverOrdem(const QString& lista, TIndexOptions opcoes) const
-    {
+    std::vector<ChaveOrdem> ResolverOrdem(const QString& lista, TIndexOptions opcoes) const {
         std::vector<ChaveOrdem> chaves;
         for (const QString& nome : SepararCampos(lista)) {
             const TField& f = Campo(nome);
@@ -621,24 +573,20 @@ struct TQTVAppDataSet::Impl {
         return chaves;
     }
 
-    const DefIndice* ProcurarIndice(const QString& nome) const
-    {
+    const DefIndice* ProcurarIndice(const QString& nome) const {
         for (const DefIndice& i : indices)
-            if (i.nome.compare(nome, Qt::CaseInsensitive) == 0)
-                return &i;
+            if (i.nome.compare(nome, Qt::CaseInsensitive) == 0) return &i;
         return nullptr;
     }
 
     // After the structure changed: field numbers of the current order are
     // resolved again; an order over fields that are gone is dropped.
-    void ReaplicarOrdem()
-    {
+    void ReaplicarOrdem() {
         ordem.clear();
         try {
             if (!nomeIndice.isEmpty()) {
                 const DefIndice* def = ProcurarIndice(nomeIndice);
-                if (def)
-                    ordem = ResolverOrdem(def->campos, def->opcoes);
+                if (def) ordem = ResolverOrdem(def->campos, def->opcoes);
             } else if (!camposIndice.isEmpty()) {
                 ordem = ResolverOrdem(camposIndice, 0);
             }
@@ -650,8 +598,7 @@ struct TQTVAppDataSet::Impl {
     }
 
     // Compiles the filter when it applies; throws on a malformed expression.
-    void CompilarFiltro()
-    {
+    void CompilarFiltro() {
         if (filtrado && !filtro.trimmed().isEmpty())
             filtroAtivo = std::make_unique<TFiltroExpressao>(filtro, Defs(), opcoesFiltro);
         else
@@ -661,8 +608,7 @@ struct TQTVAppDataSet::Impl {
 
     // ---- life --------------------------------------------------------------
 
-    void Fechar()
-    {
+    void Fechar() {
         estado = TDataSetState::dsInactive;
         buffer.clear();
         ativo = false;
@@ -675,14 +621,11 @@ struct TQTVAppDataSet::Impl {
 
     // The structure of a new content plus this table's own calculated fields
     // that the new content does not already have.
-    QVector<TFieldDef> ComCalculadosProprios(QVector<TFieldDef> novos) const
-    {
+    QVector<TFieldDef> ComCalculadosProprios(QVector<TFieldDef> novos) const {
         QSet<QString> nomes;
-        for (const TFieldDef& d : novos)
-            nomes.insert(ChaveNome(d.Name));
+        for (const TFieldDef& d : novos) nomes.insert(ChaveNome(d.Name));
         for (const auto& c : campos)
-            if (c->def_.Calculated && !nomes.contains(ChaveNome(c->def_.Name)))
-                novos << c->def_;
+            if (c->def_.Calculated && !nomes.contains(ChaveNome(c->def_.Name))) novos << c->def_;
         return novos;
     }
 
@@ -694,168 +637,130 @@ struct TQTVAppDataSet::Impl {
 // ===========================================================================
 
 TField::TField(TQTVAppDataSet* dataSet, int indice, TFieldDef def)
-    : dataSet_(dataSet), indice_(indice), def_(std::move(def))
-{
-}
+    : dataSet_(dataSet), indice_(indice), def_(std::move(def)) {}
 
-QString TField::DisplayLabel() const
-{
+QString TField::DisplayLabel() const {
     return def_.DisplayLabel.isEmpty() ? def_.Name : def_.DisplayLabel;
 }
 
-Qt::Alignment TField::Alignment() const
-{
-    if (def_.Alignment != Qt::Alignment())
-        return def_.Alignment;
+Qt::Alignment TField::Alignment() const {
+    if (def_.Alignment != Qt::Alignment()) return def_.Alignment;
     return EhTipoNumerico(def_.DataType) ? Qt::AlignRight : Qt::AlignLeft;
 }
 
-QVariant TField::Value() const
-{
+QVariant TField::Value() const {
     return dataSet_->d->Valor(indice_);
 }
 
-bool TField::IsNull() const
-{
+bool TField::IsNull() const {
     return EhNulo(Value());
 }
 
-void TField::SetValue(const QVariant& valor)
-{
+void TField::SetValue(const QVariant& valor) {
     dataSet_->d->Escrever(indice_, valor);
 }
 
 namespace {
-[[noreturn]] void FalhaLeitura(const QVariant& valor, const QString& campo)
-{
+[[noreturn]] void FalhaLeitura(const QVariant& valor, const QString& campo) {
     throw EConvertError(QStringLiteral("'%1' não é um valor válido para o campo %2").arg(TextoDoValor(valor), campo));
 }
 }  // namespace
 
-QString TField::AsString() const
-{
+QString TField::AsString() const {
     return TextoDoValor(Value());
 }
 
-int TField::AsInteger() const
-{
+int TField::AsInteger() const {
     const QVariant v = Value();
-    if (EhNulo(v))
-        return 0;
+    if (EhNulo(v)) return 0;
     qint64 n = 0;
     if (!LerInteiro(v, n) || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
         FalhaLeitura(v, def_.Name);
     return int(n);
 }
 
-qint64 TField::AsLargeInt() const
-{
+qint64 TField::AsLargeInt() const {
     const QVariant v = Value();
-    if (EhNulo(v))
-        return 0;
+    if (EhNulo(v)) return 0;
     qint64 n = 0;
-    if (!LerInteiro(v, n))
-        FalhaLeitura(v, def_.Name);
+    if (!LerInteiro(v, n)) FalhaLeitura(v, def_.Name);
     return n;
 }
 
-double TField::AsFloat() const
-{
+double TField::AsFloat() const {
     const QVariant v = Value();
-    if (EhNulo(v))
-        return 0;
+    if (EhNulo(v)) return 0;
     double d = 0;
-    if (!LerReal(v, d))
-        FalhaLeitura(v, def_.Name);
+    if (!LerReal(v, d)) FalhaLeitura(v, def_.Name);
     return d;
 }
 
-bool TField::AsBoolean() const
-{
+bool TField::AsBoolean() const {
     const QVariant v = Value();
-    if (EhNulo(v))
-        return false;
+    if (EhNulo(v)) return false;
     bool b = false;
-    if (!LerLogico(v, b))
-        FalhaLeitura(v, def_.Name);
+    if (!LerLogico(v, b)) FalhaLeitura(v, def_.Name);
     return b;
 }
 
-QDate TField::AsDate() const
-{
+QDate TField::AsDate() const {
     const QVariant v = Value();
-    if (EhNulo(v) || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
-        return QDate();
+    if (EhNulo(v) || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) return QDate();
     QDate d;
-    if (!LerData(v, d))
-        FalhaLeitura(v, def_.Name);
+    if (!LerData(v, d)) FalhaLeitura(v, def_.Name);
     return d;
 }
 
-QTime TField::AsTime() const
-{
+QTime TField::AsTime() const {
     const QVariant v = Value();
-    if (EhNulo(v) || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
-        return QTime();
+    if (EhNulo(v) || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) return QTime();
     QTime t;
-    if (!LerHora(v, t))
-        FalhaLeitura(v, def_.Name);
+    if (!LerHora(v, t)) FalhaLeitura(v, def_.Name);
     return t;
 }
 
-QDateTime TField::AsDateTime() const
-{
+QDateTime TField::AsDateTime() const {
     const QVariant v = Value();
-    if (EhNulo(v) || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
-        return QDateTime();
+    if (EhNulo(v) || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) return QDateTime();
     QDateTime dt;
-    if (!LerDataHora(v, dt))
-        FalhaLeitura(v, def_.Name);
+    if (!LerDataHora(v, dt)) FalhaLeitura(v, def_.Name);
     return dt;
 }
 
-QString TField::DisplayText() const
-{
+QString TField::DisplayText() const {
     return DisplayText(Value());
 }
 
-QString TField::DisplayText(const QVariant& valor) const
-{
+QString TField::DisplayText(const QVariant& valor) const {
     // Grids and reports show values of any row, not only the current one.
     // Stored values already have the field's type, so the readers below do not
     // fail; if one did, the plain text is shown rather than an exception
     // thrown out of painting.
-    if (EhNulo(valor))
-        return QString();
+    if (EhNulo(valor)) return QString();
     const QString& mascara = def_.DisplayFormat;
     switch (def_.DataType) {
     case TFieldType::ftInteger:
     case TFieldType::ftLargeint:
     case TFieldType::ftFloat: {
         double numero = 0;
-        if (!LerReal(valor, numero))
-            return TextoDoValor(valor);
-        if (!mascara.isEmpty())
-            return FormatarMascara(numero, mascara);
+        if (!LerReal(valor, numero)) return TextoDoValor(valor);
+        if (!mascara.isEmpty()) return FormatarMascara(numero, mascara);
         return def_.DataType == TFieldType::ftFloat ? TextoDoNumero(numero, QLatin1Char(',')) : TextoDoValor(valor);
     }
     case TFieldType::ftDate: {
         QDate data;
-        if (!LerData(valor, data))
-            return TextoDoValor(valor);
+        if (!LerData(valor, data)) return TextoDoValor(valor);
         return mascara.isEmpty() ? FormatarData(data) : FormatarDataMascara(QDateTime(data, QTime(0, 0)), mascara);
     }
     case TFieldType::ftTime: {
         QTime hora;
-        if (!LerHora(valor, hora))
-            return TextoDoValor(valor);
+        if (!LerHora(valor, hora)) return TextoDoValor(valor);
         return FormatarDataMascara(QDateTime(QDate(1899, 12, 30), hora),
                                    mascara.isEmpty() ? QStringLiteral("hh:nn:ss") : mascara);
     }
     case TFieldType::ftDateTime: {
         QDateTime momento;
-        if (mascara.isEmpty() || !LerDataHora(valor, momento))
-            return TextoDoValor(valor);
+        if (mascara.isEmpty() || !LerDataHora(valor, momento)) return TextoDoValor(valor);
         return FormatarDataMascara(momento, mascara);
     }
     case TFieldType::ftBlob:
@@ -873,19 +778,16 @@ TQTVAppDataSet::TQTVAppDataSet(QObject* parent) : QObject(parent), d(std::make_u
 
 TQTVAppDataSet::~TQTVAppDataSet() = default;
 
-bool TQTVAppDataSet::SomenteLeitura() const
-{
+bool TQTVAppDataSet::SomenteLeitura() const {
     return d->somenteLeitura;
 }
 
-void TQTVAppDataSet::SetSomenteLeitura(bool somenteLeitura)
-{
+void TQTVAppDataSet::SetSomenteLeitura(bool somenteLeitura) {
     d->somenteLeitura = somenteLeitura;
 }
 
 TField& TQTVAppDataSet::AddField(const QString& nome, TFieldType tipo, int tamanho, const QString& rotulo,
-                                 const QString& mascara)
-{
+                                 const QString& mascara) {
     TFieldDef def;
     def.Name = nome;
     def.DataType = tipo;
@@ -895,20 +797,17 @@ TField& TQTVAppDataSet::AddField(const QString& nome, TFieldType tipo, int taman
     return AddField(def);
 }
 
-TField& TQTVAppDataSet::AddField(const TFieldDef& def)
-{
+TField& TQTVAppDataSet::AddField(const TFieldDef& def) {
     d->ExigirFechada("definir campos");
     d->Acrescentar(def);
     // Rows kept by a closed table get the new column, empty.
-    for (auto& linha : d->linhas)
-        linha.append(QVariant());
+    for (auto& linha : d->linhas) linha.append(QVariant());
     d->buffer.clear();
     return *d->campos.back();
 }
 
 TField& TQTVAppDataSet::AddCalculatedField(const QString& nome, TFieldType tipo, int tamanho, const QString& rotulo,
-                                           const QString& mascara)
-{
+                                           const QString& mascara) {
     TFieldDef def;
     def.Name = nome;
     def.DataType = tipo;
@@ -919,13 +818,11 @@ TField& TQTVAppDataSet::AddCalculatedField(const QString& nome, TFieldType tipo,
     return AddField(def);
 }
 
-QVector<TFieldDef> TQTVAppDataSet::FieldDefs() const
-{
+QVector<TFieldDef> TQTVAppDataSet::FieldDefs() const {
     return d->Defs();
 }
 
-void TQTVAppDataSet::ClearFields()
-{
+void TQTVAppDataSet::ClearFields() {
     d->ExigirFechada("apagar os campos");
     d->DefinirEstrutura({});
     d->linhas.clear();
@@ -937,47 +834,38 @@ void TQTVAppDataSet::ClearFields()
     emit Alterado();
 }
 
-int TQTVAppDataSet::FieldCount() const
-{
+int TQTVAppDataSet::FieldCount() const {
     return int(d->campos.size());
 }
 
-TField& TQTVAppDataSet::Fields(int i)
-{
-    if (i < 0 || i >= FieldCount())
-        throw EDatabaseError(QStringLiteral("Índice de campo fora dos limites: %1").arg(i));
+TField& TQTVAppDataSet::Fields(int i) {
+    if (i < 0 || i >= FieldCount()) throw EDatabaseError(QStringLiteral("Índice de campo fora dos limites: %1").arg(i));
     return *d->campos[i];
 }
 
-const TField& TQTVAppDataSet::Fields(int i) const
-{
+const TField& TQTVAppDataSet::Fields(int i) const {
     return const_cast<TQTVAppDataSet*>(this)->Fields(i);
 }
 
-TField& TQTVAppDataSet::FieldByName(const QString& nome)
-{
+TField& TQTVAppDataSet::FieldByName(const QString& nome) {
     return d->Campo(nome);
 }
 
-const TField& TQTVAppDataSet::FieldByName(const QString& nome) const
-{
+const TField& TQTVAppDataSet::FieldByName(const QString& nome) const {
     return d->Campo(nome);
 }
 
-TField* TQTVAppDataSet::FindField(const QString& nome)
-{
+TField* TQTVAppDataSet::FindField(const QString& nome) {
     const int i = d->Procurar(nome);
     return i < 0 ? nullptr : d->campos[i].get();
 }
 
-const TField* TQTVAppDataSet::FindField(const QString& nome) const
-{
+const TField* TQTVAppDataSet::FindField(const QString& nome) const {
     const int i = d->Procurar(nome);
     return i < 0 ? nullptr : d->campos[i].get();
 }
 
-void TQTVAppDataSet::SetOnCalcFields(TCalcFields callback)
-{
+void TQTVAppDataSet::SetOnCalcFields(TCalcFields callback) {
     d->aoCalcular = std::move(callback);
     if (d->ativo && d->calculados > 0) {
         d->CalcularTodas();
@@ -990,20 +878,15 @@ void TQTVAppDataSet::SetOnCalcFields(TCalcFields callback)
 // life
 // ===========================================================================
 
-void TQTVAppDataSet::CreateDataSet()
-{
-    if (d->ativo)
-        Close();
+void TQTVAppDataSet::CreateDataSet() {
+    if (d->ativo) Close();
     d->linhas.clear();
     TQTVAppDataSet::Open();  // not a query's fetch
 }
 
-void TQTVAppDataSet::Open()
-{
-    if (d->ativo)
-        return;
-    if (d->campos.empty())
-        throw EDatabaseError(QStringLiteral("Não é possível abrir a tabela: nenhum campo definido"));
+void TQTVAppDataSet::Open() {
+    if (d->ativo) return;
+    if (d->campos.empty()) throw EDatabaseError(QStringLiteral("Não é possível abrir a tabela: nenhum campo definido"));
     d->CompilarFiltro();  // a malformed filter keeps the table closed
     d->ReaplicarOrdem();
     d->ativo = true;
@@ -1024,26 +907,21 @@ void TQTVAppDataSet::Open()
     emit CursorMovido();
 }
 
-void TQTVAppDataSet::Close()
-{
-    if (!d->ativo)
-        return;
+void TQTVAppDataSet::Close() {
+    if (!d->ativo) return;
     d->Fechar();  // a pending edit is discarded, as the host's tables do
     emit Alterado();
 }
 
-bool TQTVAppDataSet::Active() const
-{
+bool TQTVAppDataSet::Active() const {
     return d->ativo;
 }
 
-TDataSetState TQTVAppDataSet::State() const
-{
+TDataSetState TQTVAppDataSet::State() const {
     return d->estado;
 }
 
-void TQTVAppDataSet::EmptyDataSet()
-{
+void TQTVAppDataSet::EmptyDataSet() {
     d->ExigirAlteravel();
     if (d->Editando()) {
         d->estado = TDataSetState::dsBrowse;
@@ -1059,15 +937,12 @@ void TQTVAppDataSet::EmptyDataSet()
     emit CursorMovido();
 }
 
-void TQTVAppDataSet::CopyFrom(const TQTVAppDataSet& origem)
-{
-    if (&origem == this)
-        return;
+void TQTVAppDataSet::CopyFrom(const TQTVAppDataSet& origem) {
+    if (&origem == this) return;
     const QVector<TFieldDef> defs = d->ComCalculadosProprios(origem.d->Defs());
     std::vector<QVector<QVariant>> linhas = origem.d->linhas;
     const int largura = defs.size();
-    for (auto& linha : linhas)
-        linha.resize(largura);
+    for (auto& linha : linhas) linha.resize(largura);
 
     Close();
     d->DefinirEstrutura(defs);
@@ -1080,38 +955,31 @@ void TQTVAppDataSet::CopyFrom(const TQTVAppDataSet& origem)
 // cursor
 // ===========================================================================
 
-void TQTVAppDataSet::First()
-{
+void TQTVAppDataSet::First() {
     d->AntesDeMover();
     d->GarantirVisao();
     d->bof = true;
     d->eof = d->visao.empty();
-    if (!d->visao.empty())
-        d->MoverPara(0);
+    if (!d->visao.empty()) d->MoverPara(0);
 }
 
-void TQTVAppDataSet::Last()
-{
+void TQTVAppDataSet::Last() {
     d->AntesDeMover();
     d->GarantirVisao();
     d->eof = true;
     d->bof = d->visao.empty();
-    if (!d->visao.empty())
-        d->MoverPara(int(d->visao.size()) - 1);
+    if (!d->visao.empty()) d->MoverPara(int(d->visao.size()) - 1);
 }
 
-void TQTVAppDataSet::Next()
-{
+void TQTVAppDataSet::Next() {
     MoveBy(1);
 }
 
-void TQTVAppDataSet::Prior()
-{
+void TQTVAppDataSet::Prior() {
     MoveBy(-1);
 }
 
-bool TQTVAppDataSet::MoveBy(int distancia)
-{
+bool TQTVAppDataSet::MoveBy(int distancia) {
     d->AntesDeMover();
     d->GarantirVisao();
     const int total = int(d->visao.size());
@@ -1119,8 +987,7 @@ bool TQTVAppDataSet::MoveBy(int distancia)
         d->eof = d->bof = true;
         return false;
     }
-    if (distancia == 0)
-        return true;
+    if (distancia == 0) return true;
     const int posicao = d->posicao;
     int destino = posicao + distancia;
     bool completo = true;
@@ -1139,55 +1006,43 @@ bool TQTVAppDataSet::MoveBy(int distancia)
         }
         d->bof = !completo;
     }
-    if (destino != posicao)
-        d->MoverPara(destino);
+    if (destino != posicao) d->MoverPara(destino);
     return completo;
 }
 
-bool TQTVAppDataSet::Eof() const
-{
-    if (!d->ativo)
-        return true;
+bool TQTVAppDataSet::Eof() const {
+    if (!d->ativo) return true;
     d->GarantirVisao();
     return d->eof;
 }
 
-bool TQTVAppDataSet::Bof() const
-{
-    if (!d->ativo)
-        return true;
+bool TQTVAppDataSet::Bof() const {
+    if (!d->ativo) return true;
     d->GarantirVisao();
     return d->bof;
 }
 
-bool TQTVAppDataSet::IsEmpty() const
-{
+bool TQTVAppDataSet::IsEmpty() const {
     return RecordCount() == 0;
 }
 
-int TQTVAppDataSet::RecordCount() const
-{
-    if (!d->ativo)
-        return 0;
+int TQTVAppDataSet::RecordCount() const {
+    if (!d->ativo) return 0;
     d->GarantirVisao();
     return int(d->visao.size());
 }
 
-int TQTVAppDataSet::RecNo() const
-{
-    if (!d->ativo)
-        return 0;
+int TQTVAppDataSet::RecNo() const {
+    if (!d->ativo) return 0;
     d->GarantirVisao();
     return d->posicao + 1;
 }
 
-void TQTVAppDataSet::SetRecNo(int n)
-{
+void TQTVAppDataSet::SetRecNo(int n) {
     d->AntesDeMover();
     d->GarantirVisao();
     const int total = int(d->visao.size());
-    if (total == 0)
-        return;
+    if (total == 0) return;
     const int destino = std::clamp(n, 1, total) - 1;
     d->eof = d->bof = false;
     d->MoverPara(destino);
@@ -1197,22 +1052,18 @@ void TQTVAppDataSet::SetRecNo(int n)
 // editing
 // ===========================================================================
 
-void TQTVAppDataSet::Append()
-{
+void TQTVAppDataSet::Append() {
     d->ExigirAberta();
     d->ExigirAlteravel();
-    if (d->Editando())
-        Post();
+    if (d->Editando()) Post();
     d->buffer = QVector<QVariant>(FieldCount());
     d->estado = TDataSetState::dsInsert;
 }
 
-void TQTVAppDataSet::Edit()
-{
+void TQTVAppDataSet::Edit() {
     d->ExigirAberta();
     d->ExigirAlteravel();
-    if (d->Editando())
-        return;
+    if (d->Editando()) return;
     d->GarantirVisao();
     if (d->linhaAtual < 0) {
         Append();  // editing an empty table inserts, as the host's tables do
@@ -1222,11 +1073,9 @@ void TQTVAppDataSet::Edit()
     d->estado = TDataSetState::dsEdit;
 }
 
-void TQTVAppDataSet::Post()
-{
+void TQTVAppDataSet::Post() {
     d->ExigirAberta();
-    if (!d->Editando())
-        throw EDatabaseError(QStringLiteral("A tabela não está em modo de edição ou inclusão"));
+    if (!d->Editando()) throw EDatabaseError(QStringLiteral("A tabela não está em modo de edição ou inclusão"));
     QVector<QVariant> linha = d->buffer;
     d->Calcular(linha);  // may throw: the record stays in edit
     const bool inclusao = d->estado == TDataSetState::dsInsert;
@@ -1245,20 +1094,16 @@ void TQTVAppDataSet::Post()
     // The record may have moved in the order or left the filter.
     d->Reposicionar(indice, posicaoAntiga);
     emit Alterado();
-    if (d->linhaAtual != anterior)
-        emit CursorMovido();
+    if (d->linhaAtual != anterior) emit CursorMovido();
 }
 
-void TQTVAppDataSet::Cancel()
-{
-    if (!d->Editando())
-        return;
+void TQTVAppDataSet::Cancel() {
+    if (!d->Editando()) return;
     d->estado = TDataSetState::dsBrowse;
     d->buffer.clear();
 }
 
-void TQTVAppDataSet::Delete()
-{
+void TQTVAppDataSet::Delete() {
     d->ExigirAberta();
     d->ExigirAlteravel();
     if (d->estado == TDataSetState::dsInsert) {
@@ -1275,8 +1120,7 @@ void TQTVAppDataSet::Delete()
     // Removing a row keeps the order of the others: the view is fixed in place.
     d->visao.erase(d->visao.begin() + posicao);
     for (int& i : d->visao)
-        if (i > removida)
-            --i;
+        if (i > removida) --i;
     if (d->visao.empty()) {
         d->linhaAtual = -1;
         d->posicao = -1;
@@ -1294,26 +1138,31 @@ void TQTVAppDataSet::Delete()
 namespace {
 
 // A value that ConverterParaTipoCampo would return as it is.
-bool JaDoTipoDoCampo(const QVariant& v, TFieldType tipo)
-{
-    if (!v.isValid())
-        return true;
+bool JaDoTipoDoCampo(const QVariant& v, TFieldType tipo) {
+    if (!v.isValid()) return true;
     switch (v.typeId()) {
-    case QMetaType::QString: return tipo == TFieldType::ftString;
-    case QMetaType::Int: return tipo == TFieldType::ftInteger;
-    case QMetaType::LongLong: return tipo == TFieldType::ftLargeint;
-    case QMetaType::Double: return tipo == TFieldType::ftFloat;
-    case QMetaType::QDate: return tipo == TFieldType::ftDate;
-    case QMetaType::QTime: return tipo == TFieldType::ftTime;
-    case QMetaType::QDateTime: return tipo == TFieldType::ftDateTime;
-    default: return false;
+    case QMetaType::QString:
+        return tipo == TFieldType::ftString;
+    case QMetaType::Int:
+        return tipo == TFieldType::ftInteger;
+    case QMetaType::LongLong:
+        return tipo == TFieldType::ftLargeint;
+    case QMetaType::Double:
+        return tipo == TFieldType::ftFloat;
+    case QMetaType::QDate:
+        return tipo == TFieldType::ftDate;
+    case QMetaType::QTime:
+        return tipo == TFieldType::ftTime;
+    case QMetaType::QDateTime:
+        return tipo == TFieldType::ftDateTime;
+    default:
+        return false;
     }
 }
 
 }  // namespace
 
-void TQTVAppDataSet::AppendRecord(QVector<QVariant>&& valores)
-{
+void TQTVAppDataSet::AppendRecord(QVector<QVariant>&& valores) {
     if (d->ativo || d->calculados > 0 || d->campos.empty() || d->Editando() ||
         d->estado == TDataSetState::dsCalcFields || valores.size() != FieldCount()) {
         AppendRecord(static_cast<const QVector<QVariant>&>(valores));
@@ -1322,22 +1171,19 @@ void TQTVAppDataSet::AppendRecord(QVector<QVariant>&& valores)
     for (int i = 0; i < valores.size(); ++i) {
         const TFieldDef& def = d->campos[size_t(i)]->def_;
         QVariant& v = valores[i];
-        if (!JaDoTipoDoCampo(v, def.DataType))
-            v = ConverterParaTipoCampo(v, def.DataType, def.Name);
+        if (!JaDoTipoDoCampo(v, def.DataType)) v = ConverterParaTipoCampo(v, def.DataType, def.Name);
     }
     d->linhas.push_back(std::move(valores));
     d->Sujar();
 }
 
-void TQTVAppDataSet::AppendRecord(const QVector<QVariant>& valores)
-{
+void TQTVAppDataSet::AppendRecord(const QVector<QVariant>& valores) {
     d->ExigirAlteravel();
     if (d->campos.empty())
         throw EDatabaseError(QStringLiteral("Não é possível incluir registros: nenhum campo definido"));
     if (d->estado == TDataSetState::dsCalcFields)
         throw EDatabaseError(QStringLiteral("Não é possível incluir registros durante o cálculo dos campos"));
-    if (d->Editando())
-        Post();
+    if (d->Editando()) Post();
 
     const int total = FieldCount();
     const int armazenados = d->CamposArmazenados();
@@ -1353,16 +1199,13 @@ void TQTVAppDataSet::AppendRecord(const QVector<QVariant>& valores)
     for (int i = 0; i < total; ++i) {
         const TFieldDef& def = d->campos[i]->def_;
         if (def.Calculated) {
-            if (porPosicao)
-                ++proximo;
+            if (porPosicao) ++proximo;
             continue;
         }
-        if (proximo < valores.size())
-            linha[i] = ConverterParaTipoCampo(valores.at(proximo), def.DataType, def.Name);
+        if (proximo < valores.size()) linha[i] = ConverterParaTipoCampo(valores.at(proximo), def.DataType, def.Name);
         ++proximo;
     }
-    if (d->ativo)
-        d->Calcular(linha);
+    if (d->ativo) d->Calcular(linha);
 
     d->linhas.push_back(std::move(linha));
     const int nova = int(d->linhas.size()) - 1;
@@ -1401,11 +1244,9 @@ struct ChaveBusca {
 
 // False when a key cannot be a value of its field (then no row matches).
 bool PrepararChaves(const TQTVAppDataSet& ds, const QString& keyFields, const QVariantList& valores,
-                    std::vector<ChaveBusca>& chaves)
-{
+                    std::vector<ChaveBusca>& chaves) {
     const QStringList nomes = SepararCampos(keyFields);
-    if (nomes.isEmpty())
-        throw EDatabaseError(QStringLiteral("Nenhum campo de busca informado"));
+    if (nomes.isEmpty()) throw EDatabaseError(QStringLiteral("Nenhum campo de busca informado"));
     if (nomes.size() != valores.size())
         throw EDatabaseError(QStringLiteral("Busca com %1 campos e %2 valores").arg(nomes.size()).arg(valores.size()));
     bool possivel = true;
@@ -1414,8 +1255,7 @@ bool PrepararChaves(const TQTVAppDataSet& ds, const QString& keyFields, const QV
         ChaveBusca chave{f.Index(), EhTipoTexto(f.DataType()), QVariant()};
         const QVariant& v = valores[i];
         if (chave.texto) {
-            if (!EhNulo(v))
-                chave.valor = TextoDoValor(v);
+            if (!EhNulo(v)) chave.valor = TextoDoValor(v);
         } else if (EhTipoNumerico(f.DataType())) {
             // Numbers compare by value: 2.5 must not be rounded to find 3.
             qint64 inteiro = 0;
@@ -1441,21 +1281,18 @@ bool PrepararChaves(const TQTVAppDataSet& ds, const QString& keyFields, const QV
     return possivel;
 }
 
-bool Corresponde(const QVector<QVariant>& linha, const std::vector<ChaveBusca>& chaves, TLocateOptions opcoes)
-{
+bool Corresponde(const QVector<QVariant>& linha, const std::vector<ChaveBusca>& chaves, TLocateOptions opcoes) {
     const Qt::CaseSensitivity caixa = (opcoes & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (const ChaveBusca& k : chaves) {
         const QVariant& v = linha.at(k.campo);
         if (k.texto) {
             const QString valor = EhNulo(v) ? QString() : v.toString();
             const QString chave = k.valor.toString();
-            const bool igual = (opcoes & loPartialKey) ? valor.startsWith(chave, caixa)
-                                                       : valor.compare(chave, caixa) == 0;
-            if (!igual)
-                return false;
+            const bool igual =
+                (opcoes & loPartialKey) ? valor.startsWith(chave, caixa) : valor.compare(chave, caixa) == 0;
+            if (!igual) return false;
         } else if (EhNulo(k.valor) || EhNulo(v)) {
-            if (EhNulo(k.valor) != EhNulo(v))
-                return false;
+            if (EhNulo(k.valor) != EhNulo(v)) return false;
         } else if (CompararValores(v, k.valor, Qt::CaseSensitive) != 0) {
             return false;
         }
@@ -1463,8 +1300,7 @@ bool Corresponde(const QVector<QVariant>& linha, const std::vector<ChaveBusca>& 
     return true;
 }
 
-QVariantList ComoLista(const QString& keyFields, const QVariant& valor)
-{
+QVariantList ComoLista(const QString& keyFields, const QVariant& valor) {
     const int id = valor.typeId();
     if ((id == QMetaType::QVariantList || id == QMetaType::QStringList) && SepararCampos(keyFields).size() > 1)
         return valor.toList();
@@ -1473,17 +1309,14 @@ QVariantList ComoLista(const QString& keyFields, const QVariant& valor)
 
 }  // namespace
 
-bool TQTVAppDataSet::Locate(const QString& keyFields, const QVariant& valor, TLocateOptions opcoes)
-{
+bool TQTVAppDataSet::Locate(const QString& keyFields, const QVariant& valor, TLocateOptions opcoes) {
     return Locate(keyFields, ComoLista(keyFields, valor), opcoes);
 }
 
-bool TQTVAppDataSet::Locate(const QString& keyFields, const QVariantList& valores, TLocateOptions opcoes)
-{
+bool TQTVAppDataSet::Locate(const QString& keyFields, const QVariantList& valores, TLocateOptions opcoes) {
     d->AntesDeMover();
     std::vector<ChaveBusca> chaves;
-    if (!PrepararChaves(*this, keyFields, valores, chaves))
-        return false;
+    if (!PrepararChaves(*this, keyFields, valores, chaves)) return false;
     d->GarantirVisao();
     for (int p = 0; p < int(d->visao.size()); ++p) {
         if (Corresponde(d->linhas[d->visao[p]], chaves, opcoes)) {
@@ -1496,18 +1329,15 @@ bool TQTVAppDataSet::Locate(const QString& keyFields, const QVariantList& valore
 }
 
 QVariant TQTVAppDataSet::Lookup(const QString& keyFields, const QVariantList& valores,
-                                const QString& resultField) const
-{
+                                const QString& resultField) const {
     d->ExigirAberta();
     const int resultado = FieldByName(resultField).Index();
     std::vector<ChaveBusca> chaves;
-    if (!PrepararChaves(*this, keyFields, valores, chaves))
-        return QVariant();
+    if (!PrepararChaves(*this, keyFields, valores, chaves)) return QVariant();
     d->GarantirVisao();
     for (int indice : d->visao) {
         const QVector<QVariant>& linha = d->linhas[indice];
-        if (Corresponde(linha, chaves, 0))
-            return linha.at(resultado);
+        if (Corresponde(linha, chaves, 0)) return linha.at(resultado);
     }
     return QVariant();
 }
@@ -1516,13 +1346,10 @@ QVariant TQTVAppDataSet::Lookup(const QString& keyFields, const QVariantList& va
 // filter
 // ===========================================================================
 
-void TQTVAppDataSet::SetFilter(const QString& expressao)
-{
-    if (expressao == d->filtro)
-        return;
+void TQTVAppDataSet::SetFilter(const QString& expressao) {
+    if (expressao == d->filtro) return;
     if (d->ativo && d->filtrado) {
-        if (d->Editando())
-            Post();
+        if (d->Editando()) Post();
         const QString anterior = d->filtro;
         d->filtro = expressao;
         try {
@@ -1537,21 +1364,17 @@ void TQTVAppDataSet::SetFilter(const QString& expressao)
     }
 }
 
-QString TQTVAppDataSet::Filter() const
-{
+QString TQTVAppDataSet::Filter() const {
     return d->filtro;
 }
 
-void TQTVAppDataSet::SetFiltered(bool filtrado)
-{
-    if (filtrado == d->filtrado)
-        return;
+void TQTVAppDataSet::SetFiltered(bool filtrado) {
+    if (filtrado == d->filtrado) return;
     if (!d->ativo) {
         d->filtrado = filtrado;
         return;
     }
-    if (d->Editando())
-        Post();
+    if (d->Editando()) Post();
     d->filtrado = filtrado;
     try {
         d->CompilarFiltro();
@@ -1564,19 +1387,15 @@ void TQTVAppDataSet::SetFiltered(bool filtrado)
     emit Alterado();
 }
 
-bool TQTVAppDataSet::Filtered() const
-{
+bool TQTVAppDataSet::Filtered() const {
     return d->filtrado;
 }
 
-void TQTVAppDataSet::SetFilterOptions(TFilterOptions opcoes)
-{
-    if (opcoes == d->opcoesFiltro)
-        return;
+void TQTVAppDataSet::SetFilterOptions(TFilterOptions opcoes) {
+    if (opcoes == d->opcoesFiltro) return;
     d->opcoesFiltro = opcoes;
     if (d->ativo && d->filtroAtivo) {
-        if (d->Editando())
-            Post();
+        if (d->Editando()) Post();
         d->CompilarFiltro();
         emit Alterado();
     }
@@ -1586,25 +1405,21 @@ void TQTVAppDataSet::SetFilterOptions(TFilterOptions opcoes)
 // indexes
 // ===========================================================================
 
-void TQTVAppDataSet::AddIndexDef(const QString& nome, const QString& campos, TIndexOptions opcoes)
-{
+void TQTVAppDataSet::AddIndexDef(const QString& nome, const QString& campos, TIndexOptions opcoes) {
     const QString nomeLimpo = nome.trimmed();
-    if (nomeLimpo.isEmpty())
-        throw EDatabaseError(QStringLiteral("Um índice precisa de nome"));
+    if (nomeLimpo.isEmpty()) throw EDatabaseError(QStringLiteral("Um índice precisa de nome"));
     for (auto& i : d->indices) {
         if (i.nome.compare(nomeLimpo, Qt::CaseInsensitive) == 0) {
             i.campos = campos;
             i.opcoes = opcoes;
-            if (d->nomeIndice.compare(nomeLimpo, Qt::CaseInsensitive) == 0)
-                SetIndexName(nomeLimpo);
+            if (d->nomeIndice.compare(nomeLimpo, Qt::CaseInsensitive) == 0) SetIndexName(nomeLimpo);
             return;
         }
     }
     d->indices.push_back({nomeLimpo, campos, opcoes});
 }
 
-void TQTVAppDataSet::ClearIndexDefs()
-{
+void TQTVAppDataSet::ClearIndexDefs() {
     d->indices.clear();
     if (!d->nomeIndice.isEmpty()) {
         d->nomeIndice.clear();
@@ -1614,27 +1429,22 @@ void TQTVAppDataSet::ClearIndexDefs()
     }
 }
 
-QStringList TQTVAppDataSet::IndexDefNames() const
-{
+QStringList TQTVAppDataSet::IndexDefNames() const {
     QStringList nomes;
-    for (const auto& i : d->indices)
-        nomes << i.nome;
+    for (const auto& i : d->indices) nomes << i.nome;
     return nomes;
 }
 
-void TQTVAppDataSet::SetIndexName(const QString& nome)
-{
+void TQTVAppDataSet::SetIndexName(const QString& nome) {
     std::vector<Impl::ChaveOrdem> ordem;
     QString nomeFinal;
     if (!nome.trimmed().isEmpty()) {
         const Impl::DefIndice* def = d->ProcurarIndice(nome.trimmed());
-        if (!def)
-            throw EDatabaseError(QStringLiteral("Índice '%1' não encontrado").arg(nome));
+        if (!def) throw EDatabaseError(QStringLiteral("Índice '%1' não encontrado").arg(nome));
         ordem = d->ResolverOrdem(def->campos, def->opcoes);
         nomeFinal = def->nome;
     }
-    if (d->ativo && d->Editando())
-        Post();
+    if (d->ativo && d->Editando()) Post();
     d->nomeIndice = nomeFinal;
     d->camposIndice.clear();
     d->ordem = std::move(ordem);
@@ -1642,16 +1452,13 @@ void TQTVAppDataSet::SetIndexName(const QString& nome)
     emit Alterado();
 }
 
-QString TQTVAppDataSet::IndexName() const
-{
+QString TQTVAppDataSet::IndexName() const {
     return d->nomeIndice;
 }
 
-void TQTVAppDataSet::SetIndexFieldNames(const QString& campos)
-{
+void TQTVAppDataSet::SetIndexFieldNames(const QString& campos) {
     std::vector<Impl::ChaveOrdem> ordem = d->ResolverOrdem(campos, 0);
-    if (d->ativo && d->Editando())
-        Post();
+    if (d->ativo && d->Editando()) Post();
     d->nomeIndice.clear();
     d->camposIndice = ordem.empty() ? QString() : campos;
     d->ordem = std::move(ordem);
@@ -1659,8 +1466,7 @@ void TQTVAppDataSet::SetIndexFieldNames(const QString& campos)
     emit Alterado();
 }
 
-QString TQTVAppDataSet::IndexFieldNames() const
-{
+QString TQTVAppDataSet::IndexFieldNames() const {
     return d->camposIndice;
 }
 
@@ -1668,14 +1474,11 @@ QString TQTVAppDataSet::IndexFieldNames() const
 // files
 // ===========================================================================
 
-QByteArray TQTVAppDataSet::SaveToBytes() const
-{
+QByteArray TQTVAppDataSet::SaveToBytes() const {
     std::vector<int> armazenados;
     for (const auto& c : d->campos)
-        if (!c->def_.Calculated)
-            armazenados.push_back(c->indice_);
-    if (armazenados.empty())
-        throw EDatabaseError(QStringLiteral("Não é possível gravar uma tabela sem campos"));
+        if (!c->def_.Calculated) armazenados.push_back(c->indice_);
+    if (armazenados.empty()) throw EDatabaseError(QStringLiteral("Não é possível gravar uma tabela sem campos"));
 
     Escritor w;
     w.Bytes(MAGIA, TAMANHO_MAGIA);
@@ -1707,8 +1510,7 @@ QByteArray TQTVAppDataSet::SaveToBytes() const
     return std::move(w.Saida());
 }
 
-void TQTVAppDataSet::Impl::Carregar(const QByteArray& dados)
-{
+void TQTVAppDataSet::Impl::Carregar(const QByteArray& dados) {
     Leitor r(dados);
     if (r.Restante() < TAMANHO_MAGIA + 4 || std::memcmp(dados.constData(), MAGIA, TAMANHO_MAGIA) != 0)
         r.Falha(QStringLiteral("assinatura não reconhecida"));
@@ -1723,8 +1525,7 @@ void TQTVAppDataSet::Impl::Carregar(const QByteArray& dados)
         r.Falha(QStringLiteral("indicadores desconhecidos (0x%1)").arg(indicadores, 4, 16, QLatin1Char('0')));
 
     const quint32 numCampos = r.U32("o número de campos");
-    if (numCampos == 0)
-        r.Falha(QStringLiteral("a tabela não tem campos"));
+    if (numCampos == 0) r.Falha(QStringLiteral("a tabela não tem campos"));
     if (qint64(numCampos) * MINIMO_POR_CAMPO > r.Restante())
         r.Falha(QStringLiteral("%1 campos não cabem nos %2 bytes restantes").arg(numCampos).arg(r.Restante()));
 
@@ -1739,19 +1540,15 @@ void TQTVAppDataSet::Impl::Carregar(const QByteArray& dados)
             r.Falha(QStringLiteral("tipo %1 desconhecido no campo '%2'").arg(tipo).arg(def.Name));
         def.DataType = TFieldType(tipo);
         def.Size = r.I32("o tamanho de um campo");
-        if (def.Size < 0)
-            r.Falha(QStringLiteral("tamanho negativo no campo '%1'").arg(def.Name));
+        if (def.Size < 0) r.Falha(QStringLiteral("tamanho negativo no campo '%1'").arg(def.Name));
         def.DisplayLabel = r.Texto("o rótulo de um campo");
         def.DisplayFormat = r.Texto("a máscara de um campo");
         const quint8 visivel = r.U8("a visibilidade de um campo");
-        if (visivel > 1)
-            r.Falha(QStringLiteral("visibilidade inválida no campo '%1'").arg(def.Name));
+        if (visivel > 1) r.Falha(QStringLiteral("visibilidade inválida no campo '%1'").arg(def.Name));
         def.Visible = visivel == 1;
         def.Alignment = Qt::Alignment(int(r.U32("o alinhamento de um campo")));
-        if (def.Name.trimmed().isEmpty())
-            r.Falha(QStringLiteral("campo sem nome"));
-        if (nomes.contains(ChaveNome(def.Name.trimmed())))
-            r.Falha(QStringLiteral("campo '%1' repetido").arg(def.Name));
+        if (def.Name.trimmed().isEmpty()) r.Falha(QStringLiteral("campo sem nome"));
+        if (nomes.contains(ChaveNome(def.Name.trimmed()))) r.Falha(QStringLiteral("campo '%1' repetido").arg(def.Name));
         nomes.insert(ChaveNome(def.Name.trimmed()));
         defs << def;
     }
@@ -1768,23 +1565,19 @@ void TQTVAppDataSet::Impl::Carregar(const QByteArray& dados)
         QVector<QVariant> linha(estrutura.size());
         for (quint32 c = 0; c < numCampos; ++c) {
             const quint8 marca = r.U8("a marca de nulo");
-            if (marca > 1)
-                r.Falha(QStringLiteral("marca de nulo inválida (%1) no registro %2").arg(marca).arg(l + 1));
-            if (marca == 1)
-                linha[int(c)] = LerValor(r, defs[int(c)].DataType);
+            if (marca > 1) r.Falha(QStringLiteral("marca de nulo inválida (%1) no registro %2").arg(marca).arg(l + 1));
+            if (marca == 1) linha[int(c)] = LerValor(r, defs[int(c)].DataType);
         }
         novas.push_back(std::move(linha));
     }
-    if (r.Restante() != 0)
-        r.Falha(QStringLiteral("%1 bytes sobrando depois do último registro").arg(r.Restante()));
+    if (r.Restante() != 0) r.Falha(QStringLiteral("%1 bytes sobrando depois do último registro").arg(r.Restante()));
 
     DefinirEstrutura(estrutura);
     linhas = std::move(novas);
     ReaplicarOrdem();
 }
 
-void TQTVAppDataSet::LoadFromBytes(const QByteArray& dados)
-{
+void TQTVAppDataSet::LoadFromBytes(const QByteArray& dados) {
     Close();
     try {
         d->Carregar(dados);
@@ -1797,25 +1590,26 @@ void TQTVAppDataSet::LoadFromBytes(const QByteArray& dados)
     TQTVAppDataSet::Open();
 }
 
-void TQTVAppDataSet::SaveToFile(const QString& caminho) const
-{
+void TQTVAppDataSet::SaveToFile(const QString& caminho) const {
     const QByteArray dados = SaveToBytes();
     // QSaveFile: a reader never sees a half-written cache file.
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly))
-        throw EDatabaseError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(caminho, arquivo.errorString()));
+        throw EDatabaseError(
+            QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(caminho, arquivo.errorString()));
     if (arquivo.write(dados) != dados.size() || !arquivo.commit())
-        throw EDatabaseError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(caminho, arquivo.errorString()));
+        throw EDatabaseError(
+            QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(caminho, arquivo.errorString()));
 }
 
-void TQTVAppDataSet::LoadFromFile(const QString& caminho)
-{
+void TQTVAppDataSet::LoadFromFile(const QString& caminho) {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly)) {
         Close();
         d->linhas.clear();
         d->Sujar();
-        throw EDatabaseError(QStringLiteral("Não foi possível abrir o arquivo '%1': %2").arg(caminho, arquivo.errorString()));
+        throw EDatabaseError(
+            QStringLiteral("Não foi possível abrir o arquivo '%1': %2").arg(caminho, arquivo.errorString()));
     }
     const QByteArray dados = arquivo.readAll();
     try {
@@ -1829,15 +1623,11 @@ void TQTVAppDataSet::LoadFromFile(const QString& caminho)
 // grid access
 // ===========================================================================
 
-QVariant TQTVAppDataSet::ValorNaLinha(int linha, int campo) const
-{
-    if (!d->ativo || campo < 0 || campo >= FieldCount())
-        return QVariant();
+QVariant TQTVAppDataSet::ValorNaLinha(int linha, int campo) const {
+    if (!d->ativo || campo < 0 || campo >= FieldCount()) return QVariant();
     d->GarantirVisao();
-    if (linha < 0 || linha >= int(d->visao.size()))
-        return QVariant();
+    if (linha < 0 || linha >= int(d->visao.size())) return QVariant();
     const int indice = d->visao[linha];
-    if (d->estado == TDataSetState::dsEdit && indice == d->linhaAtual)
-        return d->buffer.at(campo);
+    if (d->estado == TDataSetState::dsEdit && indice == d->linhaAtual) return d->buffer.at(campo);
     return d->linhas[indice].at(campo);
 }

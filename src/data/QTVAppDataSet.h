@@ -37,9 +37,9 @@ enum class TFieldType : quint8 {
     ftDate = 5,
     ftTime = 6,
     ftDateTime = 7,
-    ftMemo = 8,      // long text (text blobs)
+    ftMemo = 8,  // long text (text blobs)
     ftBoolean = 9,
-    ftBlob = 10,     // bytes
+    ftBlob = 10,  // bytes
 };
 
 QString NomeTipoCampo(TFieldType tipo);
@@ -62,11 +62,11 @@ using TFilterOptions = int;
 struct TFieldDef {
     QString Name;
     TFieldType DataType = TFieldType::ftString;
-    int Size = 0;              // characters for texts, 0 otherwise
-    QString DisplayLabel;      // column caption; empty means the name
-    QString DisplayFormat;     // mask: "#,###,###,##0.00", "dd/mm/yyyy", ...
+    int Size = 0;           // characters for texts, 0 otherwise
+    QString DisplayLabel;   // column caption; empty means the name
+    QString DisplayFormat;  // mask: "#,###,###,##0.00", "dd/mm/yyyy", ...
     bool Visible = true;
-    bool Calculated = false;   // filled by the OnCalcFields callback, not stored in files
+    bool Calculated = false;       // filled by the OnCalcFields callback, not stored in files
     Qt::Alignment Alignment = {};  // empty: by type (numbers right, the rest left)
 };
 
@@ -141,11 +141,11 @@ public:
     // ---- structure -------------------------------------------------------
     // Fields are defined while the table is closed; CreateDataSet opens it
     // empty. Opening or loading a file replaces the whole structure.
-    TField& AddField(const QString& nome, TFieldType tipo, int tamanho = 0,
-                     const QString& rotulo = QString(), const QString& mascara = QString());
+    TField& AddField(const QString& nome, TFieldType tipo, int tamanho = 0, const QString& rotulo = QString(),
+                     const QString& mascara = QString());
     TField& AddField(const TFieldDef& def);
-    TField& AddCalculatedField(const QString& nome, TFieldType tipo, int tamanho = 0,
-                               const QString& rotulo = QString(), const QString& mascara = QString());
+    TField& AddCalculatedField(const QString& nome, TFieldType tipo, int tamanho = 0, const QString& rotulo = QString(),
+                               const QString& mascara = QString());
     QVector<TFieldDef> FieldDefs() const;
     void ClearFields();  // closed tables only
     int FieldCount() const;
@@ -199,7 +199,7 @@ public:
     void Append();  // new empty record at the end of storage
     void Insert() { Append(); }
     void Edit();
-    void Post();    // writes the buffer; the cursor follows the record
+    void Post();  // writes the buffer; the cursor follows the record
     void Cancel();
     void Delete();  // removes the current record
 

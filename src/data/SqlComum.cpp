@@ -31,21 +31,24 @@ QString SqlFaturamentoLinha(const QString& linha) {
 // The inner aliases are unusual on purpose: the argument may name columns of
 // the outer statement, which a common alias such as "lp" would shadow.
 QString SqlValorPedidosLote(const QString& lote) {
-    return QStringLiteral("coalesce((select sum%1"
-                          " from lotes_pedidos vp_l join pedidos_produtos vp_i on vp_i.cod_pedido = vp_l.pedido"
-                          " where vp_l.num_lote = %2), 0)")
+    return QStringLiteral(
+               "coalesce((select sum%1"
+               " from lotes_pedidos vp_l join pedidos_produtos vp_i on vp_i.cod_pedido = vp_l.pedido"
+               " where vp_l.num_lote = %2), 0)")
         .arg(SqlValorLinha(QStringLiteral("vp_i")), lote);
 }
 
 QString SqlValorDevolucoesLote(const QString& lote) {
-    return QStringLiteral("coalesce((select sum%1"
-                          " from lotes_devolucoes vd_d where vd_d.num_lote = %2), 0)")
+    return QStringLiteral(
+               "coalesce((select sum%1"
+               " from lotes_devolucoes vd_d where vd_d.num_lote = %2), 0)")
         .arg(SqlValorLinha(QStringLiteral("vd_d")), lote);
 }
 
 QString SqlValorMercadoriasLote(const QString& lote) {
-    return QStringLiteral("coalesce((select sum%1"
-                          " from lotes_mercadoria vm_m where vm_m.num_lote = %2), 0)")
+    return QStringLiteral(
+               "coalesce((select sum%1"
+               " from lotes_mercadoria vm_m where vm_m.num_lote = %2), 0)")
         .arg(SqlValorLinha(QStringLiteral("vm_m")), lote);
 }
 
@@ -55,8 +58,9 @@ namespace {
 // load; `coluna` ties a row to its batch.
 QString PorCarregamento(const QString& expressao, const char* tabela, const char* alias, const char* coluna,
                         const QString& carregamento) {
-    return QStringLiteral("coalesce((select %1 from %2 %3 join lotes_mestre %3_m on %3_m.numero = %3.%4"
-                          " where %3_m.carregamento = %5), 0)")
+    return QStringLiteral(
+               "coalesce((select %1 from %2 %3 join lotes_mestre %3_m on %3_m.numero = %3.%4"
+               " where %3_m.carregamento = %5), 0)")
         .arg(expressao, QLatin1String(tabela), QLatin1String(alias), QLatin1String(coluna), carregamento);
 }
 

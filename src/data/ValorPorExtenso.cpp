@@ -9,12 +9,12 @@
 
 namespace {
 
-const char* const UNIDADES[] = {"",      "Um",     "Dois",     "Três",      "Quatro",   "Cinco",   "Seis",
-                                "Sete",  "Oito",   "Nove",     "Dez",       "Onze",     "Doze",    "Treze",
+const char* const UNIDADES[] = {"",         "Um",     "Dois",      "Três",      "Quatro",  "Cinco",   "Seis",
+                                "Sete",     "Oito",   "Nove",      "Dez",       "Onze",    "Doze",    "Treze",
                                 "Quatorze", "Quinze", "Dezesseis", "Dezessete", "Dezoito", "Dezenove"};
-const char* const DEZENAS[] = {"", "", "Vinte", "Trinta", "Quarenta", "Cinquenta", "Sessenta", "Setenta",
-                               "Oitenta", "Noventa"};
-const char* const CENTENAS[] = {"",           "Cento",      "Duzentos",  "Trezentos",  "Quatrocentos",
+const char* const DEZENAS[] = {"",          "",         "Vinte",   "Trinta",  "Quarenta",
+                               "Cinquenta", "Sessenta", "Setenta", "Oitenta", "Noventa"};
+const char* const CENTENAS[] = {"",           "Cento",      "Duzentos",   "Trezentos",  "Quatrocentos",
                                 "Quinhentos", "Seiscentos", "Setecentos", "Oitocentos", "Novecentos"};
 
 // 1 to 999 in words.

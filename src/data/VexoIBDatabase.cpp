@@ -12,7 +12,7 @@ using namespace Firebird;
 
 struct TVexoIBDatabase::Impl {
     IAttachment* anexo = nullptr;
-    bool conectadoRemoto = false;  // multi-tier mode: the gateway accepted us
+    bool conectadoRemoto = false;        // multi-tier mode: the gateway accepted us
     std::unique_ptr<TClienteHttp> http;  // the login request's client, made on first use
     quint64 geracao = 0;
     std::vector<TVexoIBTransaction*> transacoes;
@@ -126,8 +126,8 @@ void TVexoIBDatabase::ConectarRemoto() {
     d->conectadoRemoto = decisao == QLatin1String("true");
     if (decisao == QLatin1String("false")) {
         // A Qt message box breaks lines at "\n" only.
-        const QString texto = QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos") + QLatin1Char('\n') +
-                              resposta;
+        const QString texto =
+            QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos") + QLatin1Char('\n') + resposta;
         if (!AvisosServidorWeb().MostrarErro) throw EDatabaseError(texto);
         AvisosServidorWeb().MostrarErro(texto);
     }

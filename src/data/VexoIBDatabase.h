@@ -20,7 +20,10 @@
 #include <memory>
 
 class TVexoIBTransaction;
-namespace Firebird { class IAttachment; class ITransaction; }
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}  // namespace Firebird
 
 class TVexoIBDatabase : public QObject {
     Q_OBJECT
@@ -38,7 +41,7 @@ public:
     QStringList Params;
     bool LoginPrompt = false;  // never prompts; kept for the host's settings
     int SQLDialect = 3;
-    bool UseRegProps = true;   // read the multi-tier settings at every connect
+    bool UseRegProps = true;  // read the multi-tier settings at every connect
     bool AlwaysConnected = false;
     TVexoMultiTierProps VexoMultiTierProps;
     // Seconds a statement waits on a row locked by another transaction before

@@ -166,7 +166,6 @@ TVexoIBQuery::TVexoIBQuery(QObject* parent) : TQTVAppDataSet(parent) {
     sql_.alterado_ = [this] { RefazerParametros(); };
 }
 
-
 void TVexoIBQuery::RefazerParametros() {
     QStringList nomes;
     ExtrairParametros(sql_.Text(), &nomes);
@@ -181,7 +180,8 @@ void TVexoIBQuery::RefazerParametros() {
 
 TParam& TVexoIBQuery::Params(int i) {
     if (i < 0 || i >= params_.size())
-        throw EDatabaseError(QStringLiteral("Parâmetro %1 fora dos limites (a consulta tem %2)").arg(i).arg(params_.size()));
+        throw EDatabaseError(
+            QStringLiteral("Parâmetro %1 fora dos limites (a consulta tem %2)").arg(i).arg(params_.size()));
     return params_[i];
 }
 
@@ -206,13 +206,34 @@ public:
             unsigned tamanho = 1;
             TFieldType t = p.IsNull() ? TFieldType::ftUnknown : p.DataType;
             switch (t) {
-            case TFieldType::ftInteger: tipo = SQL_LONG; tamanho = 4; break;
-            case TFieldType::ftLargeint: tipo = SQL_INT64; tamanho = 8; break;
-            case TFieldType::ftFloat: tipo = SQL_DOUBLE; tamanho = 8; break;
-            case TFieldType::ftDate: tipo = SQL_TYPE_DATE; tamanho = sizeof(ISC_DATE); break;
-            case TFieldType::ftTime: tipo = SQL_TYPE_TIME; tamanho = sizeof(ISC_TIME); break;
-            case TFieldType::ftDateTime: tipo = SQL_TIMESTAMP; tamanho = sizeof(ISC_TIMESTAMP); break;
-            case TFieldType::ftBoolean: tipo = SQL_BOOLEAN; tamanho = 1; break;
+            case TFieldType::ftInteger:
+                tipo = SQL_LONG;
+                tamanho = 4;
+                break;
+            case TFieldType::ftLargeint:
+                tipo = SQL_INT64;
+                tamanho = 8;
+                break;
+            case TFieldType::ftFloat:
+                tipo = SQL_DOUBLE;
+                tamanho = 8;
+                break;
+            case TFieldType::ftDate:
+                tipo = SQL_TYPE_DATE;
+                tamanho = sizeof(ISC_DATE);
+                break;
+            case TFieldType::ftTime:
+                tipo = SQL_TYPE_TIME;
+                tamanho = sizeof(ISC_TIME);
+                break;
+            case TFieldType::ftDateTime:
+                tipo = SQL_TIMESTAMP;
+                tamanho = sizeof(ISC_TIMESTAMP);
+                break;
+            case TFieldType::ftBoolean:
+                tipo = SQL_BOOLEAN;
+                tamanho = 1;
+                break;
             case TFieldType::ftBlob:
                 tipo = SQL_BLOB;
                 tamanho = sizeof(ISC_QUAD);
@@ -255,27 +276,50 @@ public:
             unsigned char* dado = buf + off;
             // The builder keeps the nullable bit we set in the type.
             switch (meta_->getType(&st, i) & ~1u) {
-            case SQL_LONG: { const ISC_LONG v = p.Value.toInt(); std::memcpy(dado, &v, sizeof v); break; }
-            case SQL_INT64: { const ISC_INT64 v = p.Value.toLongLong(); std::memcpy(dado, &v, sizeof v); break; }
-            case SQL_DOUBLE: { const double v = p.Value.toDouble(); std::memcpy(dado, &v, sizeof v); break; }
-            case SQL_BOOLEAN: *dado = p.Value.toBool() ? 1 : 0; break;
+            case SQL_LONG: {
+                const ISC_LONG v = p.Value.toInt();
+                std::memcpy(dado, &v, sizeof v);
+                break;
+            }
+            case SQL_INT64: {
+                const ISC_INT64 v = p.Value.toLongLong();
+                std::memcpy(dado, &v, sizeof v);
+                break;
+            }
+            case SQL_DOUBLE: {
+                const double v = p.Value.toDouble();
+                std::memcpy(dado, &v, sizeof v);
+                break;
+            }
+            case SQL_BOOLEAN:
+                *dado = p.Value.toBool() ? 1 : 0;
+                break;
             case SQL_TYPE_DATE: {
                 const QDate data = p.DataType == TFieldType::ftDate ? p.Value.toDate() : p.Value.toDateTime().date();
-                if (!data.isValid()) { *nulo = -1; break; }
+                if (!data.isValid()) {
+                    *nulo = -1;
+                    break;
+                }
                 const ISC_DATE v = fb::DeQDate(data);
                 std::memcpy(dado, &v, sizeof v);
                 break;
             }
             case SQL_TYPE_TIME: {
                 const QTime hora = p.Value.toTime();
-                if (!hora.isValid()) { *nulo = -1; break; }
+                if (!hora.isValid()) {
+                    *nulo = -1;
+                    break;
+                }
                 const ISC_TIME v = fb::DeQTime(hora);
                 std::memcpy(dado, &v, sizeof v);
                 break;
             }
             case SQL_TIMESTAMP: {
                 const QDateTime dh = p.Value.toDateTime();
-                if (!dh.isValid()) { *nulo = -1; break; }
+                if (!dh.isValid()) {
+                    *nulo = -1;
+                    break;
+                }
                 ISC_TIMESTAMP v;
                 v.timestamp_date = fb::DeQDate(dh.date());
                 v.timestamp_time = fb::DeQTime(dh.time());
@@ -302,7 +346,9 @@ public:
                 std::memcpy(dado, &id, sizeof id);
                 break;
             }
-            default: *nulo = -1; break;
+            default:
+                *nulo = -1;
+                break;
             }
         }
     }
@@ -329,9 +375,12 @@ struct ColunaSaida {
 
 unsigned BytesPorCaractere(unsigned charset) {
     switch (charset) {
-    case 4: return 4;   // UTF8
-    case 3: return 3;   // UNICODE_FSS
-    default: return 1;
+    case 4:
+        return 4;  // UTF8
+    case 3:
+        return 3;  // UNICODE_FSS
+    default:
+        return 1;
     }
 }
 
@@ -374,12 +423,24 @@ std::vector<ColunaSaida> DescreverSaida(fb::Status& st, IMessageMetadata* meta) 
         case SQL_D_FLOAT:
             c.def.DataType = TFieldType::ftFloat;
             break;
-        case SQL_TYPE_DATE: c.def.DataType = TFieldType::ftDate; break;
-        case SQL_TYPE_TIME: c.def.DataType = TFieldType::ftTime; break;
-        case SQL_TIMESTAMP: c.def.DataType = TFieldType::ftDateTime; break;
-        case SQL_BOOLEAN: c.def.DataType = TFieldType::ftBoolean; break;
-        case SQL_BLOB: c.def.DataType = c.subTipo == 1 ? TFieldType::ftMemo : TFieldType::ftBlob; break;
-        default: c.def.DataType = TFieldType::ftString; break;  // SQL_NULL: a bare "null" column
+        case SQL_TYPE_DATE:
+            c.def.DataType = TFieldType::ftDate;
+            break;
+        case SQL_TYPE_TIME:
+            c.def.DataType = TFieldType::ftTime;
+            break;
+        case SQL_TIMESTAMP:
+            c.def.DataType = TFieldType::ftDateTime;
+            break;
+        case SQL_BOOLEAN:
+            c.def.DataType = TFieldType::ftBoolean;
+            break;
+        case SQL_BLOB:
+            c.def.DataType = c.subTipo == 1 ? TFieldType::ftMemo : TFieldType::ftBlob;
+            break;
+        default:
+            c.def.DataType = TFieldType::ftString;
+            break;  // SQL_NULL: a bare "null" column
         }
         colunas.push_back(c);
     }
@@ -488,7 +549,9 @@ QVector<QVariant> LerLinha(fb::Status& st, IAttachment* anexo, ITransaction* tra
             v = QDateTime(fb::ParaQDate(x.timestamp_date), fb::ParaQTime(x.timestamp_time));
             break;
         }
-        case SQL_BOOLEAN: v = *dado != 0; break;
+        case SQL_BOOLEAN:
+            v = *dado != 0;
+            break;
         case SQL_BLOB: {
             ISC_QUAD id;
             std::memcpy(&id, dado, sizeof id);
@@ -499,7 +562,8 @@ QVector<QVariant> LerLinha(fb::Status& st, IAttachment* anexo, ITransaction* tra
                 v = bytes;
             break;
         }
-        default: break;
+        default:
+            break;
         }
         linha[int(i)] = v;
     }
@@ -533,7 +597,16 @@ void PrepararExecucao(TVexoIBQuery& q) {
 // The word boundaries of a marker in the text sent to the gateway.
 bool LimiteDePalavra(QChar c) {
     switch (c.unicode()) {
-    case '\t': case '\n': case '\r': case ' ': case '!': case '(': case ')': case ',': case '.': case '?':
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '!':
+    case '(':
+    case ')':
+    case ',':
+    case '.':
+    case '?':
         return true;
     default:
         return false;
@@ -616,7 +689,8 @@ QString TVexoIBQuery::SubstituirParametros(const QString& sql, const QVector<TPa
             int j = i + 1;
             while (j < n && ParteDeNome(sql[j])) ++j;
             const bool fimOk = j == n || LimiteDePalavra(sql[j]);
-            const TParam* p = j > i + 1 && inicioOk && fimOk ? literalDe(QStringView(sql).mid(i + 1, j - i - 1)) : nullptr;
+            const TParam* p =
+                j > i + 1 && inicioOk && fimOk ? literalDe(QStringView(sql).mid(i + 1, j - i - 1)) : nullptr;
             if (p) {
                 s += LiteralDoParametro(*p);
                 i = j;
@@ -685,8 +759,7 @@ void TVexoIBQuery::ExecutarRemoto(bool abrir) {
 
     // A failure comes as the error page even when a compressed table was
     // asked for; a zlib stream never starts with "<".
-    const bool pagina =
-        (!compactado || r.Corpo.startsWith('<')) && r.Corpo.contains(TITULO_PAGINA_ERRO.toUtf8());
+    const bool pagina = (!compactado || r.Corpo.startsWith('<')) && r.Corpo.contains(TITULO_PAGINA_ERRO.toUtf8());
     if (pagina) throw EDatabaseError(MensagemDaPaginaDeErro(QString::fromUtf8(r.Corpo)));
     if (r.Status < 200 || r.Status > 299)
         throw EDatabaseError(QStringLiteral("O servidor web respondeu com o código %1").arg(r.Status));
@@ -786,8 +859,8 @@ void TVexoIBQuery::Open() {
 
     try {
         if (DevolveLinhas(prep.tipo)) {
-            fb::Ref<IResultSet> cursor(comando->openCursor(&st, tra, entrada.Metadados(), entrada.Buffer(),
-                                                           metaSaida, 0));
+            fb::Ref<IResultSet> cursor(
+                comando->openCursor(&st, tra, entrada.Metadados(), entrada.Buffer(), metaSaida, 0));
             while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
                 QVector<QVariant> linha = LerLinha(st, anexo, tra, colunas, buffer.data());
                 if (AoBuscarLinha) AoBuscarLinha(linha);
@@ -829,10 +902,8 @@ void TVexoIBQuery::ExecSQL() {
     if (DevolveLinhas(prep.tipo)) {
         // A select run for its side effects (a selectable procedure): read
         // it through so the work happens, keep nothing.
-        fb::Ref<IResultSet> cursor(comando->openCursor(&st, tra, entrada.Metadados(), entrada.Buffer(),
-                                                       metaSaida, 0));
-        while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
-        }
+        fb::Ref<IResultSet> cursor(comando->openCursor(&st, tra, entrada.Metadados(), entrada.Buffer(), metaSaida, 0));
+        while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {}
         cursor->close(&st);
         cursor.release();
         rowsAffected_ = 0;

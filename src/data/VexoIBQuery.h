@@ -25,14 +25,38 @@ public:
 
     bool IsNull() const { return DataType == TFieldType::ftUnknown || Value.isNull() || !Value.isValid(); }
     void Clear() { Value = QVariant(); }
-    void SetAsString(const QString& v) { DataType = TFieldType::ftString; Value = v; }
-    void SetAsInteger(int v) { DataType = TFieldType::ftInteger; Value = v; }
-    void SetAsLargeInt(qint64 v) { DataType = TFieldType::ftLargeint; Value = v; }
-    void SetAsFloat(double v) { DataType = TFieldType::ftFloat; Value = v; }
-    void SetAsDate(const QDate& v) { DataType = TFieldType::ftDate; Value = v; }
-    void SetAsDateTime(const QDateTime& v) { DataType = TFieldType::ftDateTime; Value = v; }
-    void SetAsTime(const QTime& v) { DataType = TFieldType::ftTime; Value = v; }
-    void SetAsMemo(const QString& v) { DataType = TFieldType::ftMemo; Value = v; }
+    void SetAsString(const QString& v) {
+        DataType = TFieldType::ftString;
+        Value = v;
+    }
+    void SetAsInteger(int v) {
+        DataType = TFieldType::ftInteger;
+        Value = v;
+    }
+    void SetAsLargeInt(qint64 v) {
+        DataType = TFieldType::ftLargeint;
+        Value = v;
+    }
+    void SetAsFloat(double v) {
+        DataType = TFieldType::ftFloat;
+        Value = v;
+    }
+    void SetAsDate(const QDate& v) {
+        DataType = TFieldType::ftDate;
+        Value = v;
+    }
+    void SetAsDateTime(const QDateTime& v) {
+        DataType = TFieldType::ftDateTime;
+        Value = v;
+    }
+    void SetAsTime(const QTime& v) {
+        DataType = TFieldType::ftTime;
+        Value = v;
+    }
+    void SetAsMemo(const QString& v) {
+        DataType = TFieldType::ftMemo;
+        Value = v;
+    }
     // Takes the type from the variant (int, double, QString, QDate, ...).
     void SetValue(const QVariant& v);
 };
@@ -54,8 +78,13 @@ private:
 };
 
 struct TComandoPreparado;
-namespace fb { class Status; }
-namespace Firebird { class IAttachment; class ITransaction; }
+namespace fb {
+class Status;
+}
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}  // namespace Firebird
 
 class TVexoIBQuery : public TQTVAppDataSet {
     Q_OBJECT

@@ -67,8 +67,8 @@ double Numero(const TField& f) {
 QString TextoRepresentante(int codigo, const QString& nome) {
     const int traco = nome.indexOf(QLatin1Char('-'));
     const QString parte = traco < 0 ? QString() : nome.left(traco);
-    return (CompletarTexto(QLatin1Char('0'), QStringLiteral("A"), QString::number(codigo), 4) +
-            QStringLiteral(" - ") + parte)
+    return (CompletarTexto(QLatin1Char('0'), QStringLiteral("A"), QString::number(codigo), 4) + QStringLiteral(" - ") +
+            parte)
         .left(30);
 }
 
@@ -131,8 +131,8 @@ TCabecalhoEspelho CabecalhoDaLista(const TQTVAppDataSet& c, const QString& statu
     return h;
 }
 
-TAcumuladosEspelho PreencherEspelho(TVexoIBQuery& qry, int carregamento, const QString& status,
-                                    TQTVAppDataSet& t, TProgresso* progresso) {
+TAcumuladosEspelho PreencherEspelho(TVexoIBQuery& qry, int carregamento, const QString& status, TQTVAppDataSet& t,
+                                    TProgresso* progresso) {
     if (!t.FindField(QStringLiteral("GRUPO_INT"))) DefinirCamposEspelho(t);
     if (!t.Active()) t.CreateDataSet();
     t.SetIndexFieldNames(QString());
@@ -339,9 +339,8 @@ void MontarEspelho(TRelatorio& relatorio, TQTVAppDataSet& espelho, const TCabeca
     EscreverTextos(relatorio, TextosEspelho(cabecalho, acumulados));
 }
 
-void GerarEspelho(TVexoIBQuery& qry, const TCabecalhoEspelho& cabecalho, TQTVAppDataSet& espelho,
-                  TRelatorio& relatorio, TProgresso* progresso) {
-    const TAcumuladosEspelho a =
-        PreencherEspelho(qry, cabecalho.Carregamento, cabecalho.Status, espelho, progresso);
+void GerarEspelho(TVexoIBQuery& qry, const TCabecalhoEspelho& cabecalho, TQTVAppDataSet& espelho, TRelatorio& relatorio,
+                  TProgresso* progresso) {
+    const TAcumuladosEspelho a = PreencherEspelho(qry, cabecalho.Carregamento, cabecalho.Status, espelho, progresso);
     MontarEspelho(relatorio, espelho, cabecalho, a);
 }

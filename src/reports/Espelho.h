@@ -19,13 +19,13 @@ class TVexoIBQuery;
 
 // The sections, in report order; the two-digit prefix makes the sort by
 // GRUPO put them in this order.
-extern const char* const ESPELHO_LOTES;         // "01. Lotes/Vendedores"
-extern const char* const ESPELHO_DEVOLUCOES;    // "02. Devoluções"
-extern const char* const ESPELHO_MERCADORIAS;   // "03. Mercadorias"
-extern const char* const ESPELHO_LANCAMENTOS;   // "04. Lançamentos"
-extern const char* const ESPELHO_GERAIS;        // "05. Lança. Gerais"
-extern const char* const ESPELHO_SALDO;         // "06. Saldo"
-extern const char* const ESPELHO_RESUMO;        // "07. Resumo Desp."
+extern const char* const ESPELHO_LOTES;        // "01. Lotes/Vendedores"
+extern const char* const ESPELHO_DEVOLUCOES;   // "02. Devoluções"
+extern const char* const ESPELHO_MERCADORIAS;  // "03. Mercadorias"
+extern const char* const ESPELHO_LANCAMENTOS;  // "04. Lançamentos"
+extern const char* const ESPELHO_GERAIS;       // "05. Lança. Gerais"
+extern const char* const ESPELHO_SALDO;        // "06. Saldo"
+extern const char* const ESPELHO_RESUMO;       // "07. Resumo Desp."
 
 // The fields of CS_Espelho; TOTAL is calculated (empty in section 01, else
 // QUANTIDADE x VALOR with an empty quantity as 0).
@@ -64,8 +64,8 @@ struct TAcumuladosEspelho {
 // "GRUPO;TIPO;PEDIDO;TIPO_DEVOLUCOES" (empty values first, equal keys in the
 // order appended). `status` restricts the sales and commissions to batches
 // of that status. One progress run per query. Database errors propagate.
-TAcumuladosEspelho PreencherEspelho(TVexoIBQuery& qry, int carregamento, const QString& status,
-                                    TQTVAppDataSet& espelho, TProgresso* progresso = nullptr);
+TAcumuladosEspelho PreencherEspelho(TVexoIBQuery& qry, int carregamento, const QString& status, TQTVAppDataSet& espelho,
+                                    TProgresso* progresso = nullptr);
 
 // The header and summary texts by object name (MCarregamento ... Memo46);
 // the percentages print 0,00 when their divisor is not above zero.
@@ -76,5 +76,5 @@ void MontarEspelho(TRelatorio& relatorio, TQTVAppDataSet& espelho, const TCabeca
                    const TAcumuladosEspelho& acumulados);
 
 // The whole run into a ready report: fills the table, then the template.
-void GerarEspelho(TVexoIBQuery& qry, const TCabecalhoEspelho& cabecalho, TQTVAppDataSet& espelho,
-                  TRelatorio& relatorio, TProgresso* progresso = nullptr);
+void GerarEspelho(TVexoIBQuery& qry, const TCabecalhoEspelho& cabecalho, TQTVAppDataSet& espelho, TRelatorio& relatorio,
+                  TProgresso* progresso = nullptr);

@@ -4,7 +4,8 @@
 //
 // The window's print-menu handlers:
 //     Imprimir1Click:            ImprimirCarregamentos(TOperacaoModelo::Imprimir, windowTitle(), Data1->Data(),
-//                                                      Data2->Data(), CStatus->currentText(), CS_Carregamentos, Grade1);
+//                                                      Data2->Data(), CStatus->currentText(), CS_Carregamentos,
+//                                                      Grade1);
 //     EditarModelo1Click:        the same with TOperacaoModelo::EditarModelo
 //     AbriraPartirdeModelo1Click: the same with TOperacaoModelo::AbrirModelo
 // The command-line tool, which has no grid, prints through RelatorioTabela.h

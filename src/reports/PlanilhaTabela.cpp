@@ -59,7 +59,8 @@ int DecimaisDaMascara(const QString& mascara) {
     const int ponto = mascara.lastIndexOf(QLatin1Char('.'));
     if (ponto < 0) return 0;
     int n = 0;
-    for (int i = ponto + 1; i < mascara.size() && (mascara[i] == QLatin1Char('0') || mascara[i] == QLatin1Char('#')); ++i)
+    for (int i = ponto + 1; i < mascara.size() && (mascara[i] == QLatin1Char('0') || mascara[i] == QLatin1Char('#'));
+         ++i)
         ++n;
     return n;
 }
@@ -148,8 +149,8 @@ void EscreverPlanilhaTabela(const QString& titulo, const QString& subtitulo, TQT
                 break;
             }
             default:
-                livro.Conferir(
-                    worksheet_write_string(folha, linha, col, f.DisplayText().simplified().toUtf8().constData(), nullptr));
+                livro.Conferir(worksheet_write_string(folha, linha, col,
+                                                      f.DisplayText().simplified().toUtf8().constData(), nullptr));
             }
         }
     }

@@ -28,8 +28,7 @@ constexpr double TAMANHO_MINIMO = 6;  // points
 
 // The width of a text at a report font, in the layout's pixels (96 a inch),
 // whatever the screen.
-double LarguraDoTexto(const TFonteRelatorio& f, const QString& texto)
-{
+double LarguraDoTexto(const TFonteRelatorio& f, const QString& texto) {
     static const QImage referencia = [] {
         QImage i(1, 1, QImage::Format_RGB32);
         i.setDotsPerMeterX(qRound(96 / 0.0254));
@@ -45,19 +44,16 @@ double LarguraDoTexto(const TFonteRelatorio& f, const QString& texto)
 
 // A text wider than its cell gets a smaller font, down to the minimum.
 // Returns whether it fits then.
-bool Encolher(TObjetoRelatorio& objeto, const QString& texto)
-{
+bool Encolher(TObjetoRelatorio& objeto, const QString& texto) {
     constexpr double FOLGA = 3;
     const double largura = LarguraDoTexto(objeto.Fonte, texto);
-    if (largura + FOLGA <= objeto.Largura)
-        return true;
+    if (largura + FOLGA <= objeto.Largura) return true;
     objeto.Fonte.Tamanho = qMax(TAMANHO_MINIMO, objeto.Fonte.Tamanho * (objeto.Largura - FOLGA) / largura);
     return LarguraDoTexto(objeto.Fonte, texto) + FOLGA <= objeto.Largura;
 }
 
 TObjetoRelatorio Texto(const QString& nome, double x, double y, double largura, double altura, const QString& texto,
-                       Qt::Alignment alinhamento, bool expressoes)
-{
+                       Qt::Alignment alinhamento, bool expressoes) {
     TObjetoRelatorio o = TObjetoRelatorio::NovoTexto(nome, x, y, largura, altura, texto);
     o.Alinhamento = alinhamento | Qt::AlignTop;
     o.Expressoes = expressoes;
@@ -67,8 +63,7 @@ TObjetoRelatorio Texto(const QString& nome, double x, double y, double largura, 
 
 }  // namespace
 
-std::vector<TColunaImpressa> ColunasDaTabela(const TQTVAppDataSet& tabela)
-{
+std::vector<TColunaImpressa> ColunasDaTabela(const TQTVAppDataSet& tabela) {
     std::vector<TColunaImpressa> colunas;
     for (int i = 0; i < tabela.FieldCount(); ++i) {
         const TField& f = tabela.Fields(i);
@@ -82,8 +77,7 @@ std::vector<TColunaImpressa> ColunasDaTabela(const TQTVAppDataSet& tabela)
 }
 
 std::vector<TColunaImpressa> ColunasDosCampos(const TQTVAppDataSet& tabela,
-                                              const std::vector<std::pair<QString, int>>& campos, const QFont& fonte)
-{
+                                              const std::vector<std::pair<QString, int>>& campos, const QFont& fonte) {
     // As a grid at this font sizes them, with its titles in bold.
     const QFontMetrics celulas(fonte);
     QFont negrito = fonte;
@@ -98,19 +92,18 @@ std::vector<TColunaImpressa> ColunasDosCampos(const TQTVAppDataSet& tabela,
         const TField* campo = tabela.FindField(nome);
         Qt::Alignment alinhamento = campo ? (campo->Alignment() & Qt::AlignHorizontal_Mask) : Qt::Alignment();
         const QString titulo = campo ? campo->DisplayLabel() : nome;
-        const int pixels = largura > 0 ? qRound(largura * escala)
-                                       : LarguraDaColuna(
-                                             campo, titulo,
-                                             [&celulas](const QString& t) { return celulas.horizontalAdvance(t); },
-                                             [&titulos](const QString& t) { return titulos.horizontalAdvance(t); });
+        const int pixels =
+            largura > 0 ? qRound(largura * escala)
+                        : LarguraDaColuna(
+                              campo, titulo, [&celulas](const QString& t) { return celulas.horizontalAdvance(t); },
+                              [&titulos](const QString& t) { return titulos.horizontalAdvance(t); });
         colunas.push_back({campo ? campo->FieldName() : QString(), titulo, double(pixels),
                            alinhamento ? alinhamento : Qt::AlignLeft});
     }
     return colunas;
 }
 
-void AdicionarExportacoes(TRelatorio& relatorio)
-{
+void AdicionarExportacoes(TRelatorio& relatorio) {
     relatorio.AdicionarFiltro(FiltroTexto());
     relatorio.AdicionarFiltro(FiltroHTML());
     relatorio.AdicionarFiltro(FiltroPlanilha());
@@ -125,8 +118,7 @@ void AdicionarExportacoes(TRelatorio& relatorio)
 }
 
 void MontarRelatorioTabela(TRelatorio& relatorio, const QString& titulo, const QString& subtitulo,
-                           TQTVAppDataSet& tabela, const std::vector<TColunaImpressa>& colunas)
-{
+                           TQTVAppDataSet& tabela, const std::vector<TColunaImpressa>& colunas) {
     const QString alias = QString::fromLatin1(ALIAS_TABELA);
     relatorio = TRelatorio();
     relatorio.Nome = QStringLiteral("frxReport1");
@@ -148,7 +140,8 @@ void MontarRelatorioTabela(TRelatorio& relatorio, const QString& titulo, const Q
     mTitulo.QuebraLinha = true;
     mTitulo.Crescer = true;
     cabecalho.Objetos.push_back(mTitulo);
-    cabecalho.Objetos.push_back(Texto(QStringLiteral("MSubtitulo"), 0, 28, largura, 16, subtitulo, Qt::AlignHCenter, false));
+    cabecalho.Objetos.push_back(
+        Texto(QStringLiteral("MSubtitulo"), 0, 28, largura, 16, subtitulo, Qt::AlignHCenter, false));
 
     TBanda dados;
     dados.Tipo = TTipoBanda::Dados;
@@ -192,28 +185,25 @@ void MontarRelatorioTabela(TRelatorio& relatorio, const QString& titulo, const Q
                 w = precisa;
             }
         }
-        if (texto)
-            somaTextos += w;
+        if (texto) somaTextos += w;
         larguras.push_back(w);
         textos.push_back(texto);
     }
     if (falta > 0 && somaTextos > 0) {
         const double fator = qMax(0.2, (somaTextos - falta) / somaTextos);
         for (size_t i = 0; i < larguras.size(); ++i)
-            if (textos[i])
-                larguras[i] *= fator;
+            if (textos[i]) larguras[i] *= fator;
     }
     double x = 0;
     int n = 0;
     for (const TColunaImpressa& c : colunas) {
         const double w = larguras[size_t(n)];
         ++n;
-        TObjetoRelatorio titulo =
-            Texto(QStringLiteral("Cabecalho%1").arg(n), x, topoTitulos, w, ALTURA_DADOS, c.Titulo, c.Alinhamento, false);
+        TObjetoRelatorio titulo = Texto(QStringLiteral("Cabecalho%1").arg(n), x, topoTitulos, w, ALTURA_DADOS, c.Titulo,
+                                        c.Alinhamento, false);
         titulo.Fonte.Negrito = true;
         titulo.Fonte.Tamanho = tamanho;
-        if (!Encolher(titulo, c.Titulo))
-            titulo.QuebraLinha = true;  // two lines rather than lost letters
+        if (!Encolher(titulo, c.Titulo)) titulo.QuebraLinha = true;  // two lines rather than lost letters
         titulo.Moldura.Lados = MolduraBase;
         cabecalho.Objetos.push_back(titulo);
         const QString expressao = c.Campo.isEmpty() ? QString() : QStringLiteral("[%1.\"%2\"]").arg(alias, c.Campo);
@@ -240,8 +230,8 @@ void MontarRelatorioTabela(TRelatorio& relatorio, const QString& titulo, const Q
 }
 
 void ExportarTabela(const QString& titulo, const QString& subtitulo, TQTVAppDataSet& tabela,
-                    const std::vector<TColunaImpressa>& colunas, const QString& arquivo, const QString& formato, const QString& modelo)
-{
+                    const std::vector<TColunaImpressa>& colunas, const QString& arquivo, const QString& formato,
+                    const QString& modelo) {
     const QString tipo = formato.isEmpty() ? QFileInfo(arquivo).suffix() : formato;
     // A sheet is written from the fields themselves: numbers, dates and
     // widths as the grid has them, not as a printed page lays them out. A
@@ -252,24 +242,19 @@ void ExportarTabela(const QString& titulo, const QString& subtitulo, TQTVAppData
     }
     TRelatorio relatorio;
     MontarRelatorioTabela(relatorio, titulo, subtitulo, tabela, colunas);
-    if (!modelo.isEmpty())
-        relatorio.CarregarModelo(modelo);
+    if (!modelo.isEmpty()) relatorio.CarregarModelo(modelo);
     const TFiltroExportacao* filtro = relatorio.FiltroDaExtensao(tipo);
-    if (!filtro)
-        throw ERelatorio(QStringLiteral("Formato de exportação desconhecido: \"%1\" (%2)").arg(tipo, arquivo));
+    if (!filtro) throw ERelatorio(QStringLiteral("Formato de exportação desconhecido: \"%1\" (%2)").arg(tipo, arquivo));
     filtro->Exportar(relatorio.Preparar(), arquivo);
 }
 
-QString SubtituloCarregamentos(const QDate& data1, const QDate& data2, const QString& status)
-{
+QString SubtituloCarregamentos(const QDate& data1, const QDate& data2, const QString& status) {
     return QStringLiteral("Data Chegada: ") + FormatarData(data1) + QStringLiteral(" até ") + FormatarData(data2) +
            QStringLiteral(" - Status: ") + status;
 }
 
 void ExportarCarregamentos(const QString& titulo, const QDate& data1, const QDate& data2, const QString& status,
                            TQTVAppDataSet& carregamentos, const std::vector<TColunaImpressa>& colunas,
-                           const QString& arquivo,
-                           const QString& formato)
-{
+                           const QString& arquivo, const QString& formato) {
     ExportarTabela(titulo, SubtituloCarregamentos(data1, data2, status), carregamentos, colunas, arquivo, formato);
 }

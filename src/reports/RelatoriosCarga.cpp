@@ -125,8 +125,8 @@ void PreencherTipos(TVexoIBQuery& qry, int carregamento, const QStringList& tipo
         if (protocolar && !F(qry, "TIPO").AsString().trimmed().isEmpty()) {
             CS_Protocolo.Append();
             F(CS_Protocolo, "CODIGO").SetValue(F(qry, "CODIGO").Value());
-            Texto(F(CS_Protocolo, "NOME"), F(qry, "CODIGO").AsString() + QStringLiteral(" - ") +
-                                               F(qry, "NOME_RAZAO").AsString());
+            Texto(F(CS_Protocolo, "NOME"),
+                  F(qry, "CODIGO").AsString() + QStringLiteral(" - ") + F(qry, "NOME_RAZAO").AsString());
             Texto(F(CS_Protocolo, "DOCUMENTO"), F(qry, "DOC_NUMERO").AsString());
             F(CS_Protocolo, "VALOR").SetValue(F(qry, "VALOR").Value());
             Texto(F(CS_Protocolo, "DESTINO"), F(qry, "DESTINO").AsString());
@@ -192,8 +192,8 @@ void AbrirClientesCarregamento(TVexoIBQuery& q, int carregamento) {
 void MontarRelatorioClientes(TRelatorio& relatorio, TQTVAppDataSet& q, int carregamento) {
     CarregarModeloFixo(relatorio, QStringLiteral(":/relatorios/clientes.xml"), QStringLiteral("frxReport5"));
     relatorio.AssociarDataSet(QStringLiteral("DBClientes"), &q);
-    EscreverTextos(relatorio,
-                   {{QStringLiteral("Memo1"), QStringLiteral("Clientes do Carregamento: ") + QString::number(carregamento)}});
+    EscreverTextos(relatorio, {{QStringLiteral("Memo1"),
+                                QStringLiteral("Clientes do Carregamento: ") + QString::number(carregamento)}});
 }
 
 // ---- receivables by cost centre -----------------------------------------------------
@@ -221,8 +221,8 @@ void DefinirCamposReceber(TQTVAppDataSet& t) {
     t.CreateDataSet();
 }
 
-void CarregarReceber(TVexoIBQuery& qry, TVexoIBDatabase& suporte, const QList<int>& carregamentos,
-                     const QDate& inicio, TQTVAppDataSet& destino, TProgresso* progresso) {
+void CarregarReceber(TVexoIBQuery& qry, TVexoIBDatabase& suporte, const QList<int>& carregamentos, const QDate& inicio,
+                     TQTVAppDataSet& destino, TProgresso* progresso) {
     {
         TComando centros(suporte);
         TVexoIBQuery& q = centros.Abrir(
@@ -319,8 +319,7 @@ QHash<int, QString> Nomes(TVexoIBDatabase& host, TQTVAppDataSet& t, const char* 
 
 }  // namespace
 
-void PreencherRelatorioDevolucoes(TVexoIBDatabase& host, TQTVAppDataSet& dev, TQTVAppDataSet& merc,
-                                  TQTVAppDataSet& t) {
+void PreencherRelatorioDevolucoes(TVexoIBDatabase& host, TQTVAppDataSet& dev, TQTVAppDataSet& merc, TQTVAppDataSet& t) {
     if (!t.FindField(QStringLiteral("Descricao2"))) DefinirCamposRelatorioDevolucoes(t);
     if (!t.Active()) t.CreateDataSet();
     t.SetIndexFieldNames(QString());
@@ -365,10 +364,10 @@ void MontarRelatorioDevolucoes(TRelatorio& relatorio, TQTVAppDataSet& t, int car
                                const QString& usuario) {
     CarregarModeloFixo(relatorio, QStringLiteral(":/relatorios/devolucoes.xml"), QStringLiteral("frxReport10"));
     relatorio.AssociarDataSet(QStringLiteral("frxDBDataset1"), &t);
-    EscreverTextos(relatorio, {{QStringLiteral("Memo24"), usuario},
-                               {QStringLiteral("Memo21"), QStringLiteral("Carregamento Número: ") +
-                                                              QString::number(carregamento) + QStringLiteral(" CD: ") +
-                                                              centro}});
+    EscreverTextos(relatorio,
+                   {{QStringLiteral("Memo24"), usuario},
+                    {QStringLiteral("Memo21"), QStringLiteral("Carregamento Número: ") + QString::number(carregamento) +
+                                                   QStringLiteral(" CD: ") + centro}});
 }
 
 // ---- payment terms ----------------------------------------------------------------------
@@ -376,13 +375,13 @@ void MontarRelatorioDevolucoes(TRelatorio& relatorio, TQTVAppDataSet& t, int car
 void MontarRelatorioPrazos(TRelatorio& relatorio, TQTVAppDataSet& t, int carregamento) {
     CarregarModeloFixo(relatorio, QStringLiteral(":/relatorios/prazos.xml"), QStringLiteral("frxReport7"));
     relatorio.AssociarDataSet(QStringLiteral("DBPrazos"), &t);
-    EscreverTextos(relatorio, {{QStringLiteral("MTitulo"), QStringLiteral("Prazos de Pedidos: ") +
-                                                               QString::number(carregamento)}});
+    EscreverTextos(relatorio, {{QStringLiteral("MTitulo"),
+                                QStringLiteral("Prazos de Pedidos: ") + QString::number(carregamento)}});
 }
 
 void MontarRelatorioPrazosDocs(TRelatorio& relatorio, TQTVAppDataSet& t, int carregamento) {
     CarregarModeloFixo(relatorio, QStringLiteral(":/relatorios/prazos_docs.xml"), QStringLiteral("frxReport8"));
     relatorio.AssociarDataSet(QStringLiteral("DBPrazo2"), &t);
-    EscreverTextos(relatorio, {{QStringLiteral("MTitulo"), QStringLiteral("Prazos de Documentos: ") +
-                                                               QString::number(carregamento)}});
+    EscreverTextos(relatorio, {{QStringLiteral("MTitulo"),
+                                QStringLiteral("Prazos de Documentos: ") + QString::number(carregamento)}});
 }

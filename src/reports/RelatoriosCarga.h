@@ -67,8 +67,8 @@ void DefinirCamposReceber(TQTVAppDataSet& tabela);
 // whatever their due date. The cost-centre descriptions come from the support
 // database (the receivables root of configuracoes). No loads: no rows. A
 // centre with nothing to receive shows 0,00 percentages.
-void CarregarReceber(TVexoIBQuery& qry, TVexoIBDatabase& suporte, const QList<int>& carregamentos,
-                     const QDate& inicio, TQTVAppDataSet& Qry_Receber, TProgresso* progresso = nullptr);
+void CarregarReceber(TVexoIBQuery& qry, TVexoIBDatabase& suporte, const QList<int>& carregamentos, const QDate& inicio,
+                     TQTVAppDataSet& Qry_Receber, TProgresso* progresso = nullptr);
 // "CD: centre De: dd/mm/yyyy Até: dd/mm/yyyy"
 QString SubtituloReceber(const QString& centro, const QDate& de, const QDate& ate);
 void MontarRelatorioReceber(TRelatorio& relatorio, TQTVAppDataSet& Qry_Receber, const QString& subtitulo);

@@ -10,8 +10,8 @@
 #include "VexoIBQuery.h"
 
 #include <QHash>
-#include <functional>
 #include <QSet>
+#include <functional>
 
 using namespace devolucoes;
 
@@ -128,11 +128,16 @@ void CarregarPedidosDevolucao(TVexoIBDatabase& db, int carregamento, const TQTVA
         destino.Append();
         destino.FieldByName(QStringLiteral("PEDIDO")).SetAsInteger(pedido);
         destino.FieldByName(QStringLiteral("DATA")).SetValue(q.FieldByName(QStringLiteral("DATA")).Value());
-        destino.FieldByName(QStringLiteral("COD_CLIENTE")).SetValue(q.FieldByName(QStringLiteral("COD_CLIENTE")).Value());
-        GravarTexto(destino.FieldByName(QStringLiteral("NOME_RAZAO")), q.FieldByName(QStringLiteral("NOME_RAZAO")).AsString());
-        destino.FieldByName(QStringLiteral("COD_VENDEDOR")).SetValue(q.FieldByName(QStringLiteral("COD_VENDEDOR")).Value());
-        GravarTexto(destino.FieldByName(QStringLiteral("NOME_VENDEDOR")), q.FieldByName(QStringLiteral("NOME")).AsString());
-        destino.FieldByName(QStringLiteral("TOTAL_PEDIDO")).SetAsFloat(q.FieldByName(QStringLiteral("TOTAL")).AsFloat());
+        destino.FieldByName(QStringLiteral("COD_CLIENTE"))
+            .SetValue(q.FieldByName(QStringLiteral("COD_CLIENTE")).Value());
+        GravarTexto(destino.FieldByName(QStringLiteral("NOME_RAZAO")),
+                    q.FieldByName(QStringLiteral("NOME_RAZAO")).AsString());
+        destino.FieldByName(QStringLiteral("COD_VENDEDOR"))
+            .SetValue(q.FieldByName(QStringLiteral("COD_VENDEDOR")).Value());
+        GravarTexto(destino.FieldByName(QStringLiteral("NOME_VENDEDOR")),
+                    q.FieldByName(QStringLiteral("NOME")).AsString());
+        destino.FieldByName(QStringLiteral("TOTAL_PEDIDO"))
+            .SetAsFloat(q.FieldByName(QStringLiteral("TOTAL")).AsFloat());
         destino.FieldByName(QStringLiteral("TOTAL_DEVOLUCOES"))
             .SetAsFloat(naAba.contains(pedido) ? devolvido.value(pedido, 0.0) : 0.0);
         destino.Post();
@@ -213,7 +218,8 @@ double CarregarProdutosPedido(TVexoIBDatabase& db, int pedido, int lote, TQTVApp
         destino.FieldByName(QStringLiteral("Codigo")).SetValue(codigo);
         GravarTexto(destino.FieldByName(QStringLiteral("Nome")), q.FieldByName(QStringLiteral("NOME")).AsString());
         destino.FieldByName(QStringLiteral("Pgto")).SetValue(pgtoOk ? QVariant(pgto) : QVariant());
-        GravarTexto(destino.FieldByName(QStringLiteral("Unidade")), q.FieldByName(QStringLiteral("UNIDADE")).AsString());
+        GravarTexto(destino.FieldByName(QStringLiteral("Unidade")),
+                    q.FieldByName(QStringLiteral("UNIDADE")).AsString());
         destino.FieldByName(QStringLiteral("QtdOriginal")).SetAsInteger(quantidade);
         destino.FieldByName(QStringLiteral("Valor_Unitario")).SetAsFloat(unitario);
         destino.FieldByName(QStringLiteral("Sequencia")).SetValue(sequencia);
@@ -349,9 +355,10 @@ QStringList GravarDevolucoes(TVexoIBDatabase& db, int lote, TQTVAppDataSet& prod
         const QVariant pedido = Valor(produtos, i, "Pedido");
         const QVariant codigo = Valor(produtos, i, "Codigo");
         const QVariant sequencia = Valor(produtos, i, "Sequencia");
-        c.Executar(QStringLiteral("delete from lotes_devolucoes where num_lote = :xlote and pedido = :xpedido"
-                                  " and codigo = :xcodigo and sequencia is not distinct from :xsequencia and tipo = 'NORMAL'"),
-                   {lote, pedido, codigo, sequencia});
+        c.Executar(
+            QStringLiteral("delete from lotes_devolucoes where num_lote = :xlote and pedido = :xpedido"
+                           " and codigo = :xcodigo and sequencia is not distinct from :xsequencia and tipo = 'NORMAL'"),
+            {lote, pedido, codigo, sequencia});
         if (!EhSim(Valor(produtos, i, "Devolver"))) continue;
         // The closing matches a return to its order line by the sequence, so
         // every line written here carries it.

@@ -80,8 +80,7 @@ QString QuantidadeRecusada(const TQTVAppDataSet& produtos, int linha);
 // defective row and "SIM" otherwise. Every quantity is checked before
 // anything is written: a refused row is left as it was stored (its earlier
 // return stays) and its notice is returned, in table order.
-QStringList GravarDevolucoes(TVexoIBDatabase& db, int lote, TQTVAppDataSet& produtos,
-                             TProgresso* progresso = nullptr);
+QStringList GravarDevolucoes(TVexoIBDatabase& db, int lote, TQTVAppDataSet& produtos, TProgresso* progresso = nullptr);
 
 // ---- the menu's actions on the tab's lists -----------------------------------
 

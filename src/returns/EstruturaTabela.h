@@ -11,9 +11,9 @@ namespace devolucoes {
 struct TCampoTabela {
     const char* nome;
     TFieldType tipo;
-    int tamanho;             // characters for texts, 0 otherwise
-    const char* rotulo;      // UTF-8 caption; nullptr: the name
-    const char* mascara;     // display mask; nullptr: none
+    int tamanho;          // characters for texts, 0 otherwise
+    const char* rotulo;   // UTF-8 caption; nullptr: the name
+    const char* mascara;  // display mask; nullptr: none
     bool visivel = true;
     bool calculado = false;
 };

@@ -36,8 +36,7 @@ struct TFiltro {
 
 }  // namespace
 
-TBuscaPedido BuscarPedido(TVexoIBDatabase& db, const QString& texto, TQTVAppDataSet& destino,
-                          TProgresso* progresso) {
+TBuscaPedido BuscarPedido(TVexoIBDatabase& db, const QString& texto, TQTVAppDataSet& destino, TProgresso* progresso) {
     DefinirCamposStatusPedido(destino);
     TBuscaPedido r;
     const QString x = texto.trimmed();
@@ -49,8 +48,9 @@ TBuscaPedido BuscarPedido(TVexoIBDatabase& db, const QString& texto, TQTVAppData
     QString raiz;
     if (x.size() < TAMANHO_RAIZ_CODDH) {
         if (numero)
-            raiz = ConsultarTexto(db, QStringLiteral("select coddh from pedidos_mestre where pedido = :xpedido"), {pedido})
-                       .left(TAMANHO_RAIZ_CODDH);
+            raiz =
+                ConsultarTexto(db, QStringLiteral("select coddh from pedidos_mestre where pedido = :xpedido"), {pedido})
+                    .left(TAMANHO_RAIZ_CODDH);
     } else {
         raiz = x.left(TAMANHO_RAIZ_CODDH).trimmed();
     }
@@ -64,12 +64,11 @@ TBuscaPedido BuscarPedido(TVexoIBDatabase& db, const QString& texto, TQTVAppData
 
     TComando c(db);
     // Status and batch of every order found, one read each for the whole set.
-    const QString pedidosDoFiltro = QStringLiteral("(select pm.pedido from pedidos_mestre pm where ") +
-                                    filtro.condicao + QLatin1Char(')');
+    const QString pedidosDoFiltro =
+        QStringLiteral("(select pm.pedido from pedidos_mestre pm where ") + filtro.condicao + QLatin1Char(')');
     QHash<int, QString> status;
-    TVexoIBQuery& s = c.Abrir(QStringLiteral("select pedido, status from pedidos_palm where pedido in ") +
-                                  pedidosDoFiltro,
-                              {filtro.valor});
+    TVexoIBQuery& s = c.Abrir(
+        QStringLiteral("select pedido, status from pedidos_palm where pedido in ") + pedidosDoFiltro, {filtro.valor});
     for (s.First(); !s.Eof(); s.Next()) {
         const int p = s.FieldByName(QStringLiteral("PEDIDO")).AsInteger();
         if (!status.contains(p)) status.insert(p, s.FieldByName(QStringLiteral("STATUS")).AsString());
@@ -109,12 +108,15 @@ TBuscaPedido BuscarPedido(TVexoIBDatabase& db, const QString& texto, TQTVAppData
         destino.Append();
         destino.FieldByName(QStringLiteral("PEDIDO")).SetAsInteger(p);
         destino.FieldByName(QStringLiteral("DATA")).SetValue(q.FieldByName(QStringLiteral("DATA")).Value());
-        destino.FieldByName(QStringLiteral("COD_VENDEDOR")).SetValue(q.FieldByName(QStringLiteral("COD_VENDEDOR")).Value());
-        GravarTexto(destino.FieldByName(QStringLiteral("NOME_VENDEDOR")), q.FieldByName(QStringLiteral("NOME")).AsString());
+        destino.FieldByName(QStringLiteral("COD_VENDEDOR"))
+            .SetValue(q.FieldByName(QStringLiteral("COD_VENDEDOR")).Value());
+        GravarTexto(destino.FieldByName(QStringLiteral("NOME_VENDEDOR")),
+                    q.FieldByName(QStringLiteral("NOME")).AsString());
         GravarTexto(destino.FieldByName(QStringLiteral("STATUS")), status.value(p));
         destino.FieldByName(QStringLiteral("TOTAL")).SetAsFloat(q.FieldByName(QStringLiteral("TOTAL")).AsFloat());
         GravarTexto(destino.FieldByName(QStringLiteral("CARREGAMENTO")), lotes.value(p));
-        GravarTexto(destino.FieldByName(QStringLiteral("BAIXADO")), q.FieldByName(QStringLiteral("BAIXADO")).AsString());
+        GravarTexto(destino.FieldByName(QStringLiteral("BAIXADO")),
+                    q.FieldByName(QStringLiteral("BAIXADO")).AsString());
         GravarTexto(destino.FieldByName(QStringLiteral("CODDH")), q.FieldByName(QStringLiteral("CODDH")).AsString());
         destino.Post();
         r.nomeCliente = q.FieldByName(QStringLiteral("NOME_RAZAO")).AsString();
@@ -154,8 +156,8 @@ QString AdicionarEmLoteManual(TVexoIBDatabase& db, int pedido, const QString& re
     c.Executar(QStringLiteral("insert into lotes_pedidos (num_lote, usuario, data_hora, pedido, tipo)"
                               " values (:xlote, current_user, current_timestamp, :xpedido, 'VENDA')"),
                {lote, pedido});
-    c.Executar(QStringLiteral("update lotes_mestre set total_pedidos = ") + SqlValorPedidosLote(QStringLiteral(":xsoma")) +
-                   QStringLiteral(" where numero = :xlote"),
+    c.Executar(QStringLiteral("update lotes_mestre set total_pedidos = ") +
+                   SqlValorPedidosLote(QStringLiteral(":xsoma")) + QStringLiteral(" where numero = :xlote"),
                {lote, lote});
     return QString();
 }

@@ -75,7 +75,8 @@ TFormMercadoria::TFormMercadoria(TVexoIBDatabase& db, QWidget* parent) : QDialog
     l->addWidget(GradeProdutos, 1);
     PopupMenu1 = Nomear(new QMenu(this), "PopupMenu1");
     PopupMenu1->addAction(QStringLiteral("Excluir esse Item"))->setObjectName(QStringLiteral("ExcluiresseItem1"));
-    PopupMenu1->addAction(QStringLiteral("Excluir Todos os Itens"))->setObjectName(QStringLiteral("ExcluirTodososItens1"));
+    PopupMenu1->addAction(QStringLiteral("Excluir Todos os Itens"))
+        ->setObjectName(QStringLiteral("ExcluirTodososItens1"));
 
     P1 = Nomear(new QProgressBar(this), "P1");
     P1->hide();

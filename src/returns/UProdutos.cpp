@@ -45,14 +45,14 @@ TFormProdutos::TFormProdutos(TVexoIBDatabase& db, QWidget* parent) : QDialog(par
 
     GradeProdutos = Nomear(new TGradeEditavel(this), "GradeProdutos");
     GradeProdutos->DefinirColunas(ColunasComLargura({{"Codigo", 70},
-                                                      {"Nome", 220},
-                                                      {"Pgto", 45},
-                                                      {"Unidade", 72},
-                                                      {"Quantidade", 85},
-                                                      {"Valor_Unitario", 105},
-                                                      {"Devolver", 70},
-                                                      {"Defeito", 70},
-                                                      {"Observacao", 300}}));
+                                                     {"Nome", 220},
+                                                     {"Pgto", 45},
+                                                     {"Unidade", 72},
+                                                     {"Quantidade", 85},
+                                                     {"Valor_Unitario", 105},
+                                                     {"Devolver", 70},
+                                                     {"Defeito", 70},
+                                                     {"Observacao", 300}}));
     GradeProdutos->SetDataSet(&CS_Produtos);
     GradeProdutos->FormatarTitulos();
     TModeloEditavel* modelo = GradeProdutos->Modelo();
@@ -77,7 +77,7 @@ TFormProdutos::TFormProdutos(TVexoIBDatabase& db, QWidget* parent) : QDialog(par
     // Returned lines in red, the others in blue.
     modelo->SetCorDoTexto([](const TQTVAppDataSet& t, int linha) {
         return FlagSim(t.ValorNaLinha(linha, t.FieldByName(QStringLiteral("Devolver")).Index())) ? QColor(Qt::red)
-                                                                                             : QColor(Qt::blue);
+                                                                                                 : QColor(Qt::blue);
     });
     l->addWidget(GradeProdutos, 1);
 
@@ -88,7 +88,8 @@ TFormProdutos::TFormProdutos(TVexoIBDatabase& db, QWidget* parent) : QDialog(par
 
     auto* barra = new QHBoxLayout;
     BtLocalizar = CriarBotao(this, "BtLocalizar", QStringLiteral("Localizar"));
-    BtRepetirObs = CriarBotao(this, "BtRepetirObs", QStringLiteral("Repetir observações para todos(Baseado no primeiro)"));
+    BtRepetirObs =
+        CriarBotao(this, "BtRepetirObs", QStringLiteral("Repetir observações para todos(Baseado no primeiro)"));
     BtAplicar = CriarBotao(this, "BtAplicar", QStringLiteral("Aplicar"));
     BtFechar = CriarBotao(this, "BtFechar", QStringLiteral("Fechar"));
     barra->addWidget(BtLocalizar);

@@ -56,7 +56,7 @@ TFormStatusPedido::TFormStatusPedido(TVexoIBDatabase& db, QWidget* parent) : QDi
     const int iCarregamento = CS_Pedido.FieldByName(QStringLiteral("CARREGAMENTO")).Index();
     Grade3->SetCorDoTexto([iCarregamento](const TQTVAppDataSet& t, int linha) {
         return SomenteDigitos(t.ValorNaLinha(linha, iCarregamento).toString()).isEmpty() ? QColor(Qt::red)
-                                                                                        : QColor(Qt::blue);
+                                                                                         : QColor(Qt::blue);
     });
     l->addWidget(Grade3, 1);
 
@@ -128,8 +128,7 @@ int TFormStatusPedido::PedidoAtual() const {
 
 void TFormStatusPedido::Automtico1Click() {
     if (!PodeAdicionarEmLote(CS_Pedido)) return;
-    if (!Dialogos().Confirmar(
-            QStringLiteral("Deseja realmente lançar esse pedido em um lote? Isso irá torná-lo APTO")))
+    if (!Dialogos().Confirmar(QStringLiteral("Deseja realmente lançar esse pedido em um lote? Isso irá torná-lo APTO")))
         return;
     AdicionarEmLoteAutomatico(db_, PedidoAtual());
     BuscarPedido();
@@ -138,8 +137,8 @@ void TFormStatusPedido::Automtico1Click() {
 void TFormStatusPedido::Manual1Click() {
     if (!PodeAdicionarEmLote(CS_Pedido)) return;
     QString resposta;
-    if (!PedirTexto(QStringLiteral("Inserir no Lote"), QStringLiteral("Informe o número do lote do respectivo representante"),
-                    resposta, this))
+    if (!PedirTexto(QStringLiteral("Inserir no Lote"),
+                    QStringLiteral("Informe o número do lote do respectivo representante"), resposta, this))
         return;
     const QString aviso = AdicionarEmLoteManual(db_, PedidoAtual(), resposta);
     if (!aviso.isEmpty()) {

@@ -6,17 +6,17 @@
 #include "Cache.h"
 #include "Dialogos.h"
 #include "Erros.h"
-#include "Sessao.h"
 #include "JanelaEspera.h"
+#include "Sessao.h"
 #include "UPrest.h"
 
 #include <QLayout>
 #include <QPointer>
 #include <QTabWidget>
 
+#include <dlfcn.h>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 
 #define QTV_EXPORTA extern "C" __attribute__((visibility("default")))
 
@@ -42,8 +42,7 @@ void ChamarHost(const char* nome, std::int32_t id) {
     if (void* simbolo = dlsym(programa, nome)) {
         try {
             reinterpret_cast<TSetLibOpen>(simbolo)(id);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     dlclose(programa);
 }
@@ -59,8 +58,7 @@ char16_t* TextoLargo(const QString& texto) {
 
 // The start-up, in its order. Each step may raise; the caller reports the
 // error and leaves the window as it is.
-void Iniciar(TSessao& sessao, TFormPrincipal& f, const QString& banco, const QString& usuario,
-             const QString& senha) {
+void Iniciar(TSessao& sessao, TFormPrincipal& f, const QString& banco, const QString& usuario, const QString& senha) {
     // The main database with exactly the credentials of the host.
     sessao.ConectarHost(banco, usuario, senha);
     // The distribution centres; a missing cache file leaves the table closed
@@ -108,8 +106,7 @@ QTV_EXPORTA void CallProc(const char* titulo, void* janelaPai, std::int32_t idMo
     QObject::connect(f, &TFormPrincipal::Fechando, f, [f, idModulo] {
         try {
             f->Sessao().AIBQTV().Close();
-        } catch (...) {
-        }
+        } catch (...) {}
         ChamarHost(QTV_HOST_RESETLIBOPEN, idModulo);
         f->deleteLater();
     });

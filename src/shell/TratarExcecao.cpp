@@ -9,8 +9,8 @@
 
 #include <QList>
 
-#include <cstdlib>
 #include <cxxabi.h>
+#include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
@@ -90,8 +90,7 @@ void TratarExcecao(std::exception_ptr erro) {
         if (TraduzirErroNulo(mensagem)) return;
         GravarLogErro(mensagem, ClasseDoErro(erro), foco, janela ? janela->windowTitle() : QString());
         Dialogos().Aviso(mensagem + QStringLiteral("\n\nPara mais informações fale com o Administrador do Sistema"));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void InstalarTratadorDeErros() {

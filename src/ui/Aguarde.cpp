@@ -4,8 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TPainelAguarde::TPainelAguarde(QWidget* janela) : QFrame(janela), rotulo_(new QLabel(this))
-{
+TPainelAguarde::TPainelAguarde(QWidget* janela) : QFrame(janela), rotulo_(new QLabel(this)) {
     setObjectName(QStringLiteral("PAguarde"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(2);
@@ -20,19 +19,16 @@ TPainelAguarde::TPainelAguarde(QWidget* janela) : QFrame(janela), rotulo_(new QL
     hide();
 }
 
-void TPainelAguarde::Mostrar(const QString& texto)
-{
+void TPainelAguarde::Mostrar(const QString& texto) {
     rotulo_->setText(texto);
     adjustSize();
-    if (QWidget* janela = parentWidget())
-        move(janela->width() / 2 - width() / 2, janela->height() / 2 - height() / 2);
+    if (QWidget* janela = parentWidget()) move(janela->width() / 2 - width() / 2, janela->height() / 2 - height() / 2);
     raise();
     show();
     repaint();
     QCoreApplication::processEvents();
 }
 
-QString TPainelAguarde::Texto() const
-{
+QString TPainelAguarde::Texto() const {
     return rotulo_->text();
 }

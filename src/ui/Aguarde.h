@@ -26,8 +26,7 @@ private:
 // Shows the panel for a scope and hides it however the scope is left.
 class TAguardeEscopo {
 public:
-    TAguardeEscopo(TPainelAguarde& painel, const QString& texto = QStringLiteral("Aguarde...")) : painel_(painel)
-    {
+    TAguardeEscopo(TPainelAguarde& painel, const QString& texto = QStringLiteral("Aguarde...")) : painel_(painel) {
         painel_.Mostrar(texto);
     }
     ~TAguardeEscopo() { painel_.Esconder(); }

@@ -10,16 +10,14 @@
 
 namespace {
 
-void AdicionarFilhos(QTreeWidgetItem& pai, const std::vector<NoCodigo>& filhos)
-{
+void AdicionarFilhos(QTreeWidgetItem& pai, const std::vector<NoCodigo>& filhos) {
     for (const NoCodigo& no : filhos) {
         auto* item = new QTreeWidgetItem(&pai, QStringList{no.texto});
         AdicionarFilhos(*item, no.filhos);
     }
 }
 
-void Montar(QTreeWidget& arvore, const std::vector<NoCodigo>& topo)
-{
+void Montar(QTreeWidget& arvore, const std::vector<NoCodigo>& topo) {
     arvore.clear();
     for (const NoCodigo& no : topo) {
         auto* item = new QTreeWidgetItem(&arvore, QStringList{no.texto});
@@ -27,58 +25,48 @@ void Montar(QTreeWidget& arvore, const std::vector<NoCodigo>& topo)
     }
 }
 
-std::vector<NoCodigo> Arvore(const QString& raiz, TQTVAppDataSet& tabela, QProgressBar* barra)
-{
+std::vector<NoCodigo> Arvore(const QString& raiz, TQTVAppDataSet& tabela, QProgressBar* barra) {
     TProgressoBarra progresso(barra);
     return ArvoreCodigos(raiz, tabela, barra ? &progresso : nullptr);
 }
 
 // The item equal to the text, else the first: a selector never stays without
 // a choice.
-void EscolherItem(QComboBox* selector, const QString& texto)
-{
-    if (!selector)
-        return;
+void EscolherItem(QComboBox* selector, const QString& texto) {
+    if (!selector) return;
     int indice = selector->findText(texto, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (indice < 0 && selector->count() > 0)
-        indice = 0;
+    if (indice < 0 && selector->count() > 0) indice = 0;
     selector->setCurrentIndex(indice);
 }
 
 }  // namespace
 
-void PreencherArvoreCodigos(const QString& raiz, TQTVAppDataSet& tabela, TComboArvore& arvore, QProgressBar* barra)
-{
+void PreencherArvoreCodigos(const QString& raiz, TQTVAppDataSet& tabela, TComboArvore& arvore, QProgressBar* barra) {
     arvore.LimparNos();
     arvore.SetExpandirAoAbrir(false);
     Montar(*arvore.Arvore(), Arvore(raiz, tabela, barra));
 }
 
-void PreencherArvoreCodigos(const QString& raiz, TQTVAppDataSet& tabela, QTreeWidget& arvore, QProgressBar* barra)
-{
+void PreencherArvoreCodigos(const QString& raiz, TQTVAppDataSet& tabela, QTreeWidget& arvore, QProgressBar* barra) {
     arvore.clear();
     Montar(arvore, Arvore(raiz, tabela, barra));
 }
 
-void PreencherCentrosCusto(TVexoIBDatabase& suporte, const QString& tipo, TComboArvore& arvore)
-{
+void PreencherCentrosCusto(TVexoIBDatabase& suporte, const QString& tipo, TComboArvore& arvore) {
     const std::unique_ptr<TQTVAppDataSet> centros = CentrosCustoDoTipo(suporte, tipo);
     arvore.SetTamanhoLista(arvore.width(), arvore.AlturaLista());
     PreencherArvoreCodigos(QString(), *centros, arvore);
     arvore.SelecionarNo(arvore.PrimeiroNo());
 }
 
-void SelecionarCentroCusto(TVexoIBDatabase& suporte, TComboArvore& arvore, QComboBox* debCre, QComboBox* despesa)
-{
+void SelecionarCentroCusto(TVexoIBDatabase& suporte, TComboArvore& arvore, QComboBox* debCre, QComboBox* despesa) {
     const TCentroCusto centro = LerCentroCusto(suporte, CodigoDoTextoSelecionado(arvore.Texto()));
     for (QTreeWidgetItem* no : arvore.TodosOsNos()) {
-        if (no->text(0) == centro.Codigo)
-            arvore.SetTexto(centro.Codigo);
+        if (no->text(0) == centro.Codigo) arvore.SetTexto(centro.Codigo);
     }
     // A text this short is no node's "CODIGO - DESCRICAO": the tree's first
     // node is the sensible fallback.
-    if (arvore.Texto().size() <= 6 && arvore.PrimeiroNo())
-        arvore.SetTexto(arvore.PrimeiroNo()->text(0));
+    if (arvore.Texto().size() <= 6 && arvore.PrimeiroNo()) arvore.SetTexto(arvore.PrimeiroNo()->text(0));
     EscolherItem(debCre, centro.DebCre);
     EscolherItem(despesa, centro.Despesa);
 }

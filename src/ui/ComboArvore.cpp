@@ -9,8 +9,7 @@
 #include <QVBoxLayout>
 
 TComboArvore::TComboArvore(QWidget* parent)
-    : QComboBox(parent), popup_(new QFrame(this, Qt::Popup)), arvore_(new QTreeWidget(popup_))
-{
+    : QComboBox(parent), popup_(new QFrame(this, Qt::Popup)), arvore_(new QTreeWidget(popup_)) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);  // typing must not add list items: the tree is the list
     popup_->setFrameShape(QFrame::Box);
@@ -26,8 +25,7 @@ TComboArvore::TComboArvore(QWidget* parent)
 
     // One click on a node chooses it, Enter too; expanding is the arrow's job.
     auto escolher = [this](QTreeWidgetItem* no) {
-        if (!no)
-            return;
+        if (!no) return;
         SelecionarNo(no);
         hidePopup();
         emit NoEscolhido(no);
@@ -36,8 +34,7 @@ TComboArvore::TComboArvore(QWidget* parent)
     connect(arvore_, &QTreeWidget::itemActivated, this, escolher);
 }
 
-QTreeWidgetItem* TComboArvore::AdicionarNo(QTreeWidgetItem* pai, const QString& texto)
-{
+QTreeWidgetItem* TComboArvore::AdicionarNo(QTreeWidgetItem* pai, const QString& texto) {
     auto* no = new QTreeWidgetItem(QStringList{texto});
     if (pai)
         pai->addChild(no);
@@ -46,54 +43,43 @@ QTreeWidgetItem* TComboArvore::AdicionarNo(QTreeWidgetItem* pai, const QString& 
     return no;
 }
 
-QTreeWidgetItem* TComboArvore::InserirNoTopo(int posicao, const QString& texto)
-{
+QTreeWidgetItem* TComboArvore::InserirNoTopo(int posicao, const QString& texto) {
     auto* no = new QTreeWidgetItem(QStringList{texto});
     arvore_->insertTopLevelItem(qBound(0, posicao, arvore_->topLevelItemCount()), no);
     return no;
 }
 
-void TComboArvore::LimparNos()
-{
+void TComboArvore::LimparNos() {
     arvore_->clear();
 }
 
-QList<QTreeWidgetItem*> TComboArvore::TodosOsNos() const
-{
+QList<QTreeWidgetItem*> TComboArvore::TodosOsNos() const {
     QList<QTreeWidgetItem*> nos;
-    for (QTreeWidgetItemIterator it(arvore_); *it; ++it)
-        nos.append(*it);
+    for (QTreeWidgetItemIterator it(arvore_); *it; ++it) nos.append(*it);
     return nos;
 }
 
-QTreeWidgetItem* TComboArvore::PrimeiroNo() const
-{
+QTreeWidgetItem* TComboArvore::PrimeiroNo() const {
     return arvore_->topLevelItem(0);
 }
 
-void TComboArvore::SelecionarNo(QTreeWidgetItem* no)
-{
-    if (!no)
-        return;
+void TComboArvore::SelecionarNo(QTreeWidgetItem* no) {
+    if (!no) return;
     arvore_->setCurrentItem(no);
     SetTexto(no->text(0));
 }
 
-void TComboArvore::SetTamanhoLista(int largura, int altura)
-{
+void TComboArvore::SetTamanhoLista(int largura, int altura) {
     larguraLista_ = qMax(0, largura);
     alturaLista_ = qMax(60, altura);
 }
 
-bool TComboArvore::ListaAberta() const
-{
+bool TComboArvore::ListaAberta() const {
     return popup_->isVisible();
 }
 
-void TComboArvore::showPopup()
-{
-    if (expandirAoAbrir_)
-        arvore_->expandAll();
+void TComboArvore::showPopup() {
+    if (expandirAoAbrir_) arvore_->expandAll();
     const int largura = larguraLista_ > 0 ? larguraLista_ : width();
     QPoint canto = mapToGlobal(QPoint(0, height()));
     // Open upwards when there is no room below, like any drop-down.
@@ -104,14 +90,12 @@ void TComboArvore::showPopup()
         canto.setX(qMin(canto.x(), area.right() - largura));
     }
     popup_->setGeometry(QRect(canto, QSize(largura, alturaLista_)));
-    if (QTreeWidgetItem* atual = arvore_->currentItem())
-        arvore_->scrollToItem(atual);
+    if (QTreeWidgetItem* atual = arvore_->currentItem()) arvore_->scrollToItem(atual);
     popup_->show();
     arvore_->setFocus(Qt::PopupFocusReason);
 }
 
-void TComboArvore::hidePopup()
-{
+void TComboArvore::hidePopup() {
     popup_->hide();
     QComboBox::hidePopup();
 }

@@ -13,23 +13,20 @@
 
 namespace {
 
-bool EhEditor(const QWidget* w)
-{
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
-        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QTextEdit*>(w)
-        || qobject_cast<const QPlainTextEdit*>(w);
+bool EhEditor(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w);
 }
 
-bool EhMultilinha(const QWidget* w)
-{
+bool EhMultilinha(const QWidget* w) {
     return qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
 }
 
 class TComportamentoDialogo : public QObject {
 public:
     TComportamentoDialogo(QWidget* janela, bool enterAcionaPadrao)
-        : QObject(janela), janela_(janela), enterAcionaPadrao_(enterAcionaPadrao)
-    {
+        : QObject(janela), janela_(janela), enterAcionaPadrao_(enterAcionaPadrao) {
         janela->installEventFilter(this);
         connect(qApp, &QApplication::focusChanged, this, &TComportamentoDialogo::FocoMudou);
         // The window may already hold the focus when it is configured.
@@ -40,10 +37,8 @@ public:
 
 protected:
     // Keys a field did not use travel up to the window and arrive here.
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        if (objeto != janela_ || evento->type() != QEvent::KeyPress)
-            return false;
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto != janela_ || evento->type() != QEvent::KeyPress) return false;
         auto* tecla = static_cast<QKeyEvent*>(evento);
         const Qt::KeyboardModifiers mods = tecla->modifiers() & ~Qt::KeypadModifier;
         if (tecla->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
@@ -53,14 +48,12 @@ protected:
                 janela_->close();
             return true;
         }
-        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && mods == Qt::NoModifier)
-            return Enter();
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && mods == Qt::NoModifier) return Enter();
         return false;
     }
 
 private:
-    bool Enter()
-    {
+    bool Enter() {
         QWidget* foco = QApplication::focusWidget();
         if (!foco || !janela_->isAncestorOf(foco) || EhMultilinha(foco) || qobject_cast<QPushButton*>(foco))
             return false;
@@ -83,16 +76,13 @@ private:
         return true;
     }
 
-    static bool Focavel(const QWidget* w)
-    {
+    static bool Focavel(const QWidget* w) {
         return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy();
     }
 
-    void FocoMudou(QWidget*, QWidget* novo)
-    {
+    void FocoMudou(QWidget*, QWidget* novo) {
         Restaurar();
-        if (!novo || !janela_ || !janela_->isAncestorOf(novo) || !EhEditor(novo))
-            return;
+        if (!novo || !janela_ || !janela_->isAncestorOf(novo) || !EhEditor(novo)) return;
         pintado_ = novo;
         tinhaPaleta_ = novo->testAttribute(Qt::WA_SetPalette);
         paletaOriginal_ = novo->palette();
@@ -105,10 +95,8 @@ private:
         novo->setPalette(paleta);
     }
 
-    void Restaurar()
-    {
-        if (!pintado_)
-            return;
+    void Restaurar() {
+        if (!pintado_) return;
         pintado_->setPalette(tinhaPaleta_ ? paletaOriginal_ : QPalette());
         pintado_ = nullptr;
     }
@@ -122,8 +110,6 @@ private:
 
 }  // namespace
 
-void ConfigurarDialogo(QWidget* janela, bool enterAcionaPadrao)
-{
-    if (janela)
-        new TComportamentoDialogo(janela, enterAcionaPadrao);
+void ConfigurarDialogo(QWidget* janela, bool enterAcionaPadrao) {
+    if (janela) new TComportamentoDialogo(janela, enterAcionaPadrao);
 }

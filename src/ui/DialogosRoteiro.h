@@ -22,8 +22,8 @@
 struct TMensagemRegistrada {
     TTipoMensagem Tipo;
     QString Titulo;
-    QString Texto;          // the message, or the prompt of a prompt
-    QStringList Opcoes;     // PedirOpcao's list; the folder and filter of a file dialog
+    QString Texto;       // the message, or the prompt of a prompt
+    QStringList Opcoes;  // PedirOpcao's list; the folder and filter of a file dialog
 };
 
 // A question came but the test gave no answer for it.
@@ -52,8 +52,7 @@ public:
     void Erro(const QString& texto, const QString& titulo) override;
     bool Confirmar(const QString& texto, const QString& titulo) override;
     bool PedirValor(const QString& titulo, const QString& prompt, int decimais, double& valor) override;
-    bool PedirOpcao(const QString& titulo, const QString& prompt, const QStringList& opcoes,
-                    QString& escolha) override;
+    bool PedirOpcao(const QString& titulo, const QString& prompt, const QStringList& opcoes, QString& escolha) override;
     QString AbrirArquivo(const QString& titulo, const QString& pasta, const QString& filtro) override;
     QString SalvarArquivo(const QString& titulo, const QString& arquivo, const QString& filtro) override;
 

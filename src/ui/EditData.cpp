@@ -2,8 +2,7 @@
 
 TEditData::TEditData(QWidget* parent) : TEditData(QDate::currentDate(), parent) {}
 
-TEditData::TEditData(const QDate& data, QWidget* parent) : QDateEdit(parent)
-{
+TEditData::TEditData(const QDate& data, QWidget* parent) : QDateEdit(parent) {
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     setCalendarPopup(true);
     setMinimumDate(QDate(1752, 9, 14));

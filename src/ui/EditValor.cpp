@@ -8,8 +8,7 @@
 
 TValidadorValor::TValidadorValor(int decimais, QObject* parent) : QValidator(parent), decimais_(decimais) {}
 
-QValidator::State TValidadorValor::validate(QString& texto, int& posicao) const
-{
+QValidator::State TValidadorValor::validate(QString& texto, int& posicao) const {
     // Points anywhere in the integer part: a user may type 1.234 or 1234,
     // and the formatted text the edit shows must stay valid when edited.
     const QString casas = decimais_ > 0 ? QStringLiteral("(,[0-9]{0,%1})?").arg(decimais_) : QString();
@@ -17,8 +16,7 @@ QValidator::State TValidadorValor::validate(QString& texto, int& posicao) const
     return forma.match(texto).hasMatch() ? Acceptable : Invalid;
 }
 
-TEditValor::TEditValor(QWidget* parent) : QLineEdit(parent), validador_(new TValidadorValor(2, this))
-{
+TEditValor::TEditValor(QWidget* parent) : QLineEdit(parent), validador_(new TValidadorValor(2, this)) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(validador_);
     setText(Formatar(0, decimais_));
@@ -26,38 +24,31 @@ TEditValor::TEditValor(QWidget* parent) : QLineEdit(parent), validador_(new TVal
     connect(this, &QLineEdit::textEdited, this, [this] { emit ValorAlterado(Valor()); });
 }
 
-void TEditValor::SetDecimais(int decimais)
-{
+void TEditValor::SetDecimais(int decimais) {
     const double valor = Valor();
     decimais_ = qMax(0, decimais);
     validador_->SetDecimais(decimais_);
     SetValor(valor);
 }
 
-double TEditValor::Valor() const
-{
+double TEditValor::Valor() const {
     return TextoParaValor(text());
 }
 
-void TEditValor::SetValor(double valor)
-{
+void TEditValor::SetValor(double valor) {
     const QString texto = Formatar(valor, decimais_);
-    if (texto == text())
-        return;
+    if (texto == text()) return;
     setText(texto);
     emit ValorAlterado(Valor());
 }
 
-QString TEditValor::Formatar(double valor, int decimais)
-{
+QString TEditValor::Formatar(double valor, int decimais) {
     QString mascara = QStringLiteral("#,###,###,##0");
-    if (decimais > 0)
-        mascara += QLatin1Char('.') + QString(decimais, QLatin1Char('0'));
+    if (decimais > 0) mascara += QLatin1Char('.') + QString(decimais, QLatin1Char('0'));
     return FormatarMascara(valor, mascara);
 }
 
-void TEditValor::keyPressEvent(QKeyEvent* evento)
-{
+void TEditValor::keyPressEvent(QKeyEvent* evento) {
     if ((evento->modifiers() & Qt::KeypadModifier) && evento->text() == QLatin1String(".")) {
         QKeyEvent virgula(evento->type(), Qt::Key_Comma, evento->modifiers(), QStringLiteral(","));
         QLineEdit::keyPressEvent(&virgula);
@@ -66,15 +57,12 @@ void TEditValor::keyPressEvent(QKeyEvent* evento)
     QLineEdit::keyPressEvent(evento);
 }
 
-void TEditValor::focusOutEvent(QFocusEvent* evento)
-{
+void TEditValor::focusOutEvent(QFocusEvent* evento) {
     QLineEdit::focusOutEvent(evento);
     Reformatar();
 }
 
-void TEditValor::Reformatar()
-{
+void TEditValor::Reformatar() {
     const QString texto = Formatar(Valor(), decimais_);
-    if (texto != text())
-        setText(texto);
+    if (texto != text()) setText(texto);
 }

@@ -7,16 +7,14 @@
 
 namespace {
 
-TTratadorErro& TratadorAtual()
-{
+TTratadorErro& TratadorAtual() {
     static TTratadorErro tratador;  // empty: an error box with the message
     return tratador;
 }
 
 }  // namespace
 
-QString MensagemDoErro(std::exception_ptr erro)
-{
+QString MensagemDoErro(std::exception_ptr erro) {
     try {
         std::rethrow_exception(erro);
     } catch (const EQTVErro& e) {
@@ -28,10 +26,8 @@ QString MensagemDoErro(std::exception_ptr erro)
     }
 }
 
-void TratarErroDeEvento(std::exception_ptr erro)
-{
-    if (!erro)
-        return;
+void TratarErroDeEvento(std::exception_ptr erro) {
+    if (!erro) return;
     try {
         if (TratadorAtual()) {
             TratadorAtual()(erro);
@@ -44,12 +40,10 @@ void TratarErroDeEvento(std::exception_ptr erro)
     }
 }
 
-TSubstituirTratadorErro::TSubstituirTratadorErro(TTratadorErro tratador) : anterior_(std::move(TratadorAtual()))
-{
+TSubstituirTratadorErro::TSubstituirTratadorErro(TTratadorErro tratador) : anterior_(std::move(TratadorAtual())) {
     TratadorAtual() = std::move(tratador);
 }
 
-TSubstituirTratadorErro::~TSubstituirTratadorErro()
-{
+TSubstituirTratadorErro::~TSubstituirTratadorErro() {
     TratadorAtual() = std::move(anterior_);
 }

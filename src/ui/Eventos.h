@@ -43,8 +43,7 @@ public:
     // SFINAE on the wrapped call lets Qt find how many of the signal's
     // arguments the slot takes.
     template <class... A>
-    auto operator()(A&&... argumentos) -> decltype(std::declval<F&>()(std::forward<A>(argumentos)...), void())
-    {
+    auto operator()(A&&... argumentos) -> decltype(std::declval<F&>()(std::forward<A>(argumentos)...), void()) {
         try {
             funcao_(std::forward<A>(argumentos)...);
         } catch (...) {
@@ -57,7 +56,6 @@ private:
 };
 
 template <class F>
-TSlotProtegido<F> Protegido(F funcao)
-{
+TSlotProtegido<F> Protegido(F funcao) {
     return TSlotProtegido<F>(std::move(funcao));
 }

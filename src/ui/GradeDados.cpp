@@ -7,9 +7,9 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyleOptionHeader>
-#include <QHeaderView>
 
 namespace {
 
@@ -21,10 +21,8 @@ public:
     explicit TCabecalhoGrade(QWidget* pai) : QHeaderView(Qt::Horizontal, pai) {}
 
 protected:
-    void paintSection(QPainter* pintor, const QRect& retangulo, int secao) const override
-    {
-        if (!retangulo.isValid())
-            return;
+    void paintSection(QPainter* pintor, const QRect& retangulo, int secao) const override {
+        if (!retangulo.isValid()) return;
         QStyleOptionHeader opcao;
         initStyleOption(&opcao);
         opcao.rect = retangulo;
@@ -33,8 +31,8 @@ protected:
         opcao.iconAlignment = Qt::AlignVCenter;
         // The padding of the common title style, both sides.
         constexpr int FOLGA = 10;
-        const QString titulo = model() ? model()->headerData(secao, orientation(), Qt::DisplayRole).toString()
-                                       : QString();
+        const QString titulo =
+            model() ? model()->headerData(secao, orientation(), Qt::DisplayRole).toString() : QString();
         pintor->save();
         pintor->setFont(font());
         opcao.fontMetrics = QFontMetrics(font());
@@ -46,8 +44,7 @@ protected:
 
 }  // namespace
 
-TGradeDados::TGradeDados(QWidget* parent) : QTableView(parent), modelo_(new TModeloGrade(this))
-{
+TGradeDados::TGradeDados(QWidget* parent) : QTableView(parent), modelo_(new TModeloGrade(this)) {
     setHorizontalHeader(new TCabecalhoGrade(this));
     setModel(modelo_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -72,73 +69,61 @@ TGradeDados::TGradeDados(QWidget* parent) : QTableView(parent), modelo_(new TMod
             modelo_->SetLarguraColuna(coluna, nova);  // the user's width survives a refill
     });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, Protegido([this](int coluna) {
-        emit TituloClicado(coluna);
-        if (ordenarPeloTitulo_ && DataSet() && coluna >= 0 && coluna < NumeroDeColunas())
-            OrdenarPorColuna(*DataSet(), Coluna(coluna).FieldName);
-    }));
+                emit TituloClicado(coluna);
+                if (ordenarPeloTitulo_ && DataSet() && coluna >= 0 && coluna < NumeroDeColunas())
+                    OrdenarPorColuna(*DataSet(), Coluna(coluna).FieldName);
+            }));
 }
 
-void TGradeDados::AplicarCores()
-{
+void TGradeDados::AplicarCores() {
     // Only the colours: setting the whole palette here would feed changeEvent.
     QPalette paleta = palette();
     for (QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive}) {
         paleta.setColor(grupo, QPalette::Highlight, QColor(0, 0, 255));
         paleta.setColor(grupo, QPalette::HighlightedText, Qt::white);
     }
-    if (paleta != palette())
-        setPalette(paleta);
+    if (paleta != palette()) setPalette(paleta);
     modelo_->SetCoresDasLinhas(palette().color(QPalette::Midlight), Qt::white);
 }
 
-void TGradeDados::changeEvent(QEvent* evento)
-{
+void TGradeDados::changeEvent(QEvent* evento) {
     QTableView::changeEvent(evento);
     if (evento->type() == QEvent::PaletteChange)
         modelo_->SetCoresDasLinhas(palette().color(QPalette::Midlight), Qt::white);
 }
 
-void TGradeDados::SetDataSet(TQTVAppDataSet* tabela)
-{
-    if (DataSet())
-        disconnect(DataSet(), &TQTVAppDataSet::CursorMovido, this, nullptr);
+void TGradeDados::SetDataSet(TQTVAppDataSet* tabela) {
+    if (DataSet()) disconnect(DataSet(), &TQTVAppDataSet::CursorMovido, this, nullptr);
     modelo_->SetDataSet(tabela);
-    if (tabela)
-        connect(tabela, &TQTVAppDataSet::CursorMovido, this, &TGradeDados::SeguirCursor);
+    if (tabela) connect(tabela, &TQTVAppDataSet::CursorMovido, this, &TGradeDados::SeguirCursor);
     SeguirCursor();
 }
 
-void TGradeDados::DefinirColunas(const QVector<TColunaGrade>& colunas)
-{
+void TGradeDados::DefinirColunas(const QVector<TColunaGrade>& colunas) {
     QVector<TColunaGrade> escaladas = colunas;
     const double escala = EscalaDaFonte();
     for (TColunaGrade& c : escaladas)
-        if (c.Largura > 0)
-            c.Largura = qRound(c.Largura * escala);
+        if (c.Largura > 0) c.Largura = qRound(c.Largura * escala);
     modelo_->DefinirColunas(escaladas);
 }
 
-double TGradeDados::EscalaDaFonte() const
-{
+double TGradeDados::EscalaDaFonte() const {
     static const int projeto =
         QFontMetrics(QFont(QString::fromLatin1(FONTE_DO_PROJETO), TAMANHO_FONTE_DO_PROJETO)).averageCharWidth();
     return projeto > 0 ? double(fontMetrics().averageCharWidth()) / projeto : 1.0;
 }
 
-void TGradeDados::SetColunaVisivel(int coluna, bool visivel)
-{
+void TGradeDados::SetColunaVisivel(int coluna, bool visivel) {
     modelo_->SetColunaVisivel(coluna, visivel);
     setColumnHidden(coluna, !visivel);
 }
 
-void TGradeDados::SetLarguraColuna(int coluna, int largura)
-{
+void TGradeDados::SetLarguraColuna(int coluna, int largura) {
     modelo_->SetLarguraColuna(coluna, largura);
     AplicarColunas();
 }
 
-int TGradeDados::LarguraPadrao(int coluna) const
-{
+int TGradeDados::LarguraPadrao(int coluna) const {
     const QFontMetrics celulas = fontMetrics();
     const QFontMetrics titulos = horizontalHeader()->fontMetrics();
     return LarguraDaColuna(
@@ -147,8 +132,7 @@ int TGradeDados::LarguraPadrao(int coluna) const
         [&titulos](const QString& t) { return titulos.horizontalAdvance(t); });
 }
 
-void TGradeDados::AplicarColunas()
-{
+void TGradeDados::AplicarColunas() {
     aplicandoColunas_ = true;
     for (int i = 0; i < NumeroDeColunas(); ++i) {
         const TColunaGrade& coluna = Coluna(i);
@@ -158,35 +142,27 @@ void TGradeDados::AplicarColunas()
     aplicandoColunas_ = false;
 }
 
-void TGradeDados::SeguirCursor()
-{
+void TGradeDados::SeguirCursor() {
     TQTVAppDataSet* tabela = DataSet();
-    if (!tabela || !tabela->Active() || tabela->IsEmpty())
-        return;
+    if (!tabela || !tabela->Active() || tabela->IsEmpty()) return;
     const int linha = tabela->RecNo() - 1;
-    if (linha < 0 || linha >= modelo_->rowCount())
-        return;
+    if (linha < 0 || linha >= modelo_->rowCount()) return;
     int coluna = currentIndex().isValid() ? currentIndex().column() : -1;
     if (coluna < 0 || isColumnHidden(coluna)) {
         coluna = 0;
-        while (coluna < NumeroDeColunas() - 1 && isColumnHidden(coluna))
-            ++coluna;
+        while (coluna < NumeroDeColunas() - 1 && isColumnHidden(coluna)) ++coluna;
     }
-    if (currentIndex().row() == linha && currentIndex().column() == coluna)
-        return;
+    if (currentIndex().row() == linha && currentIndex().column() == coluna) return;
     sincronizando_ = true;
     setCurrentIndex(modelo_->index(linha, coluna));
     sincronizando_ = false;
 }
 
-void TGradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& anterior)
-{
+void TGradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& anterior) {
     QTableView::currentChanged(atual, anterior);
     TQTVAppDataSet* tabela = DataSet();
-    if (sincronizando_ || !tabela || !atual.isValid() || !tabela->Active())
-        return;
-    if (tabela->RecNo() == atual.row() + 1)
-        return;
+    if (sincronizando_ || !tabela || !atual.isValid() || !tabela->Active()) return;
+    if (tabela->RecNo() == atual.row() + 1) return;
     // The user moved: the table follows. Leaving a record being edited posts
     // it, which can fail; the error must not reach the event loop.
     sincronizando_ = true;
@@ -198,10 +174,8 @@ void TGradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& an
     sincronizando_ = false;
 }
 
-QString TGradeDados::NomeJanela() const
-{
-    if (!nomeJanela_.isEmpty())
-        return nomeJanela_;
+QString TGradeDados::NomeJanela() const {
+    if (!nomeJanela_.isEmpty()) return nomeJanela_;
     for (const QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         const QString classe = QString::fromLatin1(w->metaObject()->className());
         if (classe.startsWith(QLatin1String("TForm")))

@@ -14,15 +14,13 @@ namespace {
 
 // The per-user store: organisation "QTV", application "Config", so that the
 // registry key on the workstations is ...\QTV\Config\Grids.
-QSettings ArmazemDoUsuario()
-{
+QSettings ArmazemDoUsuario() {
     return QSettings(QStringLiteral("QTV"), QStringLiteral("Config"));
 }
 
 }  // namespace
 
-void FormatarTitulosGrade(TGradeDados& grade)
-{
+void FormatarTitulosGrade(TGradeDados& grade) {
     grade.Modelo()->SetEstiloTitulos(true);
     // The titles are bold through the header's own font, so the header
     // measures, elides (at the right) and sizes them with the font they are
@@ -40,21 +38,18 @@ void FormatarTitulosGrade(TGradeDados& grade)
         " padding: 2px 4px; }"));
 }
 
-QString SecaoColunasGrade(const TGradeDados& grade)
-{
+QString SecaoColunasGrade(const TGradeDados& grade) {
     return QStringLiteral("Grids/ShowGridColumns.%1.%2").arg(grade.NomeJanela(), grade.objectName());
 }
 
-void LerColunasGrade(TGradeDados& grade)
-{
+void LerColunasGrade(TGradeDados& grade) {
     QSettings armazem = ArmazemDoUsuario();
     armazem.beginGroup(SecaoColunasGrade(grade));
     for (int i = 0; i < grade.NumeroDeColunas(); ++i)
         grade.SetColunaVisivel(i, armazem.value(grade.Coluna(i).FieldName, true).toBool());
 }
 
-void GravarColunasGrade(const TGradeDados& grade)
-{
+void GravarColunasGrade(const TGradeDados& grade) {
     QSettings armazem = ArmazemDoUsuario();
     armazem.beginGroup(SecaoColunasGrade(grade));
     for (int i = 0; i < grade.NumeroDeColunas(); ++i)
@@ -64,8 +59,7 @@ void GravarColunasGrade(const TGradeDados& grade)
     armazem.sync();
 }
 
-void EscolherColunasGrade(TGradeDados& grade, bool porNome)
-{
+void EscolherColunasGrade(TGradeDados& grade, bool porNome) {
     TFormCampos janela(grade.window());
     for (int i = 0; i < grade.NumeroDeColunas(); ++i) {
         const QString texto = porNome ? grade.Coluna(i).FieldName : grade.Modelo()->TituloDaColuna(i);
@@ -77,8 +71,7 @@ void EscolherColunasGrade(TGradeDados& grade, bool porNome)
     GravarColunasGrade(grade);
 }
 
-void OrdenarPorColuna(TQTVAppDataSet& tabela, const QString& campos, TIndexOptions opcoes)
-{
+void OrdenarPorColuna(TQTVAppDataSet& tabela, const QString& campos, TIndexOptions opcoes) {
     try {
         tabela.SetIndexName(QString());
         tabela.SetIndexFieldNames(QString());
@@ -90,34 +83,29 @@ void OrdenarPorColuna(TQTVAppDataSet& tabela, const QString& campos, TIndexOptio
             tabela.AddIndexDef(indice, campos, opcoes);
             tabela.SetIndexName(indice);
         } else {
-            for (const QString& nome : nomes)
-                tabela.AddIndexDef(nome.left(30), nome, opcoes);
+            for (const QString& nome : nomes) tabela.AddIndexDef(nome.left(30), nome, opcoes);
             tabela.SetIndexFieldNames(campos);
         }
         tabela.First();
     } catch (...) {
-        Dialogos().Aviso(QStringLiteral("Não é possível ordenar por essa coluna: ")
-                         + MensagemDoErro(std::current_exception()));
+        Dialogos().Aviso(QStringLiteral("Não é possível ordenar por essa coluna: ") +
+                         MensagemDoErro(std::current_exception()));
     }
 }
 
-void LocalizarPorCampo(TQTVAppDataSet& tabela, const QString& texto, const QComboBox& campos,
-                       TLocateOptions opcoes, int indice)
-{
-    if (texto.isEmpty() || indice < 0 || indice >= campos.count())
-        return;
+void LocalizarPorCampo(TQTVAppDataSet& tabela, const QString& texto, const QComboBox& campos, TLocateOptions opcoes,
+                       int indice) {
+    if (texto.isEmpty() || indice < 0 || indice >= campos.count()) return;
     try {
         QString campo = campos.itemData(indice).toString();
-        if (campo.isEmpty())
-            campo = campos.itemText(indice);
+        if (campo.isEmpty()) campo = campos.itemText(indice);
         tabela.Locate(campo, texto, opcoes);
     } catch (...) {
         // Letters typed for a number and the like: the user just keeps typing.
     }
 }
 
-void ListarCampos(const TQTVAppDataSet& tabela, QComboBox& lista, bool porNome)
-{
+void ListarCampos(const TQTVAppDataSet& tabela, QComboBox& lista, bool porNome) {
     lista.clear();
     for (int i = 0; i < tabela.FieldCount(); ++i) {
         const TField& campo = tabela.Fields(i);

@@ -40,8 +40,8 @@ void OrdenarPorColuna(TQTVAppDataSet& tabela, const QString& campos, TIndexOptio
 // Moves to the first row whose field chosen in `campos` (filled by
 // ListarCampos; `indice` is the chosen item) matches the text. An empty text
 // does nothing; a search that fails (letters for a number) is ignored.
-void LocalizarPorCampo(TQTVAppDataSet& tabela, const QString& texto, const QComboBox& campos,
-                       TLocateOptions opcoes, int indice);
+void LocalizarPorCampo(TQTVAppDataSet& tabela, const QString& texto, const QComboBox& campos, TLocateOptions opcoes,
+                       int indice);
 
 // Clears the list and adds every field of the table in field order (calculated
 // ones too), by field name or by display label; each item carries its field

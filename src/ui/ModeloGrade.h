@@ -75,14 +75,14 @@ signals:
     void ColunasRefeitas();
 
 private:
-    void Recarregar();          // the table changed: reread everything
-    void ResolverCampos();      // field numbers of the columns
+    void Recarregar();      // the table changed: reread everything
+    void ResolverCampos();  // field numbers of the columns
     bool ColunasAutomaticas() const { return automaticas_; }
     QVector<TColunaGrade> ColunasDosCampos() const;
 
     QPointer<TQTVAppDataSet> tabela_;
     QVector<TColunaGrade> colunas_;
-    QVector<int> campos_;       // field number per column, -1 when missing
+    QVector<int> campos_;  // field number per column, -1 when missing
     bool automaticas_ = true;
     bool zebrado_ = true;
     bool estiloTitulos_ = false;

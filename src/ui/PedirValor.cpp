@@ -13,8 +13,7 @@ namespace {
 
 // Caption, word-wrapped prompt, the editor, OK (default) and Cancel: the
 // layout both prompts share.
-void Montar(QDialog& dialogo, const QString& titulo, const QString& prompt, QWidget* editor)
-{
+void Montar(QDialog& dialogo, const QString& titulo, const QString& prompt, QWidget* editor) {
     dialogo.setWindowTitle(titulo);
     auto* layout = new QVBoxLayout(&dialogo);
     auto* rotulo = new QLabel(prompt, &dialogo);
@@ -40,20 +39,16 @@ void Montar(QDialog& dialogo, const QString& titulo, const QString& prompt, QWid
 
 }  // namespace
 
-bool PedirValor(const QString& titulo, const QString& prompt, int decimais, double& valor)
-{
+bool PedirValor(const QString& titulo, const QString& prompt, int decimais, double& valor) {
     return Dialogos().PedirValor(titulo, prompt, decimais, valor);
 }
 
-bool PedirOpcao(const QString& titulo, const QString& prompt, const QStringList& opcoes, QString& escolha)
-{
+bool PedirOpcao(const QString& titulo, const QString& prompt, const QStringList& opcoes, QString& escolha) {
     return Dialogos().PedirOpcao(titulo, prompt, opcoes, escolha);
 }
 
-TDialogoValor::TDialogoValor(const QString& titulo, const QString& prompt, int decimais, double valor,
-                             QWidget* parent)
-    : QDialog(parent), edit_(new TEditValor(this))
-{
+TDialogoValor::TDialogoValor(const QString& titulo, const QString& prompt, int decimais, double valor, QWidget* parent)
+    : QDialog(parent), edit_(new TEditValor(this)) {
     setObjectName(QStringLiteral("DialogoValor"));
     edit_->setObjectName(QStringLiteral("EValor"));
     edit_->SetDecimais(decimais);
@@ -62,15 +57,12 @@ TDialogoValor::TDialogoValor(const QString& titulo, const QString& prompt, int d
     Montar(*this, titulo, prompt, edit_);
 }
 
-double TDialogoValor::Valor() const
-{
+double TDialogoValor::Valor() const {
     return edit_->Valor();
 }
 
-TDialogoOpcao::TDialogoOpcao(const QString& titulo, const QString& prompt, const QStringList& opcoes,
-                             QWidget* parent)
-    : QDialog(parent), combo_(new QComboBox(this))
-{
+TDialogoOpcao::TDialogoOpcao(const QString& titulo, const QString& prompt, const QStringList& opcoes, QWidget* parent)
+    : QDialog(parent), combo_(new QComboBox(this)) {
     setObjectName(QStringLiteral("DialogoOpcao"));
     combo_->setObjectName(QStringLiteral("COpcao"));
     combo_->addItems(opcoes);
@@ -78,10 +70,8 @@ TDialogoOpcao::TDialogoOpcao(const QString& titulo, const QString& prompt, const
     Montar(*this, titulo, prompt, combo_);
 }
 
-QString TDialogoOpcao::Escolha() const
-{
+QString TDialogoOpcao::Escolha() const {
     const int indice = combo_->currentIndex();
-    if (indice < 0 || indice >= combo_->count())
-        throw EStringListError(indice);
+    if (indice < 0 || indice >= combo_->count()) throw EStringListError(indice);
     return combo_->itemText(indice);
 }

@@ -21,9 +21,7 @@ class TEditValor;
 class EStringListError : public EQTVErro {
 public:
     explicit EStringListError(int indice)
-        : EQTVErro(QStringLiteral("Índice de lista fora dos limites (%1)").arg(indice), "EStringListError")
-    {
-    }
+        : EQTVErro(QStringLiteral("Índice de lista fora dos limites (%1)").arg(indice), "EStringListError") {}
 };
 
 // true when the user confirmed; only then `valor` takes the typed amount.
@@ -35,8 +33,7 @@ bool PedirOpcao(const QString& titulo, const QString& prompt, const QStringList&
 class TDialogoValor : public QDialog {
     Q_OBJECT
 public:
-    TDialogoValor(const QString& titulo, const QString& prompt, int decimais, double valor,
-                  QWidget* parent = nullptr);
+    TDialogoValor(const QString& titulo, const QString& prompt, int decimais, double valor, QWidget* parent = nullptr);
     double Valor() const;
     TEditValor* EValor() const { return edit_; }
 
@@ -47,8 +44,7 @@ private:
 class TDialogoOpcao : public QDialog {
     Q_OBJECT
 public:
-    TDialogoOpcao(const QString& titulo, const QString& prompt, const QStringList& opcoes,
-                  QWidget* parent = nullptr);
+    TDialogoOpcao(const QString& titulo, const QString& prompt, const QStringList& opcoes, QWidget* parent = nullptr);
     // The chosen text; raises EStringListError when nothing is chosen.
     QString Escolha() const;
     QComboBox* COpcao() const { return combo_; }

@@ -3,8 +3,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-TFormCampos::TFormCampos(QWidget* parent) : QDialog(parent), lista_(new QListWidget(this))
-{
+TFormCampos::TFormCampos(QWidget* parent) : QDialog(parent), lista_(new QListWidget(this)) {
     setObjectName(QStringLiteral("FormCampos"));
     setWindowTitle(QStringLiteral("Campos"));
     lista_->setObjectName(QStringLiteral("CCampos"));
@@ -14,20 +13,17 @@ TFormCampos::TFormCampos(QWidget* parent) : QDialog(parent), lista_(new QListWid
     resize(220, 320);
 }
 
-void TFormCampos::AdicionarCampo(const QString& texto, bool marcado)
-{
+void TFormCampos::AdicionarCampo(const QString& texto, bool marcado) {
     auto* item = new QListWidgetItem(texto, lista_);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
 }
 
-int TFormCampos::NumeroDeCampos() const
-{
+int TFormCampos::NumeroDeCampos() const {
     return lista_->count();
 }
 
-bool TFormCampos::Marcado(int i) const
-{
+bool TFormCampos::Marcado(int i) const {
     const QListWidgetItem* item = lista_->item(i);
     return item && item->checkState() == Qt::Checked;
 }

@@ -5,19 +5,16 @@
 #include "QTVAppDataSet.h"
 #include "VexoIBDatabase.h"
 
-TVexoCDDBComboBox::TVexoCDDBComboBox(QWidget* parent) : QComboBox(parent)
-{
+TVexoCDDBComboBox::TVexoCDDBComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     // activated, not currentIndexChanged: filling the list must not switch
     // databases, only the user's pick does.
     connect(this, &QComboBox::activated, this, Protegido([this](int indice) { EscolherCD(indice); }));
 }
 
-void TVexoCDDBComboBox::Preencher(const QString& nomePadrao)
-{
+void TVexoCDDBComboBox::Preencher(const QString& nomePadrao) {
     clear();
-    if (!CDDataSet)
-        return;
+    if (!CDDataSet) return;
     TQTVAppDataSet& tabela = *CDDataSet;
     QStringList nomes;
     tabela.First();
@@ -27,17 +24,13 @@ void TVexoCDDBComboBox::Preencher(const QString& nomePadrao)
     }
     addItems(nomes);
     int indice = findText(nomePadrao, Qt::MatchFixedString);  // case-insensitive, whole text
-    if (indice < 0 && count() > 0)
-        indice = 0;
+    if (indice < 0 && count() > 0) indice = 0;
     setCurrentIndex(indice);
-    if (indice >= 0)
-        tabela.Locate(DescFieldName, itemText(indice));
+    if (indice >= 0) tabela.Locate(DescFieldName, itemText(indice));
 }
 
-void TVexoCDDBComboBox::EscolherCD(int indice)
-{
-    if (!CDDataSet || indice < 0 || indice >= count())
-        return;
+void TVexoCDDBComboBox::EscolherCD(int indice) {
+    if (!CDDataSet || indice < 0 || indice >= count()) return;
     if (!CDDataSet->Locate(DescFieldName, itemText(indice))) {
         Dialogos().Aviso(QStringLiteral("CD não encontrado"));
         return;

@@ -4,20 +4,20 @@
 #include "Carregamentos.h"
 #include "Comando.h"
 #include "Construtores.h"
+#include "DetalhesCarga.h"
 #include "DialogosRoteiro.h"
+#include "EditData.h"
 #include "Erros.h"
 #include "Eventos.h"
 #include "FixtureBanco.h"
-#include "HostDeTeste.h"
 #include "GradeDados.h"
-#include "EditData.h"
+#include "HostDeTeste.h"
 #include "RotulosColunas.h"
-#include "DetalhesCarga.h"
 #include "UMotoristas.h"
 #include "UPrest.h"
 
-#include <QListWidget>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -152,10 +152,8 @@ TEST_F(TesteCarregamentos, FiltroDeMotoristas) {
         QList<int> esperado;
     };
     const Caso casos[] = {
-        {QString(), {10, 20, 30}},
-        {QStringLiteral("TODOS"), {10, 20, 30}},
-        {QStringLiteral("ANA"), {10}},
-        {QStringLiteral("ANA;O'BRIEN"), {10, 20}},
+        {QString(), {10, 20, 30}},       {QStringLiteral("TODOS"), {10, 20, 30}},
+        {QStringLiteral("ANA"), {10}},   {QStringLiteral("ANA;O'BRIEN"), {10, 20}},
         {QStringLiteral("NINGUEM"), {}},
     };
     for (const Caso& c : casos) {
@@ -184,12 +182,13 @@ TEST_F(TesteCarregamentos, ResultadoVazioZeraOsTotaisEOsBotoes) {
     for (const char* status : {"PREST", "BAIXADO"}) {
         Consultar(QLatin1String(status));
         EXPECT_TRUE(Cargas().isEmpty());
-        EXPECT_EQ(W<QLabel>("LTotalPedidos")->text(), QStringLiteral("Bruto: 0,00 | Dev: 0,00 | Líq: 0,00 | Fat: 0,00"));
+        EXPECT_EQ(W<QLabel>("LTotalPedidos")->text(),
+                  QStringLiteral("Bruto: 0,00 | Dev: 0,00 | Líq: 0,00 | Fat: 0,00"));
         EXPECT_FALSE(W<QPushButton>("BtRestaurar")->isEnabled()) << status;
         EXPECT_TRUE(W<QPushButton>("BtFinalizar")->isEnabled());
-        EXPECT_EQ(W<QPushButton>("BtFinalizar")->text(),
-                  QLatin1String(status) == QLatin1String("PREST") ? QStringLiteral("Finalizar")
-                                                                  : QStringLiteral("Visualizar"));
+        EXPECT_EQ(W<QPushButton>("BtFinalizar")->text(), QLatin1String(status) == QLatin1String("PREST")
+                                                             ? QStringLiteral("Finalizar")
+                                                             : QStringLiteral("Visualizar"));
     }
     janela_->PopupMenu3Popup();
     EXPECT_FALSE(W<QMenu>("PopupMenu3")->findChild<QAction*>(QStringLiteral("Gerais1"))->isEnabled());
@@ -238,7 +237,8 @@ TEST_F(TesteCarregamentos, LinhasDeUmaCargaSeJuntamSemContarDuasVezes) {
     Lote(2, 10, QStringLiteral("BETO"), 1, {25});
     Lancamento(1, 60);
     Lancamento(2, 40);
-    Sql(QStringLiteral("insert into lotes_devolucoes (num_lote, pedido, codigo, sequencia, quantidade,"
+    Sql(
+        QStringLiteral("insert into lotes_devolucoes (num_lote, pedido, codigo, sequencia, quantidade,"
                        " valor_unitario, tipo) values (1, 1001, 1, 1, 1, 5, 'NORMAL')"));
     Lote(3, 20, QStringLiteral("ANA"), 1, {10});
     Consultar();
@@ -252,7 +252,8 @@ TEST_F(TesteCarregamentos, LinhasDeUmaCargaSeJuntamSemContarDuasVezes) {
     EXPECT_DOUBLE_EQ(v("DEV_MERC"), 5);
     EXPECT_DOUBLE_EQ(v("LITROS_COMBUSTIVEIS"), 20);
     EXPECT_DOUBLE_EQ(v("SALDO"), 100 + 5 - 175);
-    EXPECT_EQ(W<QLabel>("LTotalPedidos")->text(), QStringLiteral("Bruto: 185,00 | Dev: 5,00 | Líq: 180,00 | Fat: 0,00"));
+    EXPECT_EQ(W<QLabel>("LTotalPedidos")->text(),
+              QStringLiteral("Bruto: 185,00 | Dev: 5,00 | Líq: 180,00 | Fat: 0,00"));
 }
 
 TEST_F(TesteCarregamentos, NumerosDaCargaContamTodosOsLotesMesmoForaDoFiltro) {
@@ -455,8 +456,10 @@ TEST_F(TesteCarregamentos, TelaSemCortesEComOsTotaisSobreAsColunas) {
     W<QPushButton>("BtPrazos")->click();
     QCoreApplication::processEvents();
     TGradeDados* prazos = W<TGradeDados>("GradePrazos");
-    const std::pair<const char*, const char*> sobre[] = {{"LPrazosQtd", "QTD_PEDIDOS"}, {"LPrazos1", "A_VISTA"},
-                                                         {"LPrazos4", "30_60_90_DIAS"}, {"LTotalPrazos", "TOTAL"}};
+    const std::pair<const char*, const char*> sobre[] = {{"LPrazosQtd", "QTD_PEDIDOS"},
+                                                         {"LPrazos1", "A_VISTA"},
+                                                         {"LPrazos4", "30_60_90_DIAS"},
+                                                         {"LTotalPrazos", "TOTAL"}};
     for (const auto& [rotulo, campo] : sobre) {
         QLabel* l = W<QLabel>(rotulo);
         int coluna = -1;

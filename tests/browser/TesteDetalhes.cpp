@@ -253,7 +253,8 @@ TEST_F(TesteDetalhes, LancamentosTrazemCadaEntradaDosLotesDaCarga) {
     Lote(1, 50);
     Lote(2, 50);
     Lote(9, 60);
-    Sql(QStringLiteral("insert into lotes_prest (lote, pedido, tipo, valor, doc_numero, vencimento, descricao,"
+    Sql(
+        QStringLiteral("insert into lotes_prest (lote, pedido, tipo, valor, doc_numero, vencimento, descricao,"
                        " usuario, centro_custo, centro_custo_str) values (2, null, 'DESPESA-G', -12.5, 'NF 77',"
                        " '03/20/2026', 'PEDAGIO', 'MARIA', '1.02', 'VIAGENS')"));
     Entrada(1, 100, 40, QDate(2026, 4, 1), QStringLiteral("CH-1"));
@@ -283,14 +284,18 @@ TEST_F(TesteDetalhes, DevolucoesEMercadoriasDaCargaComSeusTitulos) {
     Cliente(10, QStringLiteral("JOAO"), QStringLiteral("1"));
     Lote(1, 50);
     Lote(9, 60);
-    Sql(QStringLiteral("insert into lotes_devolucoes (num_lote, pedido, codigo, sequencia, quantidade,"
+    Sql(
+        QStringLiteral("insert into lotes_devolucoes (num_lote, pedido, codigo, sequencia, quantidade,"
                        " valor_unitario, tipo, voltar_estoque, obs) values (1, 100, 7, 1, 3, 1500.5, 'NORMAL',"
                        " 'SIM', 'AVARIA')"));
-    Sql(QStringLiteral("insert into lotes_devolucoes (num_lote, pedido, codigo, quantidade, valor_unitario)"
+    Sql(
+        QStringLiteral("insert into lotes_devolucoes (num_lote, pedido, codigo, quantidade, valor_unitario)"
                        " values (9, 200, 7, 1, 1)"));
-    Sql(QStringLiteral("insert into lotes_mercadoria (num_lote, cod_cliente, descricao, quantidade, valor_unitario)"
+    Sql(
+        QStringLiteral("insert into lotes_mercadoria (num_lote, cod_cliente, descricao, quantidade, valor_unitario)"
                        " values (1, 10, 'CAIXAS', 4, 1.25)"));
-    Sql(QStringLiteral("insert into lotes_mercadoria (num_lote, cod_cliente, descricao, quantidade, valor_unitario)"
+    Sql(
+        QStringLiteral("insert into lotes_mercadoria (num_lote, cod_cliente, descricao, quantidade, valor_unitario)"
                        " values (9, 10, 'OUTRA', 1, 1)"));
 
     AbrirDevolucoesEMercadorias(qry, qry2, 50);
@@ -300,17 +305,22 @@ TEST_F(TesteDetalhes, DevolucoesEMercadoriasDaCargaComSeusTitulos) {
         const char* titulo;
         const char* texto;  // as the grid shows the first row
     };
-    const Coluna devolucoes[] = {
-        {"NUM_LOTE", "N. Lote", "1"},          {"PEDIDO", "Pedido", "100"},
-        {"CODIGO", "Código", "7"},             {"QUANTIDADE", "Quantidade", "3"},
-        {"VOLTAR_ESTOQUE", "Voltar Est.", "SIM"}, {"TIPO", "Tipo", "NORMAL"},
-        {"VALOR_UNITARIO", "Valor Unit.", "1.500,50"}, {"TOTAL", "Total", "4.501,50"},
-        {"OBS", "Obs", "AVARIA"}};
-    const Coluna mercadorias[] = {
-        {"NUM_LOTE", "N. Lote", "1"},           {"COD_CLIENTE", "Cód. Cliente", "10"},
-        {"NOME_RAZAO", "Nome Cliente", "JOAO"}, {"DESCRICAO", "Descrição", "CAIXAS"},
-        {"QUANTIDADE", "Quantidade", "4"},      {"VALOR_UNITARIO", "Valor Unit.", "1,25"},
-        {"TOTAL", "Total", "5,00"}};
+    const Coluna devolucoes[] = {{"NUM_LOTE", "N. Lote", "1"},
+                                 {"PEDIDO", "Pedido", "100"},
+                                 {"CODIGO", "Código", "7"},
+                                 {"QUANTIDADE", "Quantidade", "3"},
+                                 {"VOLTAR_ESTOQUE", "Voltar Est.", "SIM"},
+                                 {"TIPO", "Tipo", "NORMAL"},
+                                 {"VALOR_UNITARIO", "Valor Unit.", "1.500,50"},
+                                 {"TOTAL", "Total", "4.501,50"},
+                                 {"OBS", "Obs", "AVARIA"}};
+    const Coluna mercadorias[] = {{"NUM_LOTE", "N. Lote", "1"},
+                                  {"COD_CLIENTE", "Cód. Cliente", "10"},
+                                  {"NOME_RAZAO", "Nome Cliente", "JOAO"},
+                                  {"DESCRICAO", "Descrição", "CAIXAS"},
+                                  {"QUANTIDADE", "Quantidade", "4"},
+                                  {"VALOR_UNITARIO", "Valor Unit.", "1,25"},
+                                  {"TOTAL", "Total", "5,00"}};
     const std::pair<TVexoIBQuery*, std::vector<Coluna>> tabelas[] = {
         {&qry, {std::begin(devolucoes), std::end(devolucoes)}},
         {&qry2, {std::begin(mercadorias), std::end(mercadorias)}}};
@@ -469,8 +479,8 @@ TEST_F(TesteDetalhes, PrazosPedidosComTiposForaDe1a4) {
         std::array<std::optional<double>, 4> termos;
         double total;
     };
-    for (const Caso& c : {Caso{1, 4, {20, std::nullopt, 30, std::nullopt}, 50},
-                          Caso{2, 2, {std::nullopt, 5, std::nullopt, 40}, 45}}) {
+    for (const Caso& c :
+         {Caso{1, 4, {20, std::nullopt, 30, std::nullopt}, 50}, Caso{2, 2, {std::nullopt, 5, std::nullopt, 40}, 45}}) {
         Ir(tabela, "CODIGO", c.codigo);
         EXPECT_EQ(V(tabela, "QTD_PEDIDOS").toInt(), c.qtd);
         for (int i = 0; i < 4; ++i) {
@@ -503,8 +513,8 @@ TEST_F(TesteDetalhes, PrazosDocsPelosDiasAteOVencimento) {
         std::optional<int> dias;
         int termo;
     };
-    const Caso casos[] = {{-20, 0}, {std::nullopt, 0}, {0, 0}, {15, 0}, {16, 1}, {30, 1},
-                          {31, 2},  {60, 2},           {61, 3}, {400, 3}};
+    const Caso casos[] = {{-20, 0}, {std::nullopt, 0}, {0, 0},  {15, 0}, {16, 1},
+                          {30, 1},  {31, 2},           {60, 2}, {61, 3}, {400, 3}};
     std::array<double, 4> esperado{};
     for (int i = 0; i < int(std::size(casos)); ++i) {
         const QDate vencimento = casos[i].dias ? hoje.addDays(*casos[i].dias) : QDate();
@@ -565,17 +575,28 @@ TEST_F(TesteDetalhes, CargaSemLinhasEsvaziaAsAbasEZeraOsTotais) {
         QStringList zerados;
     };
     const Aba abas[] = {
-        {"Saldos", [&](int c) { return QStringList{CarregarSaldos(qry, c, tabela).LSaldo}; },
+        {"Saldos",
+         [&](int c) { return QStringList{CarregarSaldos(qry, c, tabela).LSaldo}; },
          {"Total a Pagar: 0,00 / Total Recebido: 0,00 / Saldo: 0,00"}},
-        {"Distribuição", [&](int c) { CarregarDistribuicao(qry, c, tabela); return QStringList(); }, {}},
-        {"Lançamentos", [&](int c) { CarregarLancamentos(qry, c, tabela); return QStringList(); }, {}},
-        {"Comissões", [&](int c) { return QStringList{CarregarComissoes(qry, c, "PREST", tabela).LComissoes}; },
+        {"Distribuição",
+         [&](int c) {
+             CarregarDistribuicao(qry, c, tabela);
+             return QStringList();
+         },
+         {}},
+        {"Lançamentos",
+         [&](int c) {
+             CarregarLancamentos(qry, c, tabela);
+             return QStringList();
+         },
+         {}},
+        {"Comissões",
+         [&](int c) { return QStringList{CarregarComissoes(qry, c, "PREST", tabela).LComissoes}; },
          {"Total: 0,00"}},
         {"Prazos/Pedidos",
          [&](int c) {
              const TTotaisPrazos t = CarregarPrazosPedidos(qry, c, tabela);
-             return QStringList{t.LPrazosQtd, t.LPrazos[0], t.LPrazos[1], t.LPrazos[2], t.LPrazos[3],
-                                t.LTotalPrazos};
+             return QStringList{t.LPrazosQtd, t.LPrazos[0], t.LPrazos[1], t.LPrazos[2], t.LPrazos[3], t.LTotalPrazos};
          },
          {"0", "0,00", "0,00", "0,00", "0,00", "0,00"}},
         {"Prazos/Docs",
@@ -608,10 +629,10 @@ TEST_F(TesteDetalhes, CargaSemLinhasEsvaziaAsAbasEZeraOsTotais) {
 TEST_F(TesteDetalhes, EstruturasDasAbasECamposCalculados) {
     struct Caso {
         void (*definir)(TQTVAppDataSet&);
-        QStringList titulos;          // in field order
-        QStringList moeda;            // fields with the money mask
-        QVariantList valores;         // one row, calculated fields skipped
-        double total;                 // the calculated field
+        QStringList titulos;   // in field order
+        QStringList moeda;     // fields with the money mask
+        QVariantList valores;  // one row, calculated fields skipped
+        double total;          // the calculated field
         const char* calculado;
     };
     const Caso casos[] = {

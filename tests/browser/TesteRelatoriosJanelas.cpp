@@ -54,7 +54,8 @@ protected:
     void Cache(const QString& arquivo, const std::vector<std::pair<const char*, TFieldType>>& campos,
                const std::vector<QVector<QVariant>>& linhas) {
         TQTVAppDataSet t;
-        for (const auto& [nome, tipo] : campos) t.AddField(QLatin1String(nome), tipo, tipo == TFieldType::ftString ? 50 : 0);
+        for (const auto& [nome, tipo] : campos)
+            t.AddField(QLatin1String(nome), tipo, tipo == TFieldType::ftString ? 50 : 0);
         t.CreateDataSet();
         for (const auto& l : linhas) t.AppendRecord(l);
         t.SaveToFile(hostDir_ + QStringLiteral("/TempData/") + arquivo);
@@ -121,13 +122,14 @@ TEST_F(TesteRelatoriosJanelas, ComissaoPorCarregamentoPedeORepresentante) {
     EXPECT_EQ(usuario.Mensagens()[0].Tipo, TTipoMensagem::Opcao);
     EXPECT_EQ(usuario.Mensagens()[0].Titulo, QStringLiteral("Comissão de Representante"));
     EXPECT_EQ(usuario.Mensagens()[0].Texto, QStringLiteral("Selecione o Representante"));
-    EXPECT_EQ(usuario.Mensagens()[0].Opcoes, (QStringList{QStringLiteral("0012 - JOSÉ DA SILVA - NORTE - GO"),
-                                                          QStringLiteral("0007 - MARIA SOUZA")}));
+    EXPECT_EQ(usuario.Mensagens()[0].Opcoes,
+              (QStringList{QStringLiteral("0012 - JOSÉ DA SILVA - NORTE - GO"), QStringLiteral("0007 - MARIA SOUZA")}));
     EXPECT_EQ(janelas, QStringList{QStringLiteral("FormVisualizar")});
     EXPECT_EQ(Tabela("CS_ComissaoVendedor").RecordCount(), 1);
 
     // Telesales: the load's telesales representatives, then the procedure's orders.
-    TComando(sessao_.AIBQTV()).Executar(QStringLiteral("update pedidos_mestre set vend_extra = 30 where pedido = 9003"));
+    TComando(sessao_.AIBQTV())
+        .Executar(QStringLiteral("update pedidos_mestre set vend_extra = 30 where pedido = 9003"));
     usuario.Limpar();
     usuario.Responder(true, QStringLiteral("0030 - PEDRO SEM VENDAS"));
     Menu("TelevendaspRepresentante1");
@@ -173,8 +175,8 @@ TEST_F(TesteRelatoriosJanelas, JanelasDePeriodoPedemORepresentante) {
     Menu("Supervisor1");
     EXPECT_EQ(janelas, (QStringList{QStringLiteral("FormComissaoData"), QStringLiteral("FormVisualizar"),
                                     QStringLiteral("FormComissaoSupervisor")}));
-    EXPECT_EQ(usuario.Textos(),
-              (QStringList{QStringLiteral("Selecione um representante."), QStringLiteral("Selecione um representante.")}));
+    EXPECT_EQ(usuario.Textos(), (QStringList{QStringLiteral("Selecione um representante."),
+                                             QStringLiteral("Selecione um representante.")}));
     EXPECT_EQ(supervisores, QStringList{QStringLiteral("0030 - PEDRO SEM VENDAS")});
 }
 

@@ -43,8 +43,8 @@ protected:
         db.ExecutarDireto(QStringLiteral(
             "insert into lotes_mestre (numero, carregamento, status, data_chegada, motorista, total_pedidos,"
             " vale_viagem) values (1, 77, 'PREST', '2026-12-20', 'JOÃO D''ÁVILA', 1234.5, 100)"));
-        db.ExecutarDireto(QStringLiteral(
-            "insert into lotes_prest (lote, tipo, valor, escopo) values (1, 'DINHEIRO', 1000, 'P')"));
+        db.ExecutarDireto(
+            QStringLiteral("insert into lotes_prest (lote, tipo, valor, escopo) values (1, 'DINHEIRO', 1000, 'P')"));
         // The file is closed again when this process has no attachment left,
         // so the tool (another process) can open it.
     }
@@ -199,11 +199,11 @@ TEST_F(TesteCli, PlanilhaGuardaCentavosEDatasNasColunasDaGrade) {
     TVexoIBDatabase db;
     Configurar(db, CaminhoHost());
     db.Open();
-    db.ExecutarDireto(QStringLiteral(
-        "insert into lotes_mestre (numero, carregamento, status, data_chegada, motorista, total_pedidos,"
-        " vale_viagem) values (2, 78, 'PREST', '2026-12-21', 'ANA', 6403.11, 0)"));
-    db.ExecutarDireto(QStringLiteral(
-        "insert into lotes_prest (lote, tipo, valor, escopo) values (2, 'DINHEIRO', 6383.21, 'P')"));
+    db.ExecutarDireto(
+        QStringLiteral("insert into lotes_mestre (numero, carregamento, status, data_chegada, motorista, total_pedidos,"
+                       " vale_viagem) values (2, 78, 'PREST', '2026-12-21', 'ANA', 6403.11, 0)"));
+    db.ExecutarDireto(
+        QStringLiteral("insert into lotes_prest (lote, tipo, valor, escopo) values (2, 'DINHEIRO', 6383.21, 'P')"));
     db.Close();
 
     const QString xlsx = Diretorio() + QStringLiteral("/centavos.xlsx");
@@ -285,7 +285,8 @@ TEST_F(TesteCli, CacheDefinidoEMostrado) {
         t.AppendRecord({QStringLiteral("CD NORTE"), QStringLiteral("/dados/cd_norte.fdb"), -50.0});
         t.SaveToFile(arquivo);
     }
-    const Resultado r = Rodar({"cache", "definir", "seg07", "cd norte", "DB", "127.0.0.1/3050:/srv/cd_norte.fdb"}, host);
+    const Resultado r =
+        Rodar({"cache", "definir", "seg07", "cd norte", "DB", "127.0.0.1/3050:/srv/cd_norte.fdb"}, host);
     ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
     const Resultado n = Rodar({"cache", "definir", "seg07.data", "#1", "prest_limite_negativo", "-1.234,5"}, host);
     ASSERT_EQ(n.codigo, 0) << n.erro.toStdString();
@@ -301,7 +302,8 @@ TEST_F(TesteCli, CacheDefinidoEMostrado) {
         EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("PREST_LIMITE_NEGATIVO")).AsFloat(), -50.0);
     }
     // Written whole and renamed over the old file: nothing else is left.
-    EXPECT_EQ(QDir(host + QStringLiteral("/TempData")).entryList(QDir::Files), QStringList{QStringLiteral("seg07.data")});
+    EXPECT_EQ(QDir(host + QStringLiteral("/TempData")).entryList(QDir::Files),
+              QStringList{QStringLiteral("seg07.data")});
 
     const Resultado m = Rodar({"cache", "mostrar", "seg07", "--csv"}, host);
     ASSERT_EQ(m.codigo, 0) << m.erro.toStdString();

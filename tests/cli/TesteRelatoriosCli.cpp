@@ -36,8 +36,8 @@ protected:
                 QStringList{QStringLiteral("--db"), CaminhoHost(), QStringLiteral("--cd"), QStringLiteral("CD TESTE")} +
                     args);
         p.waitForFinished(60000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 
     // Runs a report command into a PDF and an .xlsx and returns the PDF's text.
@@ -68,20 +68,22 @@ TEST_F(TesteRelatoriosCli, ComissoesDoRepresentanteEDoSupervisor) {
     CompararComReferencia(Relatorio({QStringLiteral("comissao-representante"), QStringLiteral("--carregamento"),
                                      QStringLiteral("500"), QStringLiteral("--representante"), QStringLiteral("12")}),
                           QStringLiteral("comissao_carregamento.txt"));
-    CompararComReferencia(Relatorio({QStringLiteral("comissao-representante"), QStringLiteral("--de"),
-                                     QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("31/12/2026"),
-                                     QStringLiteral("--representante"), QStringLiteral("7")}),
-                          QStringLiteral("comissao_periodo.txt"));
+    CompararComReferencia(
+        Relatorio({QStringLiteral("comissao-representante"), QStringLiteral("--de"), QStringLiteral("01/12/2026"),
+                   QStringLiteral("--ate"), QStringLiteral("31/12/2026"), QStringLiteral("--representante"),
+                   QStringLiteral("7")}),
+        QStringLiteral("comissao_periodo.txt"));
     // A representative without orders prints zeros.
-    CompararComReferencia(Relatorio({QStringLiteral("comissao-representante"), QStringLiteral("--de"),
-                                     QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("31/12/2026"),
-                                     QStringLiteral("--representante"), QStringLiteral("30")}),
-                          QStringLiteral("comissao_sem_pedidos.txt"));
-    CompararComReferencia(Relatorio({QStringLiteral("comissao-supervisor"), QStringLiteral("--supervisor"),
-                                     QStringLiteral("30"), QStringLiteral("--representante"), QStringLiteral("12"),
-                                     QStringLiteral("--de"), QStringLiteral("01/12/2026"), QStringLiteral("--ate"),
-                                     QStringLiteral("31/12/2026")}),
-                          QStringLiteral("comissao_supervisor.txt"));
+    CompararComReferencia(
+        Relatorio({QStringLiteral("comissao-representante"), QStringLiteral("--de"), QStringLiteral("01/12/2026"),
+                   QStringLiteral("--ate"), QStringLiteral("31/12/2026"), QStringLiteral("--representante"),
+                   QStringLiteral("30")}),
+        QStringLiteral("comissao_sem_pedidos.txt"));
+    CompararComReferencia(
+        Relatorio({QStringLiteral("comissao-supervisor"), QStringLiteral("--supervisor"), QStringLiteral("30"),
+                   QStringLiteral("--representante"), QStringLiteral("12"), QStringLiteral("--de"),
+                   QStringLiteral("01/12/2026"), QStringLiteral("--ate"), QStringLiteral("31/12/2026")}),
+        QStringLiteral("comissao_supervisor.txt"));
 }
 
 TEST_F(TesteRelatoriosCli, UsoErradoSaiComCodigoDois) {
@@ -94,8 +96,10 @@ TEST_F(TesteRelatoriosCli, UsoErradoSaiComCodigoDois) {
         {{"espelho", "999"}, "999"},
         {{"espelho", "500", "--status", "ABERTO"}, "status desconhecido"},
         {{"comissao-representante", "--carregamento", "500"}, "--representante"},
-        {{"comissao-representante", "--carregamento", "500", "--de", "01/12/2026", "--representante", "12"}, "não ambos"},
-        {{"comissao-representante", "--de", "01/12/2026", "--ate", "32/12/2026", "--representante", "12"}, "data inválida"},
+        {{"comissao-representante", "--carregamento", "500", "--de", "01/12/2026", "--representante", "12"},
+         "não ambos"},
+        {{"comissao-representante", "--de", "01/12/2026", "--ate", "32/12/2026", "--representante", "12"},
+         "data inválida"},
         {{"comissao-representante", "--de", "01/12/2026", "--ate", "31/12/2026", "--representante", "99"}, "99"},
         {{"comissao-supervisor", "--supervisor", "30", "--de", "01/12/2026", "--ate", "31/12/2026"}, "--representante"},
     };

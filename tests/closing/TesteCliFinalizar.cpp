@@ -137,7 +137,8 @@ TEST_F(TesteCliFinalizar, RestauraComMotivo) {
     };
     const Caso casos[] = {
         {{QStringLiteral("restaurar"), QStringLiteral("10")}, 2, "informe o motivo da restauração"},
-        {{QStringLiteral("restaurar"), QStringLiteral("77"), QStringLiteral("--motivo"), QStringLiteral("VALE EM DOBRO")},
+        {{QStringLiteral("restaurar"), QStringLiteral("77"), QStringLiteral("--motivo"),
+          QStringLiteral("VALE EM DOBRO")},
          3,
          "carregamento 77 não encontrado entre os finalizados"},
         {{QStringLiteral("restaurar"), QStringLiteral("10"), QStringLiteral("--motivo"), QStringLiteral("  curto  ")},

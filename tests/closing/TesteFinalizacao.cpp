@@ -11,8 +11,8 @@
 #include "Esquema.h"
 #include "GatewayQtv.h"
 #include "MemoRtf.h"
-#include "Restauracao.h"
 #include "MemoServidorWeb.h"
+#include "Restauracao.h"
 #include "VexoIBQuery.h"
 
 namespace {
@@ -602,10 +602,12 @@ TEST_F(TesteFinalizacao, FecharERestaurarDevolveOsLivrosAoQueEram) {
     PedidoSimples(102, 2, 5, 2, 2, 2, 20);
     Lancamento(1, 101, QStringLiteral("DINHEIRO"), 100, QStringLiteral("CAIXA"), QString(), QStringLiteral("111"));
     Lancamento(2, 0, QStringLiteral("DESPESA-G"), 15, QStringLiteral("CAIXA"));
-    rows_->Sql(QStringLiteral("insert into caixaempresarial (data, prest, descricao, valor, origem)"
-                              " values (current_date - 3, 10, 'ANTECIPACAO-1', 50, 'DNPREST')"));
+    rows_->Sql(
+        QStringLiteral("insert into caixaempresarial (data, prest, descricao, valor, origem)"
+                       " values (current_date - 3, 10, 'ANTECIPACAO-1', 50, 'DNPREST')"));
     const QStringList livros = {
-        QStringLiteral("select deb_cre, valor, descricao, data from caixaempresarial where prest = 10 order by 1, 2, 3"),
+        QStringLiteral(
+            "select deb_cre, valor, descricao, data from caixaempresarial where prest = 10 order by 1, 2, 3"),
         QStringLiteral("select documento, valor from contas_receber where prest = 10 order by 1, 2"),
         QStringLiteral("select codigo_vendedor, valor from comissao order by 1, 2"),
         QStringLiteral("select pedido, quant, valor_bruto from custo order by 1, 2")};
@@ -758,7 +760,8 @@ TEST_F(TesteFinalizacao, MemosDosClientesGanhamAsLinhasDoCredito) {
     QString mensagem;
     LerMemo(sessao_.AIBQTV(), QStringLiteral("11.111.111/0001-11"), memo, mensagem);
     ASSERT_EQ(mensagem, QStringLiteral("Memo carregado"));
-    EXPECT_EQ(memo.TextoSimples(), QStringLiteral("nota antiga") + linhas("12,50")) << memo.TextoSimples().toStdString();
+    EXPECT_EQ(memo.TextoSimples(), QStringLiteral("nota antiga") + linhas("12,50"))
+        << memo.TextoSimples().toStdString();
     memo = TMemoRico();
     LerMemo(sessao_.AIBQTV(), QStringLiteral("222.222.222-22"), memo, mensagem);
     ASSERT_EQ(mensagem, QStringLiteral("Memo carregado"));

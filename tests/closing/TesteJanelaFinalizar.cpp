@@ -15,8 +15,8 @@
 #include "DialogosRoteiro.h"
 #include "EditData.h"
 #include "GradeDados.h"
-#include "UFinalizar.h"
 #include "Restauracao.h"
+#include "UFinalizar.h"
 #include "UMotivoPrest.h"
 #include "UPrest.h"
 #include "UResumo.h"
@@ -288,11 +288,12 @@ TEST_F(TesteJanelaFinalizar, RestauraPelaJanelaComMotivo) {
     });
     restaurar();
     EXPECT_EQ(janelas, QStringList{QStringLiteral("FormMotivoPrest")});
-    EXPECT_EQ(usuario.Textos(), (QStringList{QStringLiteral("Deseja realmente restaurar esse Carregamento?"),
-                                             MensagemRestaurado()}));
+    EXPECT_EQ(usuario.Textos(),
+              (QStringList{QStringLiteral("Deseja realmente restaurar esse Carregamento?"), MensagemRestaurado()}));
     EXPECT_TRUE(MensagemRestaurado().contains(QLatin1Char('\n')));
-    EXPECT_EQ(Linhas(QStringLiteral("select status, restauracoes, cast(motivo_erro as varchar(100)) from lotes_mestre")),
-              QStringList{QStringLiteral("PREST | 1 | VALE LANÇADO EM DOBRO")});
+    EXPECT_EQ(
+        Linhas(QStringLiteral("select status, restauracoes, cast(motivo_erro as varchar(100)) from lotes_mestre")),
+        QStringList{QStringLiteral("PREST | 1 | VALE LANÇADO EM DOBRO")});
     EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from caixaempresarial where prest = 10")), 0);
     EXPECT_TRUE(principal_->Carregamentos().IsEmpty()) << "the list of closed loads was searched again";
 }

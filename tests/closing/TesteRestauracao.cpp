@@ -35,9 +35,10 @@ protected:
         host_->Cache("seg05.data", {{"DIAS_RESTAURACAO_PREST", TFieldType::ftString}}, {{dias}});
     }
     void Centro(const QVariant& restaurar) {
-        host_->Cache("seg07.data",
-              {{"NOME", TFieldType::ftString}, {"DB", TFieldType::ftString}, {"PREST_RESTAURAR", TFieldType::ftString}},
-              {{QStringLiteral("CD SUL"), CaminhoHost(), restaurar}});
+        host_->Cache(
+            "seg07.data",
+            {{"NOME", TFieldType::ftString}, {"DB", TFieldType::ftString}, {"PREST_RESTAURAR", TFieldType::ftString}},
+            {{QStringLiteral("CD SUL"), CaminhoHost(), restaurar}});
     }
 
     // A load of two batches closed `diasAtras` days ago by driver ANA, with
@@ -80,9 +81,9 @@ TEST_F(TesteRestauracao, VerificacoesNaOrdem) {
     struct Caso {
         const char* nome;
         int diasAtras;
-        QVariant dias;       // dias_restauracao_prest
-        QVariant restaurar;  // prest_restaurar of the centre
-        const char* baixado; // a settled document in this ledger, or ""
+        QVariant dias;        // dias_restauracao_prest
+        QVariant restaurar;   // prest_restaurar of the centre
+        const char* baixado;  // a settled document in this ledger, or ""
         const char* mensagem;
     };
     const QVariant nulo = QVariant::fromValue(nullptr);
@@ -116,10 +117,12 @@ TEST_F(TesteRestauracao, VerificacoesNaOrdem) {
         const TCargaRestaurar carga = Fechada(c.diasAtras);
         // A settled document of another load, and an open one of this load,
         // never refuse.
-        rows_.Sql(QStringLiteral("insert into contas_receber (documento, data_emissao, baixado, prest)"
-                                 " values ('DOC-1', current_date, 'SIM', 701)"));
-        rows_.Sql(QStringLiteral("insert into contas_receber (documento, data_emissao, baixado, prest)"
-                                 " values ('DOC-1', current_date, 'NÃO', 700)"));
+        rows_.Sql(
+            QStringLiteral("insert into contas_receber (documento, data_emissao, baixado, prest)"
+                           " values ('DOC-1', current_date, 'SIM', 701)"));
+        rows_.Sql(
+            QStringLiteral("insert into contas_receber (documento, data_emissao, baixado, prest)"
+                           " values ('DOC-1', current_date, 'NÃO', 700)"));
         if (*c.baixado)
             rows_.Sql(QStringLiteral("insert into %1 (documento, data_emissao, baixado, prest)"
                                      " values ('DOC-1', current_date, 'SIM', 700)")
@@ -147,11 +150,14 @@ TEST_F(TesteRestauracao, RemoveOQueOFechamentoLancouEGuardaORestante) {
                   .arg(depois));
     // Receivables and payables: open ones since the closing go.
     rows_.Sql(QStringLiteral("insert into contas_receber (documento, data_emissao, baixado, prest) values"
-                             " ('DOC-9', '%1', 'NÃO', 700)").arg(depois));
+                             " ('DOC-9', '%1', 'NÃO', 700)")
+                  .arg(depois));
     rows_.Sql(QStringLiteral("insert into contas_receber (documento, data_emissao, baixado, prest) values"
-                             " ('DOC-8', '%1', 'NÃO', 700)").arg(antes));
+                             " ('DOC-8', '%1', 'NÃO', 700)")
+                  .arg(antes));
     rows_.Sql(QStringLiteral("insert into contas_pagar (documento, data_emissao, baixado, prest) values"
-                             " ('P-1', '%1', 'NÃO', 700)").arg(depois));
+                             " ('P-1', '%1', 'NÃO', 700)")
+                  .arg(depois));
     // Commissions of the load and driver go; the reversal on a batch stays.
     rows_.Sql(QStringLiteral("insert into comissao (lote, motorista, valor) values (700, 'ANA', 10)"));
     rows_.Sql(QStringLiteral("insert into comissao (lote, motorista, valor) values (1, 'ANA', -3)"));
@@ -163,8 +169,9 @@ TEST_F(TesteRestauracao, RemoveOQueOFechamentoLancouEGuardaORestante) {
     RestaurarCarregamento(sessao_, carga, 2, QStringLiteral("FECHADO COM O VALE ERRADO"));
 
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from caixaempresarial where prest = 700")), 1);
-    EXPECT_EQ(TComando(sessao_.AIBQTV()).Texto(QStringLiteral("select descricao from caixaempresarial where prest = 700")),
-              QStringLiteral("ANTECIPADO"));
+    EXPECT_EQ(
+        TComando(sessao_.AIBQTV()).Texto(QStringLiteral("select descricao from caixaempresarial where prest = 700")),
+        QStringLiteral("ANTECIPADO"));
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from caixaempresarial where prest = 701")), 1);
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from contas_receber")), 1) << "the one before the closing";
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from contas_pagar")), 0);
@@ -180,7 +187,8 @@ TEST_F(TesteRestauracao, RemoveOQueOFechamentoLancouEGuardaORestante) {
               QStringLiteral("FECHADO COM O VALE ERRADO"));
 
     // Closed and restored again: the count grows, the last motive stays.
-    rows_.Sql(QStringLiteral("update lotes_mestre set status = 'BAIXADO', fechado = 'SIM', data_fechamento = current_date"));
+    rows_.Sql(
+        QStringLiteral("update lotes_mestre set status = 'BAIXADO', fechado = 'SIM', data_fechamento = current_date"));
     RestaurarCarregamento(sessao_, carga, 0, QStringLiteral("SEGUNDA VEZ"));
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from lotes_mestre where restauracoes = 2")), 2);
     EXPECT_EQ(TComando(sessao_.AIBQTV()).Texto(QStringLiteral("select first 1 motivo_erro from lotes_mestre")),

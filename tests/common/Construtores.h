@@ -111,8 +111,7 @@ public:
     void Cliente(int codigo, const QString& nome, const QString& cpfCnpj);
     void Lote(const TLoteTeste& lote);
     // An open batch of a load, arrived on `chegada` (or with no date).
-    void Lote(int numero, int carregamento, const QString& status = QStringLiteral("PREST"),
-              const QDate& chegada = {});
+    void Lote(int numero, int carregamento, const QString& status = QStringLiteral("PREST"), const QDate& chegada = {});
     // An order of a customer and representative; carried by batch `lote` as
     // `tipo` unless `lote` is 0.
     void Pedido(int pedido, int cliente, int vendedor, int lote, const QString& tipo = QStringLiteral("VENDA"));
@@ -120,7 +119,8 @@ public:
     void Lancamento(const TLancamentoTeste& lancamento);
     // A returned product of an order in a batch.
     void Devolucao(int lote, int pedido, int produto, int quantidade, double unitario,
-                   const QString& voltarEstoque = QStringLiteral("SIM"), const QString& tipo = QStringLiteral("NORMAL"));
+                   const QString& voltarEstoque = QStringLiteral("SIM"),
+                   const QString& tipo = QStringLiteral("NORMAL"));
     // Goods a customer handed back in a batch.
     void Mercadoria(int lote, int cliente, const QString& descricao, int quantidade, double unitario);
 

@@ -5,8 +5,8 @@
 
 #include "VexoIBDatabase.h"
 
-#include <QString>
 #include <gtest/gtest.h>
+#include <QString>
 
 class BancoDeTeste : public ::testing::Test {
 protected:

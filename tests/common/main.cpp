@@ -2,11 +2,10 @@
 // exists and for as long as the last one lives: it is made here, around the
 // whole run, in the place of GoogleTest's own main.
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

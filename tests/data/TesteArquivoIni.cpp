@@ -70,10 +70,9 @@ TEST(ArquivoIni, BooleanosComoOHostEOutrosOsEscrevem) {
         const char* valor;
         bool esperado;
     } const casos[] = {
-        {"1", true},      {"0", false},     {"-1", true},   {"2", true},    {"00", false},
-        {"true", true},   {"TRUE", true},   {"false", false}, {"False", false},
-        {"sim", true},    {"SIM", true},    {"não", false}, {"NÃO", false}, {"nao", false},
-        {" 1 ", true},    {"yes", true},    {"x", true},
+        {"1", true},    {"0", false},     {"-1", true},     {"2", true},   {"00", false}, {"true", true},
+        {"TRUE", true}, {"false", false}, {"False", false}, {"sim", true}, {"SIM", true}, {"não", false},
+        {"NÃO", false}, {"nao", false},   {" 1 ", true},    {"yes", true}, {"x", true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.valor);
@@ -85,8 +84,9 @@ TEST(ArquivoIni, BooleanosComoOHostEOutrosOsEscrevem) {
 }
 
 TEST(ArquivoIni, GravarMudaSoAChaveEMantemORestante) {
-    TArquivoIni ini = TArquivoIni::DoTexto("; nota do instalador\n[General]\nStoreDefault=CD MATRIZ\n\n"
-                                           "[Outra]\nChave=1\n");
+    TArquivoIni ini = TArquivoIni::DoTexto(
+        "; nota do instalador\n[General]\nStoreDefault=CD MATRIZ\n\n"
+        "[Outra]\nChave=1\n");
     ini.Definir(QStringLiteral("General"), QStringLiteral("storedefault"), QStringLiteral("CD NORTE"));
     ini.Definir(QStringLiteral("General"), QStringLiteral("DBSuporte"), QStringLiteral("D:\\QTV\\Dados\\S.FDB"));
     ini.DefinirBooleano(QStringLiteral("General"), QStringLiteral("WebServerActive"), true);
@@ -127,9 +127,10 @@ protected:
 };
 
 TEST_F(ArquivosDoHost, ChavesDoModoMultiCamadas) {
-    Gravar(QStringLiteral("QTV.ini"), "[General]\r\nWebServerActive=-1\r\nWebServerShowWait=sim\r\n"
-                                      "URLBase=http://127.0.0.1:8090\r\nProxyEnabled=1\r\nProxyHost=proxy.local\r\n"
-                                      "ProxyPorta=3128\r\nProxyUsuario=a;b\r\nProxySenha=se,nha\\x\r\n");
+    Gravar(QStringLiteral("QTV.ini"),
+           "[General]\r\nWebServerActive=-1\r\nWebServerShowWait=sim\r\n"
+           "URLBase=http://127.0.0.1:8090\r\nProxyEnabled=1\r\nProxyHost=proxy.local\r\n"
+           "ProxyPorta=3128\r\nProxyUsuario=a;b\r\nProxySenha=se,nha\\x\r\n");
     TVexoMultiTierProps p;
     p.Compressed = true;
     p.LerConfiguracao(ArquivoConfiguracao());

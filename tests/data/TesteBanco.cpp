@@ -93,7 +93,10 @@ TEST_F(TesteBanco, ConsultaAbertaRecusaAlteracoesDasLinhas) {
         {"Append", [&] { q.Append(); }},
         {"Insert", [&] { q.Insert(); }},
         {"Delete", [&] { q.Delete(); }},
-        {"AppendRecord", [&] { q.AppendRecord({3, QStringLiteral("C")}); }},
+        {"AppendRecord",
+         [&] {
+             q.AppendRecord({3, QStringLiteral("C")});
+         }},
         {"EmptyDataSet", [&] { q.EmptyDataSet(); }},
     };
     for (const auto& c : casos) {
@@ -288,8 +291,8 @@ TEST_F(TesteBanco, DuasTransacoesNoMesmoBanco) {
         q2.ExecSQL();
         FAIL() << "a locked row must give an error";
     } catch (const EIBError& e) {
-        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("lock conflict"), Qt::CaseInsensitive)
-                    || e.Mensagem().contains(QStringLiteral("deadlock"), Qt::CaseInsensitive))
+        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("lock conflict"), Qt::CaseInsensitive) ||
+                    e.Mensagem().contains(QStringLiteral("deadlock"), Qt::CaseInsensitive))
             << e.Mensagem().toStdString();
     }
     outra.SetActive(false);

@@ -2,9 +2,9 @@
 // code trees, against real cache files and real Firebird databases.
 
 #include "Ambiente.h"
-#include "Comando.h"
 #include "Cache.h"
 #include "CodigosArvore.h"
+#include "Comando.h"
 #include "FixtureBanco.h"
 #include "Progresso.h"
 #include "VexoIBQuery.h"
@@ -31,7 +31,8 @@ protected:
     void TearDown() override { qunsetenv("QTV_HOST_DIR"); }
 
     // Saves a table as the host would, into TempData.
-    void GravarCache(const QString& arquivo, const QVector<TFieldDef>& campos, const QVector<QVector<QVariant>>& linhas) {
+    void GravarCache(const QString& arquivo, const QVector<TFieldDef>& campos,
+                     const QVector<QVector<QVariant>>& linhas) {
         TQTVAppDataSet t;
         for (const TFieldDef& c : campos) t.AddField(c);
         t.CreateDataSet();
@@ -106,7 +107,7 @@ TEST_F(TabelaCache, LerValorCacheComEsemFiltro) {
         {"DB", "nome = 'D''AVILA'", QStringLiteral("/dados/davila.fdb")},
         {"prest_limite_negativo", "nome = 'D''AVILA'", 20.5},
         {"PREST_LIMITE_NEGATIVO", "nome = 'CD NORTE'", QVariant()},  // null in the row
-        {"DB", "nome = 'CD SUL'", QVariant()},                     // no row passes
+        {"DB", "nome = 'CD SUL'", QVariant()},                       // no row passes
     };
     for (const Caso& c : casos) {
         const QVariant v =
@@ -176,7 +177,8 @@ TEST_F(TabelaCache, ErrosDosLeitoresNomeiamOArquivo) {
         {"data_sem_coluna", [] { DataServidor(); }, QStringLiteral("seg00.data")},
         {"campo_desconhecido", [] { LerValorCache(QStringLiteral("seg07.data"), QStringLiteral("NAO_EXISTE")); },
          QStringLiteral("seg07.data")},
-        {"filtro_invalido", [] { LerValorCache(QStringLiteral("seg07.data"), QStringLiteral("DB"), QStringLiteral("nome = ")); },
+        {"filtro_invalido",
+         [] { LerValorCache(QStringLiteral("seg07.data"), QStringLiteral("DB"), QStringLiteral("nome = ")); },
          QStringLiteral("seg07.data")},
         {"arquivo_danificado", [] { LerValorCache(QStringLiteral("seg05.data"), QStringLiteral("caminho_memo")); },
          QStringLiteral("seg05.data")},
@@ -211,8 +213,9 @@ TEST_F(Configuracao, ChavesDaSecaoGeneralOuOsPadroesDaCompilacao) {
     EXPECT_EQ(LerLojaPadrao(), lojaPadrao);
     EXPECT_EQ(LerBancoSuporte(), bancoPadrao);
 
-    GravarIni("[General]\r\nStoreDefault=CD NORTE\r\nDBSuporte=servidor/3050:/dados/suporte, novo.fdb\r\n"
-              "[Outra]\r\nStoreDefault=CD ERRADO\r\n");
+    GravarIni(
+        "[General]\r\nStoreDefault=CD NORTE\r\nDBSuporte=servidor/3050:/dados/suporte, novo.fdb\r\n"
+        "[Outra]\r\nStoreDefault=CD ERRADO\r\n");
     EXPECT_EQ(LerLojaPadrao(), QStringLiteral("CD NORTE"));
     EXPECT_EQ(LerBancoSuporte(), QStringLiteral("servidor/3050:/dados/suporte, novo.fdb"));
 
@@ -246,13 +249,13 @@ TEST_F(Consultas, ValoresPorParametroEResultadoVazio) {
     EXPECT_EQ(ConsultarInteiro(db, QStringLiteral("select count(*) from vendedores where nome = :xnome"),
                                {QStringLiteral("x' or '1' = '1")}),
               0);
-    EXPECT_EQ(ConsultarTexto(db, QStringLiteral("select nome from vendedores where codigo = :xa or codigo = :xb"
-                                                " order by codigo desc"),
+    EXPECT_EQ(ConsultarTexto(db,
+                             QStringLiteral("select nome from vendedores where codigo = :xa or codigo = :xb"
+                                            " order by codigo desc"),
                              {5, 2}),
               QStringLiteral("ANA"));
-    EXPECT_DOUBLE_EQ(ConsultarValor(db, QStringLiteral("select cast(:xv as double precision) / 4 from rdb$database"),
-                                    {10.0}),
-                     2.5);
+    EXPECT_DOUBLE_EQ(
+        ConsultarValor(db, QStringLiteral("select cast(:xv as double precision) / 4 from rdb$database"), {10.0}), 2.5);
     EXPECT_EQ(ConsultarTexto(db, QStringLiteral("select 'ação' from rdb$database")), QStringLiteral("ação"));
 
     // No row at all.
@@ -376,7 +379,8 @@ TEST_F(Refrescos, NumaConexaoAbertaSoOQueOutrosGravaram) {
 
     suporte.Close();
     CachearContasBancarias(suporte);
-    EXPECT_EQ(CarregarTabelaCache(QStringLiteral("seg01.data"))->RecordCount(), 1) << "a closed one reads through its own";
+    EXPECT_EQ(CarregarTabelaCache(QStringLiteral("seg01.data"))->RecordCount(), 1)
+        << "a closed one reads through its own";
     EXPECT_FALSE(suporte.Connected());
 }
 
@@ -418,10 +422,11 @@ TEST_F(Pesquisas, VendedoresDeVariasCargasNumaConsultaComoUmaAUma) {
         int lote, carga, vendedor;
     } lotes[] = {{1, 60, 1}, {2, 60, 2}, {3, 60, 4}, {4, 61, 3}, {5, 62, 9}, {6, 63, 3}, {7, 63, 5}, {8, 64, 1}};
     for (const auto& l : lotes)
-        Executar(host, QStringLiteral("insert into lotes_mestre (numero, carregamento, cod_vendedor) values (%1, %2, %3)")
-                           .arg(l.lote)
-                           .arg(l.carga)
-                           .arg(l.vendedor));
+        Executar(host,
+                 QStringLiteral("insert into lotes_mestre (numero, carregamento, cod_vendedor) values (%1, %2, %3)")
+                     .arg(l.lote)
+                     .arg(l.carga)
+                     .arg(l.vendedor));
 
     TComando c(host);
     const QHash<int, QString> textos = VendedoresDosCarregamentos(
@@ -445,8 +450,8 @@ protected:
         Configurar(suporte, CaminhoSuporte());
         suporte.Open();
         const char* centros[][4] = {
-            {"1", "RECEITAS", "CRÉDITO", "NT"},      {"1.1", "VENDAS", "CRÉDITO", "NT"},
-            {"1.10", "SERVIÇOS", "CRÉDITO", "NT"},   {"1.2", "DESPESAS", "DÉBITO", "SIM"},
+            {"1", "RECEITAS", "CRÉDITO", "NT"},        {"1.1", "VENDAS", "CRÉDITO", "NT"},
+            {"1.10", "SERVIÇOS", "CRÉDITO", "NT"},     {"1.2", "DESPESAS", "DÉBITO", "SIM"},
             {"1.2.1", "COMBUSTÍVEL", "DÉBITO", "SIM"}, {"2", "OUTROS", "DÉBITO", "NT"},
         };
         for (const auto& c : centros)
@@ -454,8 +459,10 @@ protected:
                                              " values ('%1', '%2', '%3', '%4')")
                                   .arg(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), QString::fromUtf8(c[2]),
                                        QString::fromUtf8(c[3])));
-        Executar(suporte, QStringLiteral("insert into tipos_prest (descricao, raiz_centro_custo) values ('DESPESA', '1.2')"));
-        Executar(suporte, QStringLiteral("insert into tipos_prest (descricao, raiz_centro_custo) values ('D''OUTRO', '2')"));
+        Executar(suporte,
+                 QStringLiteral("insert into tipos_prest (descricao, raiz_centro_custo) values ('DESPESA', '1.2')"));
+        Executar(suporte,
+                 QStringLiteral("insert into tipos_prest (descricao, raiz_centro_custo) values ('D''OUTRO', '2')"));
         Executar(suporte, QStringLiteral("insert into tipos_prest (descricao) values ('SEM RAIZ')"));
     }
     TVexoIBDatabase suporte;
@@ -467,15 +474,19 @@ TEST_F(CentrosCusto, CentroCustoFinalPorPrefixo) {
         bool final;
     };
     const Caso casos[] = {
-        {"1", false},      {"1.1", false},  // "1.10" also starts with "1.1"
-        {"1.10", true},    {"1.2", false},   {"1.2.1", true}, {"2", true},
-        {"3", false},      {"", false},
+        {"1", false},
+        {"1.1", false},  // "1.10" also starts with "1.1"
+        {"1.10", true},
+        {"1.2", false},
+        {"1.2.1", true},
+        {"2", true},
+        {"3", false},
+        {"", false},
         // Spliced into the text this would read "like '2' or codigo = '1%'"
         // and find "2"; as a parameter it is a pattern that matches nothing.
         {"2' or codigo = '1", false},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(CentroCustoFinal(suporte, QString::fromUtf8(c.codigo)), c.final) << c.codigo;
+    for (const Caso& c : casos) EXPECT_EQ(CentroCustoFinal(suporte, QString::fromUtf8(c.codigo)), c.final) << c.codigo;
 }
 
 TEST_F(CentrosCusto, CentrosDoTipoPelaRaiz) {
@@ -502,8 +513,11 @@ TEST_F(CentrosCusto, CentrosDoTipoPelaRaiz) {
 
 TEST_F(CentrosCusto, CodigoDoTextoELeituraDoCentro) {
     const std::pair<const char*, const char*> textos[] = {
-        {"1.2 - DESPESAS", "1.2"}, {"  1.2.1  - A - B", "1.2.1"}, {"  1.2  ", "1.2"},
-        {"1.2-DESPESAS", "1.2-DESPESAS"}, {"", ""},
+        {"1.2 - DESPESAS", "1.2"},
+        {"  1.2.1  - A - B", "1.2.1"},
+        {"  1.2  ", "1.2"},
+        {"1.2-DESPESAS", "1.2-DESPESAS"},
+        {"", ""},
     };
     for (const auto& [texto, codigo] : textos)
         EXPECT_EQ(CodigoDoTextoSelecionado(QString::fromUtf8(texto)), QString::fromUtf8(codigo)) << texto;
@@ -564,7 +578,8 @@ QStringList Cadeia(int niveis) {
 }
 
 TEST(NivelCodigo, UmMaisOsPontos) {
-    const std::pair<const char*, int> casos[] = {{"", 1}, {"7", 1}, {"1.2", 2}, {"1.2.3", 3}, {"1.", 2}, {"1.02.003.4", 4}};
+    const std::pair<const char*, int> casos[] = {{"", 1},      {"7", 1},  {"1.2", 2},
+                                                 {"1.2.3", 3}, {"1.", 2}, {"1.02.003.4", 4}};
     for (const auto& [codigo, nivel] : casos) EXPECT_EQ(NivelCodigo(QString::fromUtf8(codigo)), nivel) << codigo;
 }
 

@@ -17,8 +17,7 @@
 namespace {
 
 // CODIGO, NOME, VALOR, DATA: the small table most tests start from.
-void CriarClientes(TQTVAppDataSet& t)
-{
+void CriarClientes(TQTVAppDataSet& t) {
     t.AddField(QStringLiteral("CODIGO"), TFieldType::ftInteger);
     t.AddField(QStringLiteral("NOME"), TFieldType::ftString, 40, QStringLiteral("Nome"));
     t.AddField(QStringLiteral("VALOR"), TFieldType::ftFloat, 0, QString(), QString::fromLatin1(MASCARA_MOEDA));
@@ -27,23 +26,19 @@ void CriarClientes(TQTVAppDataSet& t)
 }
 
 void Incluir(TQTVAppDataSet& t, int codigo, const QVariant& nome, const QVariant& valor = QVariant(),
-             const QVariant& data = QVariant())
-{
+             const QVariant& data = QVariant()) {
     t.AppendRecord({codigo, nome, valor, data});
 }
 
 // The values of one field, walking the view with the cursor from the top.
-QStringList Coluna(TQTVAppDataSet& t, const QString& campo)
-{
+QStringList Coluna(TQTVAppDataSet& t, const QString& campo) {
     QStringList valores;
-    for (t.First(); !t.Eof(); t.Next())
-        valores << t.FieldByName(campo).AsString();
+    for (t.First(); !t.Eof(); t.Next()) valores << t.FieldByName(campo).AsString();
     return valores;
 }
 
 template <typename F>
-QString MensagemDe(F&& acao)
-{
+QString MensagemDe(F&& acao) {
     try {
         acao();
     } catch (const EQTVErro& e) {
@@ -56,8 +51,7 @@ QString MensagemDe(F&& acao)
 
 // ---- cursor -----------------------------------------------------------------
 
-TEST(DataSetCursor, TabelaVaziaEstaEmEofEBof)
-{
+TEST(DataSetCursor, TabelaVaziaEstaEmEofEBof) {
     TQTVAppDataSet t;
     CriarClientes(t);
     EXPECT_TRUE(t.Eof());
@@ -72,12 +66,10 @@ TEST(DataSetCursor, TabelaVaziaEstaEmEofEBof)
     EXPECT_EQ(t.FieldByName(QStringLiteral("NOME")).AsString(), QString());
 }
 
-TEST(DataSetCursor, NextNoUltimoMarcaEofEFicaNele)
-{
+TEST(DataSetCursor, NextNoUltimoMarcaEofEFicaNele) {
     TQTVAppDataSet t;
     CriarClientes(t);
-    for (int i = 1; i <= 3; ++i)
-        Incluir(t, i, QStringLiteral("N%1").arg(i));
+    for (int i = 1; i <= 3; ++i) Incluir(t, i, QStringLiteral("N%1").arg(i));
 
     EXPECT_EQ(Coluna(t, QStringLiteral("CODIGO")), (QStringList{"1", "2", "3"}));
     // The loop ended on the last row, which stays current.
@@ -113,8 +105,7 @@ TEST(DataSetCursor, NextNoUltimoMarcaEofEFicaNele)
     EXPECT_EQ(t.FieldByName(QStringLiteral("CODIGO")).AsInteger(), 3);
 }
 
-TEST(DataSetCursor, TabelaFechadaRecusaNavegacaoEGuardaLinhas)
-{
+TEST(DataSetCursor, TabelaFechadaRecusaNavegacaoEGuardaLinhas) {
     TQTVAppDataSet t;
     CriarClientes(t);
     Incluir(t, 1, QStringLiteral("A"));
@@ -141,8 +132,7 @@ TEST(DataSetCursor, TabelaFechadaRecusaNavegacaoEGuardaLinhas)
     EXPECT_THROW(t.AddField(QStringLiteral("MAIS"), TFieldType::ftString), EDatabaseError) << "not while open";
 }
 
-TEST(DataSetCursor, SinaisDeAlteracaoEMovimento)
-{
+TEST(DataSetCursor, SinaisDeAlteracaoEMovimento) {
     TQTVAppDataSet t;
     CriarClientes(t);
     Incluir(t, 1, QStringLiteral("A"));
@@ -170,8 +160,7 @@ TEST(DataSetCursor, SinaisDeAlteracaoEMovimento)
 
 // ---- editing ----------------------------------------------------------------
 
-TEST(DataSetEdicao, AppendEditPostCancelDelete)
-{
+TEST(DataSetEdicao, AppendEditPostCancelDelete) {
     TQTVAppDataSet t;
     CriarClientes(t);
 
@@ -223,8 +212,7 @@ TEST(DataSetEdicao, AppendEditPostCancelDelete)
     EXPECT_THROW(t.Delete(), EDatabaseError);
 }
 
-TEST(DataSetEdicao, EscritaForaDeEdicaoEDeleteEmInclusao)
-{
+TEST(DataSetEdicao, EscritaForaDeEdicaoEDeleteEmInclusao) {
     TQTVAppDataSet t;
     CriarClientes(t);
     Incluir(t, 1, QStringLiteral("A"));
@@ -244,8 +232,7 @@ TEST(DataSetEdicao, EscritaForaDeEdicaoEDeleteEmInclusao)
     EXPECT_EQ(Coluna(t, QStringLiteral("CODIGO")), QStringList{"7"});
 }
 
-TEST(DataSetEdicao, AppendRecordComCamposCalculadosEmQualquerPosicao)
-{
+TEST(DataSetEdicao, AppendRecordComCamposCalculadosEmQualquerPosicao) {
     TQTVAppDataSet t;
     t.AddField(QStringLiteral("A"), TFieldType::ftInteger);
     t.AddCalculatedField(QStringLiteral("DOBRO"), TFieldType::ftInteger);
@@ -254,9 +241,9 @@ TEST(DataSetEdicao, AppendRecordComCamposCalculadosEmQualquerPosicao)
         ds.FieldByName(QStringLiteral("DOBRO")).SetValue(ds.FieldByName(QStringLiteral("A")).AsInteger() * 2);
     });
     t.CreateDataSet();
-    t.AppendRecord({1, QStringLiteral("um")});               // stored fields only
+    t.AppendRecord({1, QStringLiteral("um")});                                // stored fields only
     t.AppendRecord({2, QStringLiteral("ignorado"), QStringLiteral("dois")});  // one per field
-    t.AppendRecord({3});                                     // the rest null
+    t.AppendRecord({3});                                                      // the rest null
     EXPECT_EQ(Coluna(t, QStringLiteral("B")), (QStringList{"um", "dois", ""}));
     EXPECT_EQ(Coluna(t, QStringLiteral("DOBRO")), (QStringList{"2", "4", "6"}));
     EXPECT_THROW(t.AppendRecord({1, 2, 3, 4}), EDatabaseError);
@@ -264,8 +251,7 @@ TEST(DataSetEdicao, AppendRecordComCamposCalculadosEmQualquerPosicao)
 
 // ---- field values -----------------------------------------------------------
 
-TEST(DataSetCampos, NomesSemDiferencaDeCaixa)
-{
+TEST(DataSetCampos, NomesSemDiferencaDeCaixa) {
     TQTVAppDataSet t;
     CriarClientes(t);
     EXPECT_EQ(t.FindField(QStringLiteral("nome")), &t.FieldByName(QStringLiteral("NOME")));
@@ -279,8 +265,7 @@ TEST(DataSetCampos, NomesSemDiferencaDeCaixa)
     EXPECT_EQ(t.FieldByName(QStringLiteral("NOME")).Alignment(), Qt::Alignment(Qt::AlignLeft));
 }
 
-TEST(DataSetCampos, ValorConvertidoParaOTipoDoCampo)
-{
+TEST(DataSetCampos, ValorConvertidoParaOTipoDoCampo) {
     TQTVAppDataSet t;
     t.AddField(QStringLiteral("I"), TFieldType::ftInteger);
     t.AddField(QStringLiteral("L"), TFieldType::ftLargeint);
@@ -328,7 +313,8 @@ TEST(DataSetCampos, ValorConvertidoParaOTipoDoCampo)
         const QString rotulo = QStringLiteral("%1 <- %2").arg(QString::fromLatin1(c.campo), c.entrada.toString());
         if (!c.esperado.isValid()) {
             const QString msg = MensagemDe([&] { f.SetValue(c.entrada); });
-            EXPECT_TRUE(msg.startsWith(QStringLiteral("EConvertError: '")) && msg.contains(QStringLiteral("não é um valor válido para o campo ")))
+            EXPECT_TRUE(msg.startsWith(QStringLiteral("EConvertError: '")) &&
+                        msg.contains(QStringLiteral("não é um valor válido para o campo ")))
                 << rotulo.toStdString() << " gave " << msg.toStdString();
             continue;
         }
@@ -346,8 +332,7 @@ TEST(DataSetCampos, ValorConvertidoParaOTipoDoCampo)
     EXPECT_TRUE(t.FieldByName(QStringLiteral("D")).IsNull());
 }
 
-TEST(DataSetCampos, LeiturasAsETextoExibido)
-{
+TEST(DataSetCampos, LeiturasAsETextoExibido) {
     TQTVAppDataSet t;
     t.AddField(QStringLiteral("F"), TFieldType::ftFloat, 0, QString(), QString::fromLatin1(MASCARA_MOEDA));
     t.AddField(QStringLiteral("G"), TFieldType::ftFloat);
@@ -356,8 +341,8 @@ TEST(DataSetCampos, LeiturasAsETextoExibido)
     t.AddField(QStringLiteral("DH"), TFieldType::ftDateTime, 0, QString(), QStringLiteral("dd/mm/yyyy hh:nn"));
     t.AddField(QStringLiteral("I"), TFieldType::ftInteger, 0, QString(), QStringLiteral("#,##0"));
     t.CreateDataSet();
-    t.AppendRecord({1234.5, 2.5, QStringLiteral("12"), QDate(2024, 3, 5),
-                    QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), 1234567});
+    t.AppendRecord(
+        {1234.5, 2.5, QStringLiteral("12"), QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), 1234567});
 
     TField& f = t.FieldByName(QStringLiteral("F"));
     TField& g = t.FieldByName(QStringLiteral("G"));
@@ -395,8 +380,7 @@ TEST(DataSetCampos, LeiturasAsETextoExibido)
 
 // ---- Locate and Lookup ------------------------------------------------------
 
-TEST(DataSetBusca, LocateComOpcoesEVariasChaves)
-{
+TEST(DataSetBusca, LocateComOpcoesEVariasChaves) {
     TQTVAppDataSet t;
     CriarClientes(t);
     Incluir(t, 1, QStringLiteral("CD MATRIZ"), 10.0);
@@ -431,7 +415,8 @@ TEST(DataSetBusca, LocateComOpcoesEVariasChaves)
     };
     for (const Caso& c : casos) {
         t.SetRecNo(3);
-        const QString rotulo = QStringLiteral("%1 = %2").arg(QString::fromLatin1(c.campos), c.valores.first().toString());
+        const QString rotulo =
+            QStringLiteral("%1 = %2").arg(QString::fromLatin1(c.campos), c.valores.first().toString());
         const bool achou = t.Locate(QString::fromLatin1(c.campos), c.valores, c.opcoes);
         EXPECT_EQ(achou, c.codigo != 0) << rotulo.toStdString();
         // Not found: the cursor stays where it was.
@@ -445,13 +430,13 @@ TEST(DataSetBusca, LocateComOpcoesEVariasChaves)
     EXPECT_THROW(t.Locate(QStringLiteral("NOME;VALOR"), QVariantList{QStringLiteral("x")}), EDatabaseError);
 
     t.First();
-    EXPECT_EQ(t.Lookup(QStringLiteral("VALOR;NOME"), {30, QStringLiteral("CD MATRIZ")}, QStringLiteral("CODIGO")), QVariant(4));
+    EXPECT_EQ(t.Lookup(QStringLiteral("VALOR;NOME"), {30, QStringLiteral("CD MATRIZ")}, QStringLiteral("CODIGO")),
+              QVariant(4));
     EXPECT_FALSE(t.Lookup(QStringLiteral("CODIGO"), {99}, QStringLiteral("NOME")).isValid());
     EXPECT_EQ(t.RecNo(), 1) << "Lookup does not move the cursor";
 }
 
-TEST(DataSetBusca, LocateSegueOFiltroEAOrdem)
-{
+TEST(DataSetBusca, LocateSegueOFiltroEAOrdem) {
     TQTVAppDataSet t;
     CriarClientes(t);
     Incluir(t, 1, QStringLiteral("B"), 1.0);
@@ -470,8 +455,7 @@ TEST(DataSetBusca, LocateSegueOFiltroEAOrdem)
 
 // ---- indexes ----------------------------------------------------------------
 
-TEST(DataSetIndices, OrdemEstavelVaziosPrimeiroDescendenteESemCaixa)
-{
+TEST(DataSetIndices, OrdemEstavelVaziosPrimeiroDescendenteESemCaixa) {
     TQTVAppDataSet t;
     t.AddField(QStringLiteral("ID"), TFieldType::ftInteger);
     t.AddField(QStringLiteral("GRUPO"), TFieldType::ftString, 10);
@@ -525,8 +509,7 @@ TEST(DataSetIndices, OrdemEstavelVaziosPrimeiroDescendenteESemCaixa)
     EXPECT_TRUE(t.IndexDefNames().isEmpty());
 }
 
-TEST(DataSetIndices, CursorAcompanhaORegistroEOrdemSeguePost)
-{
+TEST(DataSetIndices, CursorAcompanhaORegistroEOrdemSeguePost) {
     TQTVAppDataSet t;
     CriarClientes(t);
     Incluir(t, 1, QStringLiteral("C"));
@@ -548,8 +531,7 @@ TEST(DataSetIndices, CursorAcompanhaORegistroEOrdemSeguePost)
     EXPECT_EQ(Coluna(t, QStringLiteral("CODIGO")), (QStringList{"1", "2", "4", "3"}));
 }
 
-TEST(DataSetIndices, CemMilRegistrosSemReconstruirAVisaoPorLinha)
-{
+TEST(DataSetIndices, CemMilRegistrosSemReconstruirAVisaoPorLinha) {
     TQTVAppDataSet t;
     t.AddField(QStringLiteral("ID"), TFieldType::ftInteger);
     t.AddField(QStringLiteral("NOME"), TFieldType::ftString, 20);
@@ -573,8 +555,7 @@ TEST(DataSetIndices, CemMilRegistrosSemReconstruirAVisaoPorLinha)
     grupos.AddField(QStringLiteral("ID"), TFieldType::ftInteger);
     grupos.AddField(QStringLiteral("GRUPO"), TFieldType::ftInteger);
     grupos.CreateDataSet();
-    for (int i = 0; i < 5000; ++i)
-        grupos.AppendRecord({i, (i * 37) % 7});
+    for (int i = 0; i < 5000; ++i) grupos.AppendRecord({i, (i * 37) % 7});
     grupos.SetIndexFieldNames(QStringLiteral("GRUPO"));
     int anteriorGrupo = -1;
     int anteriorId = -1;
@@ -590,8 +571,7 @@ TEST(DataSetIndices, CemMilRegistrosSemReconstruirAVisaoPorLinha)
     }
 }
 
-TEST(DataSetIndices, EdicoesEmLacoMantemAOrdemSemReordenarTudo)
-{
+TEST(DataSetIndices, EdicoesEmLacoMantemAOrdemSemReordenarTudo) {
     // An edit loop over a sorted table, changing the sort key of each record:
     // the view kept up to date row by row must equal a view sorted afresh,
     // and must not cost a full sort per record.
@@ -601,8 +581,7 @@ TEST(DataSetIndices, EdicoesEmLacoMantemAOrdemSemReordenarTudo)
     t.AddField(QStringLiteral("NOME"), TFieldType::ftString, 10);
     t.CreateDataSet();
     const int total = 20000;
-    for (int i = 0; i < total; ++i)
-        t.AppendRecord({i, i % 13, QStringLiteral("N%1").arg(i % 5)});
+    for (int i = 0; i < total; ++i) t.AppendRecord({i, i % 13, QStringLiteral("N%1").arg(i % 5)});
     t.AddIndexDef(QStringLiteral("IDX"), QStringLiteral("GRUPO;NOME"), ixDescending);
     t.SetIndexName(QStringLiteral("IDX"));
     t.SetFilter(QStringLiteral("GRUPO <> 3"));
@@ -636,8 +615,7 @@ TEST(DataSetIndices, EdicoesEmLacoMantemAOrdemSemReordenarTudo)
 // ---- calculated fields ------------------------------------------------------
 
 namespace {
-void CriarItens(TQTVAppDataSet& t, int* chamadas)
-{
+void CriarItens(TQTVAppDataSet& t, int* chamadas) {
     t.AddField(QStringLiteral("PRODUTO"), TFieldType::ftString, 10);
     t.AddField(QStringLiteral("QTD"), TFieldType::ftInteger);
     t.AddField(QStringLiteral("PRECO"), TFieldType::ftFloat);
@@ -646,14 +624,14 @@ void CriarItens(TQTVAppDataSet& t, int* chamadas)
     t.SetOnCalcFields([chamadas](TQTVAppDataSet& ds) {
         ++*chamadas;
         EXPECT_EQ(ds.State(), TDataSetState::dsCalcFields);
-        ds.FieldByName(QStringLiteral("TOTAL")).SetValue(ds.FieldByName(QStringLiteral("QTD")).AsInteger()
-                                                         * ds.FieldByName(QStringLiteral("PRECO")).AsFloat());
+        ds.FieldByName(QStringLiteral("TOTAL"))
+            .SetValue(ds.FieldByName(QStringLiteral("QTD")).AsInteger() *
+                      ds.FieldByName(QStringLiteral("PRECO")).AsFloat());
     });
 }
 }  // namespace
 
-TEST(DataSetCalculados, CalculadosNaAberturaNoPostENaOrdem)
-{
+TEST(DataSetCalculados, CalculadosNaAberturaNoPostENaOrdem) {
     TQTVAppDataSet t;
     int chamadas = 0;
     CriarItens(t, &chamadas);
@@ -695,8 +673,7 @@ TEST(DataSetCalculados, CalculadosNaAberturaNoPostENaOrdem)
     EXPECT_EQ(chamadas, 3);
 }
 
-TEST(DataSetCalculados, CallbackNovoRecalculaECampoComumNaoPodeSerEscrito)
-{
+TEST(DataSetCalculados, CallbackNovoRecalculaECampoComumNaoPodeSerEscrito) {
     TQTVAppDataSet t;
     int chamadas = 0;
     CriarItens(t, &chamadas);
@@ -723,8 +700,7 @@ TEST(DataSetCalculados, CallbackNovoRecalculaECampoComumNaoPodeSerEscrito)
 // ---- table format -----------------------------------------------------------
 
 namespace {
-void CriarTodosOsTipos(TQTVAppDataSet& t)
-{
+void CriarTodosOsTipos(TQTVAppDataSet& t) {
     TFieldDef def;
     def.Name = QStringLiteral("TEXTO");
     def.DataType = TFieldType::ftString;
@@ -735,7 +711,8 @@ void CriarTodosOsTipos(TQTVAppDataSet& t)
     t.AddField(def);
     t.AddField(QStringLiteral("INTEIRO"), TFieldType::ftInteger);
     t.AddField(QStringLiteral("LONGO"), TFieldType::ftLargeint);
-    t.AddField(QStringLiteral("REAL"), TFieldType::ftFloat, 0, QStringLiteral("Valor"), QString::fromLatin1(MASCARA_MOEDA));
+    t.AddField(QStringLiteral("REAL"), TFieldType::ftFloat, 0, QStringLiteral("Valor"),
+               QString::fromLatin1(MASCARA_MOEDA));
     t.AddField(QStringLiteral("DATA"), TFieldType::ftDate, 0, QString(), QStringLiteral("dd/mm/yyyy"));
     t.AddField(QStringLiteral("HORA"), TFieldType::ftTime);
     t.AddField(QStringLiteral("MOMENTO"), TFieldType::ftDateTime);
@@ -748,14 +725,13 @@ void CriarTodosOsTipos(TQTVAppDataSet& t)
                     QStringLiteral("NÃO\nlinha 2 — “aspas”"), true, QByteArray("\x00\x01\xff", 3)});
     t.AppendRecord({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                     QVariant(), QVariant()});
-    t.AppendRecord({QString(""), 0, qlonglong(0), -0.1, QDate(1, 1, 1), QTime(0, 0), QDateTime(QDate(2100, 1, 1), QTime(0, 0)),
-                    QString(""), false, QByteArray()});
+    t.AppendRecord({QString(""), 0, qlonglong(0), -0.1, QDate(1, 1, 1), QTime(0, 0),
+                    QDateTime(QDate(2100, 1, 1), QTime(0, 0)), QString(""), false, QByteArray()});
 }
 
 // A valid file of one text field "A" and one row "xy": the offsets the
 // malformed-file cases patch are counted on it.
-QByteArray ArquivoPequeno(TFieldType tipo, const QVariant& valor)
-{
+QByteArray ArquivoPequeno(TFieldType tipo, const QVariant& valor) {
     TQTVAppDataSet t;
     t.AddField(QStringLiteral("A"), tipo, tipo == TFieldType::ftString ? 5 : 0);
     t.CreateDataSet();
@@ -763,14 +739,12 @@ QByteArray ArquivoPequeno(TFieldType tipo, const QVariant& valor)
     return t.SaveToBytes();
 }
 
-QByteArray Trocar32(QByteArray dados, int posicao, quint32 valor)
-{
+QByteArray Trocar32(QByteArray dados, int posicao, quint32 valor) {
     qToLittleEndian(valor, dados.data() + posicao);
     return dados;
 }
 
-QByteArray Trocar8(QByteArray dados, int posicao, quint8 valor)
-{
+QByteArray Trocar8(QByteArray dados, int posicao, quint8 valor) {
     dados[posicao] = char(valor);
     return dados;
 }
@@ -786,8 +760,7 @@ constexpr int POS_NUM_LINHAS = 36;
 constexpr int POS_MARCA = 40;
 constexpr int POS_VALOR = 41;
 
-void ExigirArquivoInvalido(TQTVAppDataSet& t, const QByteArray& dados, const std::string& caso)
-{
+void ExigirArquivoInvalido(TQTVAppDataSet& t, const QByteArray& dados, const std::string& caso) {
     try {
         t.LoadFromBytes(dados);
         ADD_FAILURE() << caso << ": loaded without error";
@@ -802,8 +775,7 @@ void ExigirArquivoInvalido(TQTVAppDataSet& t, const QByteArray& dados, const std
 }
 }  // namespace
 
-TEST(DataSetArquivo, IdaEVoltaDeTodosOsTiposComNulosEAcentos)
-{
+TEST(DataSetArquivo, IdaEVoltaDeTodosOsTiposComNulosEAcentos) {
     TQTVAppDataSet origem;
     CriarTodosOsTipos(origem);
     origem.AddIndexDef(QStringLiteral("X"), QStringLiteral("INTEIRO"));
@@ -854,27 +826,34 @@ TEST(DataSetArquivo, IdaEVoltaDeTodosOsTiposComNulosEAcentos)
     EXPECT_FALSE(copia.FieldByName(QStringLiteral("TEXTO")).IsNull());
 }
 
-TEST(DataSetArquivo, BytesDoFormatoSaoEstaveis)
-{
+TEST(DataSetArquivo, BytesDoFormatoSaoEstaveis) {
     // The host and the gateway read these bytes: a change here breaks them.
     TQTVAppDataSet t;
     t.AddField(QStringLiteral("N"), TFieldType::ftInteger, 0, QStringLiteral("é"));
     t.CreateDataSet();
     t.AppendRecord({258});
     t.AppendRecord({QVariant()});
-    const QByteArray esperado = QByteArray("QTVDS", 5)
-                                + QByteArray::fromHex("0100" "0000" "01000000"         // version, flags, 1 field
-                                                      "01000000" "4e" "02" "00000000"  // "N", ftInteger, size 0
-                                                      "02000000" "c3a9" "00000000"     // label "é", no format
-                                                      "01" "00000000"                  // visible, alignment
-                                                      "02000000"                       // 2 rows
-                                                      "01" "02010000"                  // 258
-                                                      "00");                           // null
+    const QByteArray esperado = QByteArray("QTVDS", 5) + QByteArray::fromHex(
+                                                             "0100"
+                                                             "0000"
+                                                             "01000000"  // version, flags, 1 field
+                                                             "01000000"
+                                                             "4e"
+                                                             "02"
+                                                             "00000000"  // "N", ftInteger, size 0
+                                                             "02000000"
+                                                             "c3a9"
+                                                             "00000000"  // label "é", no format
+                                                             "01"
+                                                             "00000000"  // visible, alignment
+                                                             "02000000"  // 2 rows
+                                                             "01"
+                                                             "02010000"  // 258
+                                                             "00");      // null
     EXPECT_EQ(t.SaveToBytes().toHex().toStdString(), esperado.toHex().toStdString());
 }
 
-TEST(DataSetArquivo, CalculadosNaoVaoParaOArquivoESaoRecalculadosNaCarga)
-{
+TEST(DataSetArquivo, CalculadosNaoVaoParaOArquivoESaoRecalculadosNaCarga) {
     TQTVAppDataSet origem;
     int chamadas = 0;
     CriarItens(origem, &chamadas);
@@ -895,8 +874,7 @@ TEST(DataSetArquivo, CalculadosNaoVaoParaOArquivoESaoRecalculadosNaCarga)
     EXPECT_EQ(comCalculo.FieldByName(QStringLiteral("TOTAL")).AsFloat(), 20.0);
 }
 
-TEST(DataSetArquivo, ArquivosMalformadosDaoErroEDeixamATabelaFechadaEVazia)
-{
+TEST(DataSetArquivo, ArquivosMalformadosDaoErroEDeixamATabelaFechadaEVazia) {
     const QByteArray texto = ArquivoPequeno(TFieldType::ftString, QStringLiteral("xy"));
     ASSERT_EQ(texto.size(), POS_VALOR + 4 + 2);
     ASSERT_EQ(texto.at(POS_NOME + 4), 'A');
@@ -952,14 +930,14 @@ TEST(DataSetArquivo, ArquivosMalformadosDaoErroEDeixamATabelaFechadaEVazia)
     EXPECT_EQ(t.RecordCount(), 3);
 }
 
-TEST(DataSetArquivo, ArquivoAusenteOuIlegivel)
-{
+TEST(DataSetArquivo, ArquivoAusenteOuIlegivel) {
     QTemporaryDir pasta;
     TQTVAppDataSet t;
     CriarClientes(t);
     const QString ausente = pasta.filePath(QStringLiteral("nao-existe.data"));
     const QString msg = MensagemDe([&] { t.LoadFromFile(ausente); });
-    EXPECT_TRUE(msg.startsWith(QStringLiteral("EDatabaseError: Não foi possível abrir o arquivo"))) << msg.toStdString();
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("EDatabaseError: Não foi possível abrir o arquivo")))
+        << msg.toStdString();
     EXPECT_FALSE(t.Active());
 
     QFile lixo(pasta.filePath(QStringLiteral("lixo.data")));
@@ -973,8 +951,7 @@ TEST(DataSetArquivo, ArquivoAusenteOuIlegivel)
     EXPECT_THROW(t.SaveToFile(pasta.filePath(QStringLiteral("sem/pasta/x.data"))), EDatabaseError);
 }
 
-TEST(DataSetArquivo, CopyFromCopiaTudoSemFiltroEmOrdemDeArmazenamento)
-{
+TEST(DataSetArquivo, CopyFromCopiaTudoSemFiltroEmOrdemDeArmazenamento) {
     TQTVAppDataSet origem;
     CriarClientes(origem);
     Incluir(origem, 2, QStringLiteral("B"), 1.5);
@@ -989,7 +966,8 @@ TEST(DataSetArquivo, CopyFromCopiaTudoSemFiltroEmOrdemDeArmazenamento)
     destino.AddCalculatedField(QStringLiteral("ROTULO"), TFieldType::ftString, 20);
     destino.SetOnCalcFields([&](TQTVAppDataSet& ds) {
         ++chamadas;
-        ds.FieldByName(QStringLiteral("ROTULO")).SetValue(ds.FieldByName(QStringLiteral("NOME")).AsString() + QStringLiteral("!"));
+        ds.FieldByName(QStringLiteral("ROTULO"))
+            .SetValue(ds.FieldByName(QStringLiteral("NOME")).AsString() + QStringLiteral("!"));
     });
     destino.CopyFrom(origem);
     EXPECT_TRUE(destino.Active());
@@ -1002,8 +980,7 @@ TEST(DataSetArquivo, CopyFromCopiaTudoSemFiltroEmOrdemDeArmazenamento)
 
 // ---- masks ------------------------------------------------------------------
 
-TEST(Formatacao, MascarasNumericasBrasileiras)
-{
+TEST(Formatacao, MascarasNumericasBrasileiras) {
     struct Caso {
         double valor;
         const char* mascara;
@@ -1045,8 +1022,7 @@ TEST(Formatacao, MascarasNumericasBrasileiras)
     EXPECT_EQ(TextoDoNumero(123456789012.5, QLatin1Char(',')), QStringLiteral("123456789012,5"));
 }
 
-TEST(Formatacao, MascarasDeData)
-{
+TEST(Formatacao, MascarasDeData) {
     const QDateTime momento(QDate(2024, 3, 5), QTime(14, 7, 9, 42));  // a Tuesday
     struct Caso {
         const char* mascara;

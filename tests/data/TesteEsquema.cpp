@@ -3,8 +3,8 @@
 
 #include "ArquivoIni.h"
 #include "Cache.h"
-#include "Erros.h"
 #include "Comando.h"
+#include "Erros.h"
 #include "Esquema.h"
 #include "FixtureBanco.h"
 #include "GeradorDemo.h"
@@ -69,136 +69,263 @@ constexpr TTipo I = TTipo::Inteiro, R = TTipo::Real, T = TTipo::Texto, DT = TTip
 
 const TColuna COLUNAS[] = {
     // loads
-    {'H', "lotes_mestre", "numero", I, 0}, {'H', "lotes_mestre", "carregamento", I, 0},
-    {'H', "lotes_mestre", "cod_vendedor", I, 0}, {'H', "lotes_mestre", "status", T, 7},
-    {'H', "lotes_mestre", "fechado", T, 3}, {'H', "lotes_mestre", "data_saida", DT, 0},
-    {'H', "lotes_mestre", "data_chegada", DT, 0}, {'H', "lotes_mestre", "data_fechamento", DT, 0},
-    {'H', "lotes_mestre", "veiculo", T, 8}, {'H', "lotes_mestre", "motorista", T, 50},
-    {'H', "lotes_mestre", "motivo_erro", M, 0}, {'H', "lotes_mestre", "total_pedidos", R, 0},
-    {'H', "lotes_mestre", "vale_viagem", R, 0}, {'H', "lotes_mestre", "litros_combustiveis", R, 0},
-    {'H', "lotes_mestre", "km_inicial", R, 0}, {'H', "lotes_mestre", "km_final", R, 0},
+    {'H', "lotes_mestre", "numero", I, 0},
+    {'H', "lotes_mestre", "carregamento", I, 0},
+    {'H', "lotes_mestre", "cod_vendedor", I, 0},
+    {'H', "lotes_mestre", "status", T, 7},
+    {'H', "lotes_mestre", "fechado", T, 3},
+    {'H', "lotes_mestre", "data_saida", DT, 0},
+    {'H', "lotes_mestre", "data_chegada", DT, 0},
+    {'H', "lotes_mestre", "data_fechamento", DT, 0},
+    {'H', "lotes_mestre", "veiculo", T, 8},
+    {'H', "lotes_mestre", "motorista", T, 50},
+    {'H', "lotes_mestre", "motivo_erro", M, 0},
+    {'H', "lotes_mestre", "total_pedidos", R, 0},
+    {'H', "lotes_mestre", "vale_viagem", R, 0},
+    {'H', "lotes_mestre", "litros_combustiveis", R, 0},
+    {'H', "lotes_mestre", "km_inicial", R, 0},
+    {'H', "lotes_mestre", "km_final", R, 0},
     {'H', "lotes_mestre", "restauracoes", I, 0},
-    {'H', "lotes_pedidos", "num_lote", I, 0}, {'H', "lotes_pedidos", "pedido", I, 0},
-    {'H', "lotes_pedidos", "tipo", T, 13}, {'H', "lotes_pedidos", "usuario", T, 31},
+    {'H', "lotes_pedidos", "num_lote", I, 0},
+    {'H', "lotes_pedidos", "pedido", I, 0},
+    {'H', "lotes_pedidos", "tipo", T, 13},
+    {'H', "lotes_pedidos", "usuario", T, 31},
     {'H', "lotes_pedidos", "data_hora", TS, 0},
-    {'H', "lotes_prest", "lote", I, 0}, {'H', "lotes_prest", "pedido", I, 0}, {'H', "lotes_prest", "tipo", T, 15},
-    {'H', "lotes_prest", "descricao", T, 100}, {'H', "lotes_prest", "valor", R, 0},
-    {'H', "lotes_prest", "usuario", T, 31}, {'H', "lotes_prest", "vencimento", DT, 0},
-    {'H', "lotes_prest", "status", T, 5}, {'H', "lotes_prest", "centro_custo", T, 9},
-    {'H', "lotes_prest", "centro_custo_str", T, 50}, {'H', "lotes_prest", "operacao_vale_viagem", T, 1},
-    {'H', "lotes_prest", "doc_numero", T, 20}, {'H', "lotes_prest", "destino", T, 10},
-    {'H', "lotes_prest", "escopo", T, 1}, {'H', "lotes_prest", "nominal", T, 3}, {'H', "lotes_prest", "agencia", T, 10},
-    {'H', "lotes_prest", "conta", T, 15}, {'H', "lotes_prest", "nome_banco", T, 30},
+    {'H', "lotes_prest", "lote", I, 0},
+    {'H', "lotes_prest", "pedido", I, 0},
+    {'H', "lotes_prest", "tipo", T, 15},
+    {'H', "lotes_prest", "descricao", T, 100},
+    {'H', "lotes_prest", "valor", R, 0},
+    {'H', "lotes_prest", "usuario", T, 31},
+    {'H', "lotes_prest", "vencimento", DT, 0},
+    {'H', "lotes_prest", "status", T, 5},
+    {'H', "lotes_prest", "centro_custo", T, 9},
+    {'H', "lotes_prest", "centro_custo_str", T, 50},
+    {'H', "lotes_prest", "operacao_vale_viagem", T, 1},
+    {'H', "lotes_prest", "doc_numero", T, 20},
+    {'H', "lotes_prest", "destino", T, 10},
+    {'H', "lotes_prest", "escopo", T, 1},
+    {'H', "lotes_prest", "nominal", T, 3},
+    {'H', "lotes_prest", "agencia", T, 10},
+    {'H', "lotes_prest", "conta", T, 15},
+    {'H', "lotes_prest", "nome_banco", T, 30},
     {'H', "lotes_prest", "momento", TS, 0},
-    {'H', "lotes_devolucoes", "num_lote", I, 0}, {'H', "lotes_devolucoes", "pedido", I, 0},
-    {'H', "lotes_devolucoes", "codigo", I, 0}, {'H', "lotes_devolucoes", "sequencia", I, 0},
-    {'H', "lotes_devolucoes", "quantidade", I, 0}, {'H', "lotes_devolucoes", "valor_unitario", R, 0},
-    {'H', "lotes_devolucoes", "tipo", T, 10}, {'H', "lotes_devolucoes", "voltar_estoque", T, 3},
-    {'H', "lotes_devolucoes", "obs", T, 100}, {'H', "lotes_devolucoes", "usuario", T, 31},
+    {'H', "lotes_devolucoes", "num_lote", I, 0},
+    {'H', "lotes_devolucoes", "pedido", I, 0},
+    {'H', "lotes_devolucoes", "codigo", I, 0},
+    {'H', "lotes_devolucoes", "sequencia", I, 0},
+    {'H', "lotes_devolucoes", "quantidade", I, 0},
+    {'H', "lotes_devolucoes", "valor_unitario", R, 0},
+    {'H', "lotes_devolucoes", "tipo", T, 10},
+    {'H', "lotes_devolucoes", "voltar_estoque", T, 3},
+    {'H', "lotes_devolucoes", "obs", T, 100},
+    {'H', "lotes_devolucoes", "usuario", T, 31},
     {'H', "lotes_devolucoes", "data_hora", TS, 0},
-    {'H', "lotes_mercadoria", "num_lote", I, 0}, {'H', "lotes_mercadoria", "cod_cliente", I, 0},
-    {'H', "lotes_mercadoria", "descricao", T, 80}, {'H', "lotes_mercadoria", "quantidade", I, 0},
-    {'H', "lotes_mercadoria", "valor_unitario", R, 0}, {'H', "lotes_mercadoria", "usuario", T, 31},
+    {'H', "lotes_mercadoria", "num_lote", I, 0},
+    {'H', "lotes_mercadoria", "cod_cliente", I, 0},
+    {'H', "lotes_mercadoria", "descricao", T, 80},
+    {'H', "lotes_mercadoria", "quantidade", I, 0},
+    {'H', "lotes_mercadoria", "valor_unitario", R, 0},
+    {'H', "lotes_mercadoria", "usuario", T, 31},
     {'H', "lotes_mercadoria", "data_hora", TS, 0},
     // orders
-    {'H', "pedidos_mestre", "pedido", I, 0}, {'H', "pedidos_mestre", "data", DT, 0},
-    {'H', "pedidos_mestre", "cod_cliente", I, 0}, {'H', "pedidos_mestre", "cod_vendedor", I, 0},
-    {'H', "pedidos_mestre", "vend_extra", I, 0}, {'H', "pedidos_mestre", "coddh", T, 20},
-    {'H', "pedidos_mestre", "baixado", T, 3}, {'H', "pedidos_mestre", "status", T, 8},
-    {'H', "pedidos_mestre", "total", R, 0}, {'H', "pedidos_mestre", "comissao", R, 0},
+    {'H', "pedidos_mestre", "pedido", I, 0},
+    {'H', "pedidos_mestre", "data", DT, 0},
+    {'H', "pedidos_mestre", "cod_cliente", I, 0},
+    {'H', "pedidos_mestre", "cod_vendedor", I, 0},
+    {'H', "pedidos_mestre", "vend_extra", I, 0},
+    {'H', "pedidos_mestre", "coddh", T, 20},
+    {'H', "pedidos_mestre", "baixado", T, 3},
+    {'H', "pedidos_mestre", "status", T, 8},
+    {'H', "pedidos_mestre", "total", R, 0},
+    {'H', "pedidos_mestre", "comissao", R, 0},
     {'H', "pedidos_mestre", "numero_nfe", I, 0},
-    {'H', "pedidos_produtos", "cod_pedido", I, 0}, {'H', "pedidos_produtos", "codigo", I, 0},
-    {'H', "pedidos_produtos", "nome", T, 30}, {'H', "pedidos_produtos", "sequencia", I, 0},
-    {'H', "pedidos_produtos", "unidade", T, 3}, {'H', "pedidos_produtos", "tipo_pagamento", T, 1},
-    {'H', "pedidos_produtos", "quantidade", I, 0}, {'H', "pedidos_produtos", "valor_unitario", R, 0},
-    {'H', "pedidos_produtos", "valor_original", R, 0}, {'H', "pedidos_produtos", "comissao", R, 0},
-    {'H', "pedidos_produtos", "comissao_adicional", R, 0}, {'H', "pedidos_produtos", "codigo_referencia", I, 0},
-    {'H', "pedidos_palm", "pedido", I, 0}, {'H', "pedidos_palm", "pgto", T, 200},
+    {'H', "pedidos_produtos", "cod_pedido", I, 0},
+    {'H', "pedidos_produtos", "codigo", I, 0},
+    {'H', "pedidos_produtos", "nome", T, 30},
+    {'H', "pedidos_produtos", "sequencia", I, 0},
+    {'H', "pedidos_produtos", "unidade", T, 3},
+    {'H', "pedidos_produtos", "tipo_pagamento", T, 1},
+    {'H', "pedidos_produtos", "quantidade", I, 0},
+    {'H', "pedidos_produtos", "valor_unitario", R, 0},
+    {'H', "pedidos_produtos", "valor_original", R, 0},
+    {'H', "pedidos_produtos", "comissao", R, 0},
+    {'H', "pedidos_produtos", "comissao_adicional", R, 0},
+    {'H', "pedidos_produtos", "codigo_referencia", I, 0},
+    {'H', "pedidos_palm", "pedido", I, 0},
+    {'H', "pedidos_palm", "pgto", T, 200},
     {'H', "pedidos_palm", "status", T, 8},
     // master data
-    {'H', "clientes", "codigo", I, 0}, {'H', "clientes", "nome_razao", T, 50}, {'H', "clientes", "cpf_cnpj", T, 18},
-    {'H', "clientes", "rg_ie", T, 19}, {'H', "clientes", "cidade", T, 30}, {'H', "clientes", "uf", T, 2},
-    {'H', "vendedores", "codigo", I, 0}, {'H', "vendedores", "nome", T, 50}, {'H', "vendedores", "funcao", T, 10},
-    {'H', "vendedores", "cod_fornecedor", I, 0}, {'H', "vendedores", "ativo", T, 3},
-    {'H', "vendedores", "televendas", T, 3}, {'H', "vendedores", "calculo_comissao", T, 10},
-    {'H', "motorista", "nome", T, 50}, {'H', "motorista", "ativo", T, 3},
-    {'H', "produtos", "codigo", I, 0}, {'H', "produtos", "nome", T, 30}, {'H', "produtos", "custo_saida", R, 0},
-    {'H', "produtos", "despesa", R, 0}, {'H', "produtos", "comissao", R, 0}, {'H', "produtos", "estoque_atual", R, 0},
+    {'H', "clientes", "codigo", I, 0},
+    {'H', "clientes", "nome_razao", T, 50},
+    {'H', "clientes", "cpf_cnpj", T, 18},
+    {'H', "clientes", "rg_ie", T, 19},
+    {'H', "clientes", "cidade", T, 30},
+    {'H', "clientes", "uf", T, 2},
+    {'H', "vendedores", "codigo", I, 0},
+    {'H', "vendedores", "nome", T, 50},
+    {'H', "vendedores", "funcao", T, 10},
+    {'H', "vendedores", "cod_fornecedor", I, 0},
+    {'H', "vendedores", "ativo", T, 3},
+    {'H', "vendedores", "televendas", T, 3},
+    {'H', "vendedores", "calculo_comissao", T, 10},
+    {'H', "motorista", "nome", T, 50},
+    {'H', "motorista", "ativo", T, 3},
+    {'H', "produtos", "codigo", I, 0},
+    {'H', "produtos", "nome", T, 30},
+    {'H', "produtos", "custo_saida", R, 0},
+    {'H', "produtos", "despesa", R, 0},
+    {'H', "produtos", "comissao", R, 0},
+    {'H', "produtos", "estoque_atual", R, 0},
     {'H', "produtos", "codigo_referencia", I, 0},
-    {'H', "tipo_prest_favorecidos", "codigo", I, 0}, {'H', "tipo_prest_favorecidos", "cod_destino", I, 0},
+    {'H', "tipo_prest_favorecidos", "codigo", I, 0},
+    {'H', "tipo_prest_favorecidos", "cod_destino", I, 0},
     // ledgers
-    {'H', "caixaempresarial", "data", DT, 0}, {'H', "caixaempresarial", "data_hora", TS, 0},
-    {'H', "caixaempresarial", "usuario", T, 31}, {'H', "caixaempresarial", "deb_cre", T, 7},
-    {'H', "caixaempresarial", "despesa", T, 3}, {'H', "caixaempresarial", "valor", R, 0},
-    {'H', "caixaempresarial", "descricao", T, 100}, {'H', "caixaempresarial", "movimento", T, 10},
-    {'H', "caixaempresarial", "origem", T, 10}, {'H', "caixaempresarial", "nf", T, 1},
-    {'H', "caixaempresarial", "cod_fornecedor", I, 0}, {'H', "caixaempresarial", "antecipado", T, 3},
-    {'H', "caixaempresarial", "documento", T, 15}, {'H', "caixaempresarial", "tppagto", T, 1},
-    {'H', "caixaempresarial", "fechado", T, 3}, {'H', "caixaempresarial", "coddh", T, 20},
-    {'H', "caixaempresarial", "centro_custo", T, 9}, {'H', "caixaempresarial", "prest", I, 0},
-    {'H', "caixaempresarial", "pedido", I, 0}, {'H', "caixaempresarial", "nome_banco", T, 30},
-    {'H', "caixaempresarial", "agencia", T, 10}, {'H', "caixaempresarial", "conta", T, 15},
+    {'H', "caixaempresarial", "data", DT, 0},
+    {'H', "caixaempresarial", "data_hora", TS, 0},
+    {'H', "caixaempresarial", "usuario", T, 31},
+    {'H', "caixaempresarial", "deb_cre", T, 7},
+    {'H', "caixaempresarial", "despesa", T, 3},
+    {'H', "caixaempresarial", "valor", R, 0},
+    {'H', "caixaempresarial", "descricao", T, 100},
+    {'H', "caixaempresarial", "movimento", T, 10},
+    {'H', "caixaempresarial", "origem", T, 10},
+    {'H', "caixaempresarial", "nf", T, 1},
+    {'H', "caixaempresarial", "cod_fornecedor", I, 0},
+    {'H', "caixaempresarial", "antecipado", T, 3},
+    {'H', "caixaempresarial", "documento", T, 15},
+    {'H', "caixaempresarial", "tppagto", T, 1},
+    {'H', "caixaempresarial", "fechado", T, 3},
+    {'H', "caixaempresarial", "coddh", T, 20},
+    {'H', "caixaempresarial", "centro_custo", T, 9},
+    {'H', "caixaempresarial", "prest", I, 0},
+    {'H', "caixaempresarial", "pedido", I, 0},
+    {'H', "caixaempresarial", "nome_banco", T, 30},
+    {'H', "caixaempresarial", "agencia", T, 10},
+    {'H', "caixaempresarial", "conta", T, 15},
     {'H', "caixaempresarial", "cd", T, 20},
-    {'H', "contas_receber", "data_hora", TS, 0}, {'H', "contas_receber", "codigo_cliente", I, 0},
-    {'H', "contas_receber", "nome_cliente", T, 50}, {'H', "contas_receber", "documento", T, 20},
-    {'H', "contas_receber", "data_emissao", DT, 0}, {'H', "contas_receber", "vencimento", DT, 0},
-    {'H', "contas_receber", "valor", R, 0}, {'H', "contas_receber", "historico", T, 60},
-    {'H', "contas_receber", "baixado", T, 3}, {'H', "contas_receber", "prest", I, 0},
-    {'H', "contas_receber", "pedido", I, 0}, {'H', "contas_receber", "vendedor", I, 0},
-    {'H', "contas_receber", "nome", T, 50}, {'H', "contas_receber", "valor_baixado", R, 0},
-    {'H', "contas_receber", "perdido", T, 3}, {'H', "contas_receber", "juros", R, 0},
-    {'H', "contas_receber", "usuario", T, 31}, {'H', "contas_receber", "cobranca", T, 3},
-    {'H', "contas_receber", "cd", T, 20}, {'H', "contas_receber", "coddh", T, 20},
-    {'H', "contas_receber", "comissao_estornada", T, 3}, {'H', "contas_receber", "tipo_documento", T, 2},
-    {'H', "contas_receber", "nominal", T, 3}, {'H', "contas_receber", "centro_custo", T, 9},
-    {'H', "contas_pagar", "documento", T, 20}, {'H', "contas_pagar", "data_emissao", DT, 0},
-    {'H', "contas_pagar", "baixado", T, 3}, {'H', "contas_pagar", "prest", I, 0}, {'H', "contas_pagar", "valor", R, 0},
-    {'H', "custo", "referencia", DT, 0}, {'H', "custo", "cliente", I, 0}, {'H', "custo", "pedido", I, 0},
-    {'H', "custo", "tipopg", T, 1}, {'H', "custo", "quant", I, 0}, {'H', "custo", "valor_bruto", R, 0},
-    {'H', "custo", "despesa", R, 0}, {'H', "custo", "valor_liquido", R, 0}, {'H', "custo", "diferenca_icms", R, 0},
-    {'H', "custo", "produto", I, 0}, {'H', "custo", "cod_vendedor", I, 0}, {'H', "custo", "prest", I, 0},
+    {'H', "contas_receber", "data_hora", TS, 0},
+    {'H', "contas_receber", "codigo_cliente", I, 0},
+    {'H', "contas_receber", "nome_cliente", T, 50},
+    {'H', "contas_receber", "documento", T, 20},
+    {'H', "contas_receber", "data_emissao", DT, 0},
+    {'H', "contas_receber", "vencimento", DT, 0},
+    {'H', "contas_receber", "valor", R, 0},
+    {'H', "contas_receber", "historico", T, 60},
+    {'H', "contas_receber", "baixado", T, 3},
+    {'H', "contas_receber", "prest", I, 0},
+    {'H', "contas_receber", "pedido", I, 0},
+    {'H', "contas_receber", "vendedor", I, 0},
+    {'H', "contas_receber", "nome", T, 50},
+    {'H', "contas_receber", "valor_baixado", R, 0},
+    {'H', "contas_receber", "perdido", T, 3},
+    {'H', "contas_receber", "juros", R, 0},
+    {'H', "contas_receber", "usuario", T, 31},
+    {'H', "contas_receber", "cobranca", T, 3},
+    {'H', "contas_receber", "cd", T, 20},
+    {'H', "contas_receber", "coddh", T, 20},
+    {'H', "contas_receber", "comissao_estornada", T, 3},
+    {'H', "contas_receber", "tipo_documento", T, 2},
+    {'H', "contas_receber", "nominal", T, 3},
+    {'H', "contas_receber", "centro_custo", T, 9},
+    {'H', "contas_pagar", "documento", T, 20},
+    {'H', "contas_pagar", "data_emissao", DT, 0},
+    {'H', "contas_pagar", "baixado", T, 3},
+    {'H', "contas_pagar", "prest", I, 0},
+    {'H', "contas_pagar", "valor", R, 0},
+    {'H', "custo", "referencia", DT, 0},
+    {'H', "custo", "cliente", I, 0},
+    {'H', "custo", "pedido", I, 0},
+    {'H', "custo", "tipopg", T, 1},
+    {'H', "custo", "quant", I, 0},
+    {'H', "custo", "valor_bruto", R, 0},
+    {'H', "custo", "despesa", R, 0},
+    {'H', "custo", "valor_liquido", R, 0},
+    {'H', "custo", "diferenca_icms", R, 0},
+    {'H', "custo", "produto", I, 0},
+    {'H', "custo", "cod_vendedor", I, 0},
+    {'H', "custo", "prest", I, 0},
     {'H', "custo", "varejo", T, 3},
-    {'H', "comissao", "coddh", T, 20}, {'H', "comissao", "data", DT, 0}, {'H', "comissao", "codigo_vendedor", I, 0},
-    {'H', "comissao", "lote", I, 0}, {'H', "comissao", "historico", T, 100}, {'H', "comissao", "valor", R, 0},
-    {'H', "comissao", "usuario", T, 31}, {'H', "comissao", "hora", HR, 0}, {'H', "comissao", "codigo_cliente", I, 0},
-    {'H', "comissao", "documento", T, 10}, {'H', "comissao", "venda", R, 0}, {'H', "comissao", "motorista", T, 50},
+    {'H', "comissao", "coddh", T, 20},
+    {'H', "comissao", "data", DT, 0},
+    {'H', "comissao", "codigo_vendedor", I, 0},
+    {'H', "comissao", "lote", I, 0},
+    {'H', "comissao", "historico", T, 100},
+    {'H', "comissao", "valor", R, 0},
+    {'H', "comissao", "usuario", T, 31},
+    {'H', "comissao", "hora", HR, 0},
+    {'H', "comissao", "codigo_cliente", I, 0},
+    {'H', "comissao", "documento", T, 10},
+    {'H', "comissao", "venda", R, 0},
+    {'H', "comissao", "motorista", T, 50},
     {'H', "comissao", "centro_custo", T, 9},
-    {'H', "prolabores", "coddh", T, 20}, {'H', "prolabores", "data", DT, 0},
-    {'H', "prolabores", "codigo_favorecido", I, 0}, {'H', "prolabores", "lote", I, 0},
-    {'H', "prolabores", "historico", T, 19}, {'H', "prolabores", "valor", R, 0}, {'H', "prolabores", "usuario", T, 31},
-    {'H', "prolabores", "hora", HR, 0}, {'H', "prolabores", "documento", T, 1}, {'H', "prolabores", "venda", R, 0},
-    {'H', "prolabores", "motorista", T, 50}, {'H', "prolabores", "centro_custo", T, 9},
-    {'H', "protocolos_mestre", "descricao", T, 60}, {'H', "protocolos_mestre", "de", T, 31},
-    {'H', "protocolos_mestre", "para", T, 31}, {'H', "protocolos_mestre", "coddh", T, 20},
-    {'H', "protocolos_mestre", "data", DT, 0}, {'H', "protocolos_mestre", "origem", T, 7},
-    {'H', "protocolos_itens", "coddh", T, 20}, {'H', "protocolos_itens", "historico", T, 60},
-    {'H', "protocolos_itens", "documento", T, 20}, {'H', "protocolos_itens", "valor", R, 0},
+    {'H', "prolabores", "coddh", T, 20},
+    {'H', "prolabores", "data", DT, 0},
+    {'H', "prolabores", "codigo_favorecido", I, 0},
+    {'H', "prolabores", "lote", I, 0},
+    {'H', "prolabores", "historico", T, 19},
+    {'H', "prolabores", "valor", R, 0},
+    {'H', "prolabores", "usuario", T, 31},
+    {'H', "prolabores", "hora", HR, 0},
+    {'H', "prolabores", "documento", T, 1},
+    {'H', "prolabores", "venda", R, 0},
+    {'H', "prolabores", "motorista", T, 50},
+    {'H', "prolabores", "centro_custo", T, 9},
+    {'H', "protocolos_mestre", "descricao", T, 60},
+    {'H', "protocolos_mestre", "de", T, 31},
+    {'H', "protocolos_mestre", "para", T, 31},
+    {'H', "protocolos_mestre", "coddh", T, 20},
+    {'H', "protocolos_mestre", "data", DT, 0},
+    {'H', "protocolos_mestre", "origem", T, 7},
+    {'H', "protocolos_itens", "coddh", T, 20},
+    {'H', "protocolos_itens", "historico", T, 60},
+    {'H', "protocolos_itens", "documento", T, 20},
+    {'H', "protocolos_itens", "valor", R, 0},
     // support database
-    {'S', "tipos_prest", "descricao", T, 15}, {'S', "tipos_prest", "escopo", T, 1},
-    {'S', "tipos_prest", "tem_documento", T, 3}, {'S', "tipos_prest", "tem_vencimento", T, 3},
-    {'S', "tipos_prest", "tem_nominal", T, 3}, {'S', "tipos_prest", "operacao_vale_viagem", T, 1},
-    {'S', "tipos_prest", "destino", T, 10}, {'S', "tipos_prest", "raiz_centro_custo", T, 9},
-    {'S', "tipos_prest", "descricao_padrao", T, 70}, {'S', "tipos_prest", "tag1", T, 10},
-    {'S', "tipos_prest", "d1", I, 0}, {'S', "tipos_prest", "d2", I, 0}, {'S', "tipos_prest", "favorecido_padrao", I, 0},
+    {'S', "tipos_prest", "descricao", T, 15},
+    {'S', "tipos_prest", "escopo", T, 1},
+    {'S', "tipos_prest", "tem_documento", T, 3},
+    {'S', "tipos_prest", "tem_vencimento", T, 3},
+    {'S', "tipos_prest", "tem_nominal", T, 3},
+    {'S', "tipos_prest", "operacao_vale_viagem", T, 1},
+    {'S', "tipos_prest", "destino", T, 10},
+    {'S', "tipos_prest", "raiz_centro_custo", T, 9},
+    {'S', "tipos_prest", "descricao_padrao", T, 70},
+    {'S', "tipos_prest", "tag1", T, 10},
+    {'S', "tipos_prest", "d1", I, 0},
+    {'S', "tipos_prest", "d2", I, 0},
+    {'S', "tipos_prest", "favorecido_padrao", I, 0},
     {'S', "tipos_prest", "filial_destino", T, 20},
-    {'S', "contas_bancarias", "codigo", I, 0}, {'S', "contas_bancarias", "descricao", T, 30},
-    {'S', "contas_bancarias", "conta", T, 15}, {'S', "contas_bancarias", "agencia", T, 10},
+    {'S', "contas_bancarias", "codigo", I, 0},
+    {'S', "contas_bancarias", "descricao", T, 30},
+    {'S', "contas_bancarias", "conta", T, 15},
+    {'S', "contas_bancarias", "agencia", T, 10},
     {'S', "contas_bancarias", "nome_banco", T, 30},
-    {'S', "centro_custos", "codigo", T, 9}, {'S', "centro_custos", "descricao", T, 50},
-    {'S', "centro_custos", "deb_cre", T, 7}, {'S', "centro_custos", "despesa", T, 3},
+    {'S', "centro_custos", "codigo", T, 9},
+    {'S', "centro_custos", "descricao", T, 50},
+    {'S', "centro_custos", "deb_cre", T, 7},
+    {'S', "centro_custos", "despesa", T, 3},
     {'S', "configuracoes", "raiz_centro_custo_receber", T, 9},
-    {'S', "filiais_pf", "nome", T, 20}, {'S', "filiais_pf", "db", T, 200},
+    {'S', "filiais_pf", "nome", T, 20},
+    {'S', "filiais_pf", "db", T, 200},
 };
 
 const char* NomeTipo(TTipo t) {
     switch (t) {
-    case TTipo::Inteiro: return "integer";
-    case TTipo::Real: return "double precision";
-    case TTipo::Texto: return "varchar";
-    case TTipo::Data: return "date";
-    case TTipo::Hora: return "time";
-    case TTipo::Momento: return "timestamp";
-    case TTipo::Memo: return "text blob";
+    case TTipo::Inteiro:
+        return "integer";
+    case TTipo::Real:
+        return "double precision";
+    case TTipo::Texto:
+        return "varchar";
+    case TTipo::Data:
+        return "date";
+    case TTipo::Hora:
+        return "time";
+    case TTipo::Momento:
+        return "timestamp";
+    case TTipo::Memo:
+        return "text blob";
     }
     return "?";
 }
@@ -206,13 +333,20 @@ const char* NomeTipo(TTipo t) {
 // Firebird's own type codes in rdb$fields.
 bool TipoConfere(TTipo t, int tipoFb, int subTipo) {
     switch (t) {
-    case TTipo::Inteiro: return tipoFb == 8;
-    case TTipo::Real: return tipoFb == 27;
-    case TTipo::Texto: return tipoFb == 37;
-    case TTipo::Data: return tipoFb == 12;
-    case TTipo::Hora: return tipoFb == 13;
-    case TTipo::Momento: return tipoFb == 35;
-    case TTipo::Memo: return tipoFb == 261 && subTipo == 1;
+    case TTipo::Inteiro:
+        return tipoFb == 8;
+    case TTipo::Real:
+        return tipoFb == 27;
+    case TTipo::Texto:
+        return tipoFb == 37;
+    case TTipo::Data:
+        return tipoFb == 12;
+    case TTipo::Hora:
+        return tipoFb == 13;
+    case TTipo::Momento:
+        return tipoFb == 35;
+    case TTipo::Memo:
+        return tipoFb == 261 && subTipo == 1;
     }
     return false;
 }
@@ -223,13 +357,13 @@ struct TColunaFb {
 
 QMap<QString, TColunaFb> ColunasDoBanco(TVexoIBDatabase& db) {
     QMap<QString, TColunaFb> colunas;
-    const TLinhas linhas = Consultar(db, QStringLiteral(
-        "select trim(rf.rdb$relation_name), trim(rf.rdb$field_name), f.rdb$field_type,"
-        " coalesce(f.rdb$field_sub_type, 0), coalesce(f.rdb$character_length, 0)"
-        " from rdb$relation_fields rf"
-        " join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name"
-        " join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
-        " where coalesce(r.rdb$system_flag, 0) = 0"));
+    const TLinhas linhas =
+        Consultar(db, QStringLiteral("select trim(rf.rdb$relation_name), trim(rf.rdb$field_name), f.rdb$field_type,"
+                                     " coalesce(f.rdb$field_sub_type, 0), coalesce(f.rdb$character_length, 0)"
+                                     " from rdb$relation_fields rf"
+                                     " join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name"
+                                     " join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
+                                     " where coalesce(r.rdb$system_flag, 0) = 0"));
     for (const auto& l : linhas)
         colunas.insert(l[0].toString() + QLatin1Char('.') + l[1].toString(),
                        {l[2].toInt(), l[3].toInt(), l[4].toInt()});
@@ -281,24 +415,35 @@ TEST_F(TesteEsquema, ChavesEIndicesDasJuncoes) {
         bool primaria;  // false: an index whose first column it is
     };
     const TChave chaves[] = {
-        {'H', "LOTES_MESTRE", "NUMERO", true},        {'H', "PEDIDOS_MESTRE", "PEDIDO", true},
-        {'H', "CLIENTES", "CODIGO", true},            {'H', "VENDEDORES", "CODIGO", true},
-        {'H', "PRODUTOS", "CODIGO", true},            {'S', "TIPOS_PREST", "DESCRICAO", true},
-        {'H', "LOTES_MESTRE", "CARREGAMENTO", false}, {'H', "LOTES_PEDIDOS", "NUM_LOTE", false},
-        {'H', "LOTES_PEDIDOS", "PEDIDO", false},      {'H', "PEDIDOS_PRODUTOS", "COD_PEDIDO", false},
-        {'H', "LOTES_PREST", "LOTE", false},          {'H', "LOTES_PREST", "PEDIDO", false},
-        {'H', "LOTES_DEVOLUCOES", "NUM_LOTE", false}, {'H', "LOTES_MERCADORIA", "NUM_LOTE", false},
-        {'H', "CUSTO", "PREST", false},               {'H', "CONTAS_RECEBER", "PREST", false},
-        {'H', "CAIXAEMPRESARIAL", "PREST", false},    {'H', "COMISSAO", "LOTE", false},
+        {'H', "LOTES_MESTRE", "NUMERO", true},
+        {'H', "PEDIDOS_MESTRE", "PEDIDO", true},
+        {'H', "CLIENTES", "CODIGO", true},
+        {'H', "VENDEDORES", "CODIGO", true},
+        {'H', "PRODUTOS", "CODIGO", true},
+        {'S', "TIPOS_PREST", "DESCRICAO", true},
+        {'H', "LOTES_MESTRE", "CARREGAMENTO", false},
+        {'H', "LOTES_PEDIDOS", "NUM_LOTE", false},
+        {'H', "LOTES_PEDIDOS", "PEDIDO", false},
+        {'H', "PEDIDOS_PRODUTOS", "COD_PEDIDO", false},
+        {'H', "LOTES_PREST", "LOTE", false},
+        {'H', "LOTES_PREST", "PEDIDO", false},
+        {'H', "LOTES_DEVOLUCOES", "NUM_LOTE", false},
+        {'H', "LOTES_MERCADORIA", "NUM_LOTE", false},
+        {'H', "CUSTO", "PREST", false},
+        {'H', "CONTAS_RECEBER", "PREST", false},
+        {'H', "CAIXAEMPRESARIAL", "PREST", false},
+        {'H', "COMISSAO", "LOTE", false},
     };
     for (const TChave& c : chaves) {
         SCOPED_TRACE(std::string(c.tabela) + "." + c.coluna + (c.primaria ? " (chave)" : " (índice)"));
-        const QString sql = c.primaria
-            ? QStringLiteral("select count(*) from rdb$relation_constraints rc"
+        const QString sql =
+            c.primaria ? QStringLiteral(
+                             "select count(*) from rdb$relation_constraints rc"
                              " join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name"
                              " where rc.rdb$constraint_type = 'PRIMARY KEY' and rc.rdb$relation_name = :xtabela"
                              " and s.rdb$field_name = :xcoluna")
-            : QStringLiteral("select count(*) from rdb$indices i"
+                       : QStringLiteral(
+                             "select count(*) from rdb$indices i"
                              " join rdb$index_segments s on s.rdb$index_name = i.rdb$index_name"
                              " where i.rdb$relation_name = :xtabela and s.rdb$field_name = :xcoluna"
                              " and s.rdb$field_position = 0");
@@ -317,7 +462,9 @@ TEST_F(TesteEsquema, ProcedimentosEGerador) {
         {"CRIAR_LOTE", 2, 1, {}},
         {"P_LANCA_DOC_PREST", 2, 2, {}},
         {"P_VEND_COM_TELEVENDAS", 1, 1, {"COD_VENDEDOR", "COMISSAO_REPRESENTANTE", "TOTAL_VENDA"}},
-        {"P_PER_COM_TELEVENDAS", 1, 2,
+        {"P_PER_COM_TELEVENDAS",
+         1,
+         2,
          {"PEDIDO", "DATA", "COD_CLIENTE", "NOME_RAZAO", "CIDADE", "UF", "VENDA", "COMISSAO_PEDIDO",
           "COMISSAO_REPRESENTANTE", "ULTIMA_VISITA", "DIAS"}},
     };
@@ -342,9 +489,9 @@ TEST_F(TesteEsquema, ProcedimentosEGerador) {
             saidas << l[0].toString();
         EXPECT_EQ(saidas, p.saidas);
     }
-    EXPECT_EQ(
-        Valor(host, "select rdb$generator_increment from rdb$generators where rdb$generator_name = 'SEQ_CUSTO'").toInt(),
-        1);
+    EXPECT_EQ(Valor(host, "select rdb$generator_increment from rdb$generators where rdb$generator_name = 'SEQ_CUSTO'")
+                  .toInt(),
+              1);
     const qint64 a = Valor(host, "select gen_id(seq_custo, 1) from rdb$database").toLongLong();
     const qint64 b = Valor(host, "select gen_id(seq_custo, 1) from rdb$database").toLongLong();
     EXPECT_EQ(b, a + 1);
@@ -358,11 +505,15 @@ class TesteProcedimentos : public TesteEsquema {
 protected:
     void SetUp() override {
         TesteEsquema::SetUp();
-        Executar(host, "insert into clientes (codigo, nome_razao, cidade, uf) values (5, 'MERCADO JOÃO', 'GOIÂNIA', 'GO')");
+        Executar(host,
+                 "insert into clientes (codigo, nome_razao, cidade, uf) values (5, 'MERCADO JOÃO', 'GOIÂNIA', 'GO')");
         Executar(host, "insert into vendedores (codigo, nome, televendas) values (10, 'ANA', 'NÃO')");
         Executar(host, "insert into vendedores (codigo, nome, televendas) values (400, 'TELE', 'SIM')");
-        Executar(host, "insert into lotes_mestre (numero, carregamento, cod_vendedor, status) values (100, 7, 10, 'PREST')");
-        Executar(host, "insert into lotes_mestre (numero, carregamento, cod_vendedor, status) values (101, 7, 20, 'BAIXADO')");
+        Executar(host,
+                 "insert into lotes_mestre (numero, carregamento, cod_vendedor, status) values (100, 7, 10, 'PREST')");
+        Executar(
+            host,
+            "insert into lotes_mestre (numero, carregamento, cod_vendedor, status) values (101, 7, 20, 'BAIXADO')");
         Pedido(1, QDate(2024, 3, 1), 0, QString(), 0);
         Pedido(2, QDate(2024, 3, 11), 400, "VENDA", 3001);
         Pedido(3, QDate(2024, 3, 12), 400, "TROCA", 0);
@@ -380,7 +531,8 @@ protected:
                  " tipo_pagamento) values (:p, 1001, 1, 2, 50.0, 3.0, '2')",
                  {numero});
         if (!tipoNoLote.isEmpty())
-            Executar(host, "insert into lotes_pedidos (num_lote, pedido, tipo) values (100, :p, :t)", {numero, tipoNoLote});
+            Executar(host, "insert into lotes_pedidos (num_lote, pedido, tipo) values (100, :p, :t)",
+                     {numero, tipoNoLote});
     }
 };
 
@@ -476,11 +628,14 @@ TEST_F(TesteEsquema, UsuarioComumTrabalhaNosLivros) {
              "insert into caixaempresarial (data, data_hora, usuario, deb_cre, valor, coddh, prest, cd)"
              " values (:d, current_timestamp, current_user, 'CRÉDITO', 12.5, '123456789012345678MV', 7, 'CD MATRIZ')",
              {QDate(2024, 5, 2)});
-    Executar(caixa, "insert into comissao (coddh, lote, valor, usuario, hora) values ('X', 7, -3, current_user, current_time)");
+    Executar(
+        caixa,
+        "insert into comissao (coddh, lote, valor, usuario, hora) values ('X', 7, -3, current_user, current_time)");
     Executar(caixa, "insert into lotes_prest (lote, tipo, valor, usuario) values (1, 'DINHEIRO', 10, current_user)");
     Executar(caixa, "update lotes_prest set valor = 11 where lote = 1");
     Executar(caixa, "delete from lotes_prest where lote = 1");
-    EXPECT_EQ(Valor(caixa, "select usuario from caixaempresarial where prest = 7").toString(), QStringLiteral("CAIXA1"));
+    EXPECT_EQ(Valor(caixa, "select usuario from caixaempresarial where prest = 7").toString(),
+              QStringLiteral("CAIXA1"));
     EXPECT_GE(Valor(caixa, "select gen_id(seq_custo, 1) from rdb$database").toLongLong(), 1);
     Executar(caixa, "execute procedure p_lanca_doc_prest(:x, 'NÃO')", {7});
     EXPECT_NO_THROW(Valor(caixa, "select count(*) from p_vend_com_televendas(7)"));
@@ -508,13 +663,17 @@ TEST(DividirScriptSQL, ComandosDoScript) {
         QStringList esperado;
     };
     const TCaso casos[] = {
-        {"terminador simples, o último sem terminador", "create table a (x integer);\n  insert into a values (1)",
+        {"terminador simples, o último sem terminador",
+         "create table a (x integer);\n  insert into a values (1)",
          {"create table a (x integer)", "insert into a values (1)"}},
-        {"ponto e vírgula dentro de aspas simples", "insert into a values ('x;y', 'it''s; ok');select 1 from b;",
+        {"ponto e vírgula dentro de aspas simples",
+         "insert into a values ('x;y', 'it''s; ok');select 1 from b;",
          {"insert into a values ('x;y', 'it''s; ok')", "select 1 from b"}},
-        {"identificador entre aspas duplas", "create table \"A;B\" (\"c;\" integer);",
+        {"identificador entre aspas duplas",
+         "create table \"A;B\" (\"c;\" integer);",
          {"create table \"A;B\" (\"c;\" integer)"}},
-        {"comentários antes e dentro do comando", "-- tabela; de teste\n/* bloco; */ select 1 -- fim; aqui\nfrom a;",
+        {"comentários antes e dentro do comando",
+         "-- tabela; de teste\n/* bloco; */ select 1 -- fim; aqui\nfrom a;",
          {"select 1 -- fim; aqui\nfrom a"}},
         {"set term em volta de procedimento",
          "set term ^ ;\ncreate procedure p as begin insert into a values (1); end^\nset term ; ^\nselect 2 from a;",
@@ -551,7 +710,8 @@ TEST_F(TesteEsquema, ErroDoScriptTrazMensagemDoFirebirdEOComando) {
         FAIL() << "o script com erro terminou sem erro";
     } catch (const EIBError& e) {
         EXPECT_TRUE(e.Mensagem().startsWith(original)) << e.Mensagem().toStdString();
-        EXPECT_TRUE(e.Mensagem().contains("insert into tabela_que_nao_existe values (1)")) << e.Mensagem().toStdString();
+        EXPECT_TRUE(e.Mensagem().contains("insert into tabela_que_nao_existe values (1)"))
+            << e.Mensagem().toStdString();
         EXPECT_NE(e.CodigoErro(), 0);
     }
     // What ran before the error stays; nothing after it ran.
@@ -651,9 +811,10 @@ TEST_F(TesteDemo, GeraBancosEArquivosDoHost) {
 
     // The indexes of the tables the list reads carry statistics, as in a
     // host database in use (an index made on an empty table has none).
-    EXPECT_EQ(Valor(matriz, "select count(*) from rdb$indices where coalesce(rdb$system_flag, 0) = 0"
-                            " and rdb$relation_name in ('LOTES_MESTRE', 'LOTES_PEDIDOS', 'LOTES_PREST', 'CUSTO')"
-                            " and coalesce(rdb$statistics, 0) = 0")
+    EXPECT_EQ(Valor(matriz,
+                    "select count(*) from rdb$indices where coalesce(rdb$system_flag, 0) = 0"
+                    " and rdb$relation_name in ('LOTES_MESTRE', 'LOTES_PEDIDOS', 'LOTES_PREST', 'CUSTO')"
+                    " and coalesce(rdb$statistics, 0) = 0")
                   .toInt(),
               0);
     EXPECT_GT(Valor(matriz, "select count(*) from rdb$indices where rdb$relation_name = 'LOTES_MESTRE'").toInt(), 3);
@@ -664,7 +825,8 @@ TEST_F(TesteDemo, GeraBancosEArquivosDoHost) {
     EXPECT_NE(cnpj[0][0], cnpj[1][0]);
     auto digitos = [](QString s) { return s.remove(QRegularExpression("[^0-9]")); };
     EXPECT_EQ(digitos(cnpj[0][0].toString()), digitos(cnpj[1][0].toString()));
-    EXPECT_EQ(Valor(matriz, "select count(*) from vendedores where codigo in (161, 174, 175, 191, 246, 255)").toInt(), 6);
+    EXPECT_EQ(Valor(matriz, "select count(*) from vendedores where codigo in (161, 174, 175, 191, 246, 255)").toInt(),
+              6);
     EXPECT_GE(Valor(matriz, "select count(*) from vendedores where funcao = 'SUPERVISOR'").toInt(), 1);
     EXPECT_EQ(Valor(matriz, "select count(*) from vendedores where televendas = 'SIM'").toInt(), 1);
     EXPECT_GT(Valor(matriz, "select count(*) from produtos where codigo between 4000000 and 7999999").toInt(), 0);
@@ -779,7 +941,8 @@ TEST_F(TesteDemo, CopiaDoDiretorioAbreOsSeusProprioBancos) {
     EXPECT_GT(Valor(db, "select count(*) from lotes_mestre").toInt(), 0);
     TVexoIBDatabase sup;
     Abrir(sup, suporte);
-    EXPECT_EQ(Valor(sup, "select db from filiais_pf where nome = 'CD NORTE'").toString(), QStringLiteral("cd_norte.fdb"));
+    EXPECT_EQ(Valor(sup, "select db from filiais_pf where nome = 'CD NORTE'").toString(),
+              QStringLiteral("cd_norte.fdb"));
 }
 
 TEST_F(TesteDemo, RecusaDiretorioComBancosSemForce) {
@@ -834,14 +997,16 @@ TEST_F(TesteDemo, CobreOsCasosDoModulo) {
                                "DINHEIRO NORTE", "TRANSF-DOC"}));
     EXPECT_GT(Valor(db, "select count(*) from lotes_mercadoria").toInt(), 0);
     // The closing's situations: fuel litres missing, a restored load.
-    EXPECT_GT(Valor(db, "select count(*) from lotes_mestre where status = 'PREST' and litros_combustiveis = 0").toInt(), 0);
+    EXPECT_GT(Valor(db, "select count(*) from lotes_mestre where status = 'PREST' and litros_combustiveis = 0").toInt(),
+              0);
     EXPECT_GT(Valor(db, "select count(*) from lotes_mestre where restauracoes > 0").toInt(), 0);
     // Orders waiting for a batch, one sharing the document-code root of an
     // order already on a truck.
-    EXPECT_GT(Valor(db, "select count(*) from pedidos_mestre p where char_length(p.coddh) >= 18"
-                        " and not exists (select 1 from lotes_pedidos l where l.pedido = p.pedido)"
-                        " and exists (select 1 from pedidos_mestre o join lotes_pedidos l on l.pedido = o.pedido"
-                        " where substring(o.coddh from 1 for 18) = substring(p.coddh from 1 for 18))")
+    EXPECT_GT(Valor(db,
+                    "select count(*) from pedidos_mestre p where char_length(p.coddh) >= 18"
+                    " and not exists (select 1 from lotes_pedidos l where l.pedido = p.pedido)"
+                    " and exists (select 1 from pedidos_mestre o join lotes_pedidos l on l.pedido = o.pedido"
+                    " where substring(o.coddh from 1 for 18) = substring(p.coddh from 1 for 18))")
                   .toInt(),
               0);
     EXPECT_GT(Valor(db, "select count(*) from contas_receber where baixado = 'SIM'").toInt(), 0);

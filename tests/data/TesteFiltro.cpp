@@ -9,8 +9,7 @@ namespace {
 
 class TesteFiltro : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         t.AddField(QStringLiteral("CODIGO"), TFieldType::ftInteger);
         t.AddField(QStringLiteral("NOME"), TFieldType::ftString, 30);
         t.AddField(QStringLiteral("ESCOPO"), TFieldType::ftString, 1);
@@ -27,19 +26,17 @@ protected:
         t.AppendRecord({3, QStringLiteral("O'BRIEN"), QStringLiteral("G"), QStringLiteral("X"), 0, nulo, nulo});
         t.AppendRecord({4, QStringLiteral("FILIAL"), QStringLiteral("G"), nulo, -5, QDate(2024, 3, 1), nulo});
         t.AppendRecord({5, QString(""), QStringLiteral("P"), QStringLiteral("Z"), nulo, QDate(2024, 3, 10), nulo});
-        t.AppendRecord({12, QStringLiteral("ZETA"), QStringLiteral("A"), QStringLiteral("X"), 100,
-                        QDate(2023, 12, 31), nulo});
+        t.AppendRecord(
+            {12, QStringLiteral("ZETA"), QStringLiteral("A"), QStringLiteral("X"), 100, QDate(2023, 12, 31), nulo});
     }
 
-    QStringList Filtrar(const QString& expressao, TFilterOptions opcoes = 0)
-    {
+    QStringList Filtrar(const QString& expressao, TFilterOptions opcoes = 0) {
         t.SetFiltered(false);
         t.SetFilterOptions(opcoes);
         t.SetFilter(expressao);
         t.SetFiltered(true);
         QStringList codigos;
-        for (t.First(); !t.Eof(); t.Next())
-            codigos << t.FieldByName(QStringLiteral("CODIGO")).AsString();
+        for (t.First(); !t.Eof(); t.Next()) codigos << t.FieldByName(QStringLiteral("CODIGO")).AsString();
         EXPECT_EQ(t.RecordCount(), codigos.size());
         return codigos;
     }
@@ -55,8 +52,7 @@ struct CasoFiltro {
 
 }  // namespace
 
-TEST_F(TesteFiltro, ExpressoesSelecionamAsLinhasCertas)
-{
+TEST_F(TesteFiltro, ExpressoesSelecionamAsLinhasCertas) {
     const CasoFiltro casos[] = {
         // the application's own filters
         {"nome = 'CD MATRIZ'", 0, {"1"}},
@@ -110,8 +106,7 @@ TEST_F(TesteFiltro, ExpressoesSelecionamAsLinhasCertas)
             << c.expressao << (c.opcoes ? " (case-insensitive)" : "");
 }
 
-TEST_F(TesteFiltro, ExpressoesMalformadasDaoErroComAPosicao)
-{
+TEST_F(TesteFiltro, ExpressoesMalformadasDaoErroComAPosicao) {
     struct Caso {
         const char* expressao;
         const char* trecho;  // part of the message
@@ -161,14 +156,14 @@ TEST_F(TesteFiltro, ExpressoesMalformadasDaoErroComAPosicao)
     EXPECT_THROW(TFiltroExpressao(QStringLiteral("  "), t.FieldDefs(), 0), EDatabaseError);
 }
 
-TEST_F(TesteFiltro, AninhamentoProfundoDemaisEhRecusadoComAPosicao)
-{
+TEST_F(TesteFiltro, AninhamentoProfundoDemaisEhRecusadoComAPosicao) {
     // Nested as deep as a filter may be: accepted and right.
     EXPECT_EQ(Filtrar(QString(200, QLatin1Char('(')) + QStringLiteral("codigo = 1") + QString(200, QLatin1Char(')'))),
               QStringList{"1"});
     EXPECT_EQ(Filtrar(QStringLiteral("not ").repeated(200) + QStringLiteral("codigo = 1")), QStringList{"1"});
-    EXPECT_EQ(Filtrar(QStringLiteral("not (").repeated(100) + QStringLiteral("codigo = 1") + QString(100, QLatin1Char(')'))),
-              QStringList{"1"});
+    EXPECT_EQ(
+        Filtrar(QStringLiteral("not (").repeated(100) + QStringLiteral("codigo = 1") + QString(100, QLatin1Char(')'))),
+        QStringList{"1"});
 
     struct Caso {
         const char* nome;
@@ -176,13 +171,14 @@ TEST_F(TesteFiltro, AninhamentoProfundoDemaisEhRecusadoComAPosicao)
         int posicao;  // of the level past the limit
     };
     const Caso casos[] = {
-        {"parenteses", QString(201, QLatin1Char('(')) + QStringLiteral("codigo = 1") + QString(201, QLatin1Char(')')), 201},
-        {"nots", QStringLiteral("not ").repeated(201) + QStringLiteral("codigo = 1"), 801},
-        {"misturados", QStringLiteral("(not ").repeated(101) + QStringLiteral("codigo = 1") + QString(101, QLatin1Char(')')),
-         501},
-        // What used to run the parser out of stack.
-        {"parenteses_16000", QString(16000, QLatin1Char('(')) + QStringLiteral("codigo = 1") + QString(16000, QLatin1Char(')')),
+        {"parenteses", QString(201, QLatin1Char('(')) + QStringLiteral("codigo = 1") + QString(201, QLatin1Char(')')),
          201},
+        {"nots", QStringLiteral("not ").repeated(201) + QStringLiteral("codigo = 1"), 801},
+        {"misturados",
+         QStringLiteral("(not ").repeated(101) + QStringLiteral("codigo = 1") + QString(101, QLatin1Char(')')), 501},
+        // What used to run the parser out of stack.
+        {"parenteses_16000",
+         QString(16000, QLatin1Char('(')) + QStringLiteral("codigo = 1") + QString(16000, QLatin1Char(')')), 201},
         {"nots_32000", QStringLiteral("not ").repeated(32000) + QStringLiteral("codigo = 1"), 801},
     };
     for (const Caso& c : casos) {
@@ -192,14 +188,14 @@ TEST_F(TesteFiltro, AninhamentoProfundoDemaisEhRecusadoComAPosicao)
             ADD_FAILURE() << "accepted";
         } catch (const EDatabaseError& e) {
             EXPECT_TRUE(e.Mensagem().startsWith(
-                QStringLiteral("Filtro inválido na posição %1: mais de 200 níveis de parênteses ou NOT").arg(c.posicao)))
+                QStringLiteral("Filtro inválido na posição %1: mais de 200 níveis de parênteses ou NOT")
+                    .arg(c.posicao)))
                 << e.Mensagem().left(200).toStdString();
         }
     }
 }
 
-TEST_F(TesteFiltro, CadeiasLongasDeOrEAndNaoAprofundamAArvore)
-{
+TEST_F(TesteFiltro, CadeiasLongasDeOrEAndNaoAprofundamAArvore) {
     // 300,000 terms: left-deep, this tree ran the evaluation out of stack.
     EXPECT_EQ(Filtrar(QStringLiteral("codigo = 1") + QStringLiteral(" or codigo = 12").repeated(300000)),
               (QStringList{"1", "12"}));
@@ -210,8 +206,7 @@ TEST_F(TesteFiltro, CadeiasLongasDeOrEAndNaoAprofundamAArvore)
               (QStringList{"1", "12"}));
 }
 
-TEST_F(TesteFiltro, FiltroNaTabelaSegueEdicoesEAberturas)
-{
+TEST_F(TesteFiltro, FiltroNaTabelaSegueEdicoesEAberturas) {
     EXPECT_EQ(Filtrar(QStringLiteral("escopo = 'G'")), (QStringList{"2", "3", "4"}));
 
     // A posted record that no longer passes leaves the view; the cursor goes to the top.

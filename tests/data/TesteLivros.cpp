@@ -86,8 +86,9 @@ TEST_F(Livros, ProtocoloCabecalhoEItensNaOrdem) {
     EXPECT_TRUE(CHAVE_NOVA.match(codigo).hasMatch()) << codigo.toStdString();
     EXPECT_TRUE(codigo.endsWith(QLatin1String("PC")));
 
-    const auto it = Ler(QStringLiteral("select coddh, historico, documento, valor from protocolos_itens"
-                                       " order by valor desc"));
+    const auto it =
+        Ler(QStringLiteral("select coddh, historico, documento, valor from protocolos_itens"
+                           " order by valor desc"));
     ASSERT_EQ(it->RecordCount(), 2);
     EXPECT_EQ(S(*it, "CODDH"), codigo);
     EXPECT_EQ(S(*it, "HISTORICO"), QStringLiteral("10 - ANA"));
@@ -109,11 +110,13 @@ TEST_F(Livros, ProtocoloSemItensEFalhaNoTerceiroItem) {
     auto itens = Itens({{1, QStringLiteral("A"), QStringLiteral("D1"), 1.0},
                         {2, QStringLiteral("B"), QStringLiteral("D2"), 2.0},
                         {3, QStringLiteral("C"), QString(25, QLatin1Char('X')), 3.0}});
-    EXPECT_THROW(GravarProtocolo(q, QStringLiteral("PARCIAL"), QStringLiteral("ANA"), QStringLiteral("RECEBER"), *itens),
-                 EIBError);
-    const auto parcial = Ler(QStringLiteral("select i.documento from protocolos_itens i"
-                                            " join protocolos_mestre m on m.coddh = i.coddh"
-                                            " where m.descricao = 'PARCIAL' order by i.valor"));
+    EXPECT_THROW(
+        GravarProtocolo(q, QStringLiteral("PARCIAL"), QStringLiteral("ANA"), QStringLiteral("RECEBER"), *itens),
+        EIBError);
+    const auto parcial =
+        Ler(QStringLiteral("select i.documento from protocolos_itens i"
+                           " join protocolos_mestre m on m.coddh = i.coddh"
+                           " where m.descricao = 'PARCIAL' order by i.valor"));
     ASSERT_EQ(parcial->RecordCount(), 2);
     EXPECT_EQ(S(*parcial, "DOCUMENTO"), QStringLiteral("D1"));
 }
@@ -158,8 +161,8 @@ TEST_F(Livros, CaixaLiteraisEChaves) {
         EXPECT_TRUE(q.SQL().Text().contains(QStringLiteral(", ") + QString::fromUtf8(c.literal) + QStringLiteral(", ")))
             << q.SQL().Text().toStdString();
         EXPECT_TRUE(q.SQL().Text().contains(QStringLiteral("'RECEBIDO D''ÁGUA'")));
-        EXPECT_TRUE(q.SQL().Text().contains(QLatin1Char('\'') + c.data.date().toString(QStringLiteral("MM/dd/yyyy"))
-                                            + QLatin1Char('\'')));
+        EXPECT_TRUE(q.SQL().Text().contains(QLatin1Char('\'') + c.data.date().toString(QStringLiteral("MM/dd/yyyy")) +
+                                            QLatin1Char('\'')));
 
         const auto r = Ler(QStringLiteral("select * from caixaempresarial where prest = %1").arg(prest));
         ASSERT_EQ(r->RecordCount(), 1);
@@ -285,10 +288,7 @@ TEST_F(Livros, CadaEscritorDescartaOPendenteDoChamador) {
              LancarCaixa(q, l);
          },
          "select count(*) from caixaempresarial where prest = 1"},
-        {"receber",
-         [&] {
-             LancarContaReceber(q, Receber(2, ""));
-         },
+        {"receber", [&] { LancarContaReceber(q, Receber(2, "")); },
          "select count(*) from contas_receber where prest = 2"},
     };
     for (const Caso& c : casos) {

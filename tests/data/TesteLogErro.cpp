@@ -1,8 +1,8 @@
 // The error log's layout byte for byte, its failures, and the reading of
 // Firebird's not-null message.
 
-#include "FixtureBanco.h"
 #include "Comando.h"
+#include "FixtureBanco.h"
 #include "LogErro.h"
 #include "VexoIBQuery.h"
 
@@ -38,7 +38,8 @@ protected:
     // The date line cannot be known in advance: it is checked for its form
     // and its time, then replaced by a fixed mark so the rest compares exactly.
     QByteArray SemDataHora(QByteArray conteudo, const QDateTime& antes, const QDateTime& depois) {
-        const QRegularExpression linha(QStringLiteral("DATA/HORA\\.{12}: (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)\r\n"));
+        const QRegularExpression linha(
+            QStringLiteral("DATA/HORA\\.{12}: (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)\r\n"));
         QString texto = QString::fromUtf8(conteudo);
         auto it = linha.globalMatch(texto);
         int achadas = 0;
@@ -60,9 +61,9 @@ protected:
 const QByteArray CRLF("\r\n");
 
 QByteArray Entrada(const char* classe, const char* descricao, const char* foco, const char* modulo) {
-    return QByteArray("<DATA/HORA>") + CRLF + "Tipo de Erro.........: " + classe + CRLF
-           + "Descrição............: " + descricao + CRLF + "Objeto com foco......: " + foco + CRLF
-           + "Módulo...............: " + modulo + CRLF + CRLF;
+    return QByteArray("<DATA/HORA>") + CRLF + "Tipo de Erro.........: " + classe + CRLF +
+           "Descrição............: " + descricao + CRLF + "Objeto com foco......: " + foco + CRLF +
+           "Módulo...............: " + modulo + CRLF + CRLF;
 }
 
 TEST_F(LogErro, PrimeiraESegundaEntrada) {
@@ -74,14 +75,13 @@ TEST_F(LogErro, PrimeiraESegundaEntrada) {
                   QStringLiteral("Prestação de Contas"));
     const QDateTime depois = QDateTime::currentDateTime();
 
-    const QByteArray esperadoPrimeira = QByteArray(62, '=') + CRLF + CRLF
-                                        + Entrada("EIBInterBaseError", "Falha ao gravar\r\nlinha dois", "BtConsultar",
-                                                  "Prestação de Contas");
+    const QByteArray esperadoPrimeira =
+        QByteArray(62, '=') + CRLF + CRLF +
+        Entrada("EIBInterBaseError", "Falha ao gravar\r\nlinha dois", "BtConsultar", "Prestação de Contas");
     EXPECT_EQ(SemDataHora(primeira, antes, depois), esperadoPrimeira);
 
-    const QByteArray esperadoTudo = esperadoPrimeira + CRLF + QByteArray(62, '-') + CRLF + CRLF
-                                    + Entrada("EConvertError", "'abc' não é um valor válido", "",
-                                              "Prestação de Contas");
+    const QByteArray esperadoTudo = esperadoPrimeira + CRLF + QByteArray(62, '-') + CRLF + CRLF +
+                                    Entrada("EConvertError", "'abc' não é um valor válido", "", "Prestação de Contas");
     EXPECT_EQ(SemDataHora(LerLog(), antes, depois), esperadoTudo);
 
     // The five labels end in the same column, counted in characters.
@@ -135,7 +135,7 @@ TEST(ErroNulo, LeituraDaMensagem) {
         {"Statement failed, SQLSTATE = 23000\nvalidation error for column \"T\".\"A,B\", value \"*** null ***\"", true,
          "\"T\".\"A,B\""},
         {"validation error for variable V, value \"*** null ***\"", true, ""},  // not a column
-        {"validation error for column NOME, value *** null ***", false, ""},     // not quoted
+        {"validation error for column NOME, value *** null ***", false, ""},    // not quoted
         {"violation of PRIMARY or UNIQUE KEY constraint \"PK_VENDEDORES\" on table \"VENDEDORES\"", false, ""},
         {"", false, ""},
     };

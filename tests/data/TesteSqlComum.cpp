@@ -1,7 +1,7 @@
 // Literals for SQL text and the shared figures, checked against Firebird itself.
 
-#include "FixtureBanco.h"
 #include "Comando.h"
+#include "FixtureBanco.h"
 #include "SqlComum.h"
 #include "VexoIBQuery.h"
 
@@ -58,13 +58,14 @@ TEST_F(FigurasDerivadas, ConferemComAsContasFeitasAMao) {
     for (const char* sql : linhas) db.ExecutarDireto(QString::fromUtf8(sql));
 
     TComando comando(db);
-    TVexoIBQuery& q = comando.Abrir(QStringLiteral("select lm.numero, ") + SqlValorPedidosLote(QStringLiteral("lm.numero")) +
-                QStringLiteral(" as pedidos, ") + SqlValorDevolucoesLote(QStringLiteral("lm.numero")) +
-                QStringLiteral(" as devolucoes, ") + SqlValorMercadoriasLote(QStringLiteral("lm.numero")) +
-                QStringLiteral(" as mercadorias, ") + SqlMovimentoCarregamento(QStringLiteral(":xcarga")) +
-                QStringLiteral(" as movimento, ") + SqlFaturamentoCarregamento(QStringLiteral("lm.carregamento")) +
-                QStringLiteral(" as faturamento from lotes_mestre lm order by lm.numero"),
-                                    {50});
+    TVexoIBQuery& q = comando.Abrir(
+        QStringLiteral("select lm.numero, ") + SqlValorPedidosLote(QStringLiteral("lm.numero")) +
+            QStringLiteral(" as pedidos, ") + SqlValorDevolucoesLote(QStringLiteral("lm.numero")) +
+            QStringLiteral(" as devolucoes, ") + SqlValorMercadoriasLote(QStringLiteral("lm.numero")) +
+            QStringLiteral(" as mercadorias, ") + SqlMovimentoCarregamento(QStringLiteral(":xcarga")) +
+            QStringLiteral(" as movimento, ") + SqlFaturamentoCarregamento(QStringLiteral("lm.carregamento")) +
+            QStringLiteral(" as faturamento from lotes_mestre lm order by lm.numero"),
+        {50});
     ASSERT_EQ(q.RecordCount(), 2);
     EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("PEDIDOS")).AsFloat(), 3 * 10.5 + 4);
     EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("DEVOLUCOES")).AsFloat(), 10.5);

@@ -21,16 +21,12 @@ TEST(CompletarTexto, PreencheOuCorta) {
         const char* esperado;
     };
     const Caso casos[] = {
-        {'0', "A", "7", 4, "0007"},
-        {' ', "D", "AB", 4, "AB  "},
+        {'0', "A", "7", 4, "0007"},     {' ', "D", "AB", 4, "AB  "},
         {'0', "A", "12345", 4, "1234"},  // too long: the first characters stay, whatever the side
-        {'0', "D", "12345", 4, "1234"},
-        {'0', "A", "1234", 4, "1234"},
-        {'*', "a", "x", 3, "**x"},       // side without regard to case
-        {'*', "d", "x", 3, "x**"},
-        {'0', "A", "", 2, "00"},
-        {'0', "A", "12", 0, ""},
-        {'0', "X", "12", 4, "12"},       // unknown side: nothing added
+        {'0', "D", "12345", 4, "1234"}, {'0', "A", "1234", 4, "1234"},
+        {'*', "a", "x", 3, "**x"},  // side without regard to case
+        {'*', "d", "x", 3, "x**"},      {'0', "A", "", 2, "00"},
+        {'0', "A", "12", 0, ""},        {'0', "X", "12", 4, "12"},  // unknown side: nothing added
     };
     for (const Caso& c : casos)
         EXPECT_EQ(CompletarTexto(c.preenchimento, QString::fromUtf8(c.lado), QString::fromUtf8(c.texto), c.largura),
@@ -110,7 +106,7 @@ TEST(TextoParaValor, LeValoresDigitadosNaFormaBrasileira) {
         {"12,5", 12.5},
         {"-3,25", -3.25},
         {" 7 ", 7},
-        {"1.5", 15},      // the point is a thousands separator, never decimal
+        {"1.5", 15},  // the point is a thousands separator, never decimal
         {"", 0},
         {"abc", 0},
         {"R$ 10,00", 0},
@@ -158,8 +154,7 @@ TEST(GerarCodDH, ChavesSeguidasNuncaSeRepetem) {
     QStringList ordenadas = chaves;
     ordenadas.removeDuplicates();
     EXPECT_EQ(ordenadas.size(), chaves.size());
-    for (int i = 1; i < chaves.size(); ++i)
-        ASSERT_LT(chaves[i - 1].left(17), chaves[i].left(17)) << "key " << i;
+    for (int i = 1; i < chaves.size(); ++i) ASSERT_LT(chaves[i - 1].left(17), chaves[i].left(17)) << "key " << i;
 }
 
 TEST(ValorPorExtenso, TabelaDeValores) {

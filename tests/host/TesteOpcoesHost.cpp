@@ -25,12 +25,24 @@ TEST(OpcoesHost, LidasNaOrdemDada) {
     };
     const Caso casos[] = {
         {{}, "", "SYSDBA", false, "", ""},
-        {{"--db", "127.0.0.1/3050:/d/cd.fdb", "--user", "CAIXA1", "--open"}, "127.0.0.1/3050:/d/cd.fdb", "CAIXA1",
-         true, "", ""},
+        {{"--db", "127.0.0.1/3050:/d/cd.fdb", "--user", "CAIXA1", "--open"},
+         "127.0.0.1/3050:/d/cd.fdb",
+         "CAIXA1",
+         true,
+         "",
+         ""},
         {{"--db=/d/x.fdb", "--screenshot=t.png"}, "/d/x.fdb", "SYSDBA", false, "t.png", ""},
-        {{"--clicar", "BtConsultar", "--aba", "Lançamentos", "--clicar", "BtLancamentos2"}, "", "SYSDBA", false, "",
+        {{"--clicar", "BtConsultar", "--aba", "Lançamentos", "--clicar", "BtLancamentos2"},
+         "",
+         "SYSDBA",
+         false,
+         "",
          "clicar:BtConsultar aba:Lançamentos clicar:BtLancamentos2"},
-        {{"--aba=Prazos/Docs", "--clicar=BtVisualizarPrazos2"}, "", "SYSDBA", false, "",
+        {{"--aba=Prazos/Docs", "--clicar=BtVisualizarPrazos2"},
+         "",
+         "SYSDBA",
+         false,
+         "",
          "aba:Prazos/Docs clicar:BtVisualizarPrazos2"},
     };
     for (const Caso& c : casos) {

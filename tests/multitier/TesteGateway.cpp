@@ -117,8 +117,10 @@ void ExpectMesmaTabela(TQTVAppDataSet& a, TQTVAppDataSet& b) {
     b.First();
     for (int l = 0; !a.Eof(); ++l, a.Next(), b.Next())
         for (int c = 0; c < a.FieldCount(); ++c) {
-            EXPECT_EQ(a.Fields(c).IsNull(), b.Fields(c).IsNull()) << "linha " << l << " " << a.Fields(c).FieldName().toStdString();
-            EXPECT_EQ(a.Fields(c).Value(), b.Fields(c).Value()) << "linha " << l << " " << a.Fields(c).FieldName().toStdString();
+            EXPECT_EQ(a.Fields(c).IsNull(), b.Fields(c).IsNull())
+                << "linha " << l << " " << a.Fields(c).FieldName().toStdString();
+            EXPECT_EQ(a.Fields(c).Value(), b.Fields(c).Value())
+                << "linha " << l << " " << a.Fields(c).FieldName().toStdString();
         }
 }
 
@@ -130,15 +132,23 @@ TEST_F(TesteGateway, AsMesmasConsultasDaoAsMesmasLinhasDiretoEPeloGateway) {
         int linhas;
     } const casos[] = {
         {"tudo", QStringLiteral("select * from teste_mt order by id"), {}, 4},
-        {"texto_com_aspas", QStringLiteral("select id, nome from teste_mt where nome = :xnome"),
-         {QStringLiteral("Conceição D'Ávila")}, 1},
-        {"texto_com_marcadores_e_aspas_duplas", QStringLiteral("select id from teste_mt where nome = :xnome"),
-         {QStringLiteral("ação \"aspas\" :xnao = :x")}, 1},
+        {"texto_com_aspas",
+         QStringLiteral("select id, nome from teste_mt where nome = :xnome"),
+         {QStringLiteral("Conceição D'Ávila")},
+         1},
+        {"texto_com_marcadores_e_aspas_duplas",
+         QStringLiteral("select id from teste_mt where nome = :xnome"),
+         {QStringLiteral("ação \"aspas\" :xnao = :x")},
+         1},
         {"data", QStringLiteral("select id, dia from teste_mt\nwhere dia = :xdia"), {QDate(2024, 2, 29)}, 1},
-        {"dinheiro", QStringLiteral("select id, preco * 2 as dobro from teste_mt where preco >= :xvalor order by id"),
-         {1234.56}, 2},
-        {"inteiros_e_nulos", QStringLiteral("select id, grande, texto, ativo from teste_mt where id <> :xid order by id desc"),
-         {3}, 3},
+        {"dinheiro",
+         QStringLiteral("select id, preco * 2 as dobro from teste_mt where preco >= :xvalor order by id"),
+         {1234.56},
+         2},
+        {"inteiros_e_nulos",
+         QStringLiteral("select id, grande, texto, ativo from teste_mt where id <> :xid order by id desc"),
+         {3},
+         3},
         {"hora", QStringLiteral("select id from teste_mt where hora = :xhora"), {QTime(0, 0)}, 1},
         {"agregado", QStringLiteral("  SELECT count(*) as n, sum(preco) as total from teste_mt"), {}, 1},
         {"dois_pontos_literais", QStringLiteral("select 'a::b' as t from rdb$database"), {}, 1},
@@ -175,7 +185,8 @@ TEST_F(TesteGateway, ExecSQLPeloGatewayConfirmaEContaAsLinhas) {
     EXPECT_EQ(q.RowsAffected(), 2);
     tr.Commit();
     // Another attachment sees it at once: the gateway committed it.
-    EXPECT_EQ(ConsultarInteiro(direto, QStringLiteral("select count(*) from teste_mt where nome = 'O''Neil' and preco = 10.25")),
+    EXPECT_EQ(ConsultarInteiro(
+                  direto, QStringLiteral("select count(*) from teste_mt where nome = 'O''Neil' and preco = 10.25")),
               2);
 
     q.SQL().Clear();
@@ -205,7 +216,8 @@ TEST_F(TesteGateway, ValorQueTrazOutroMarcadorChegaComoFoiDigitado) {
     q.ExecSQL();
     EXPECT_EQ(q.RowsAffected(), 1);
     EXPECT_EQ(ConsultarTexto(direto, QStringLiteral("select nome from teste_mt where id = 3")), digitado);
-    EXPECT_EQ(ConsultarTexto(direto, QStringLiteral("select trim(fixo) from teste_mt where id = 3")), QStringLiteral("AB"));
+    EXPECT_EQ(ConsultarTexto(direto, QStringLiteral("select trim(fixo) from teste_mt where id = 3")),
+              QStringLiteral("AB"));
 }
 
 TEST_F(TesteGateway, ComandoQueFalhaTrazAMensagemDaPaginaDeErro) {
@@ -216,7 +228,8 @@ TEST_F(TesteGateway, ComandoQueFalhaTrazAMensagemDaPaginaDeErro) {
         const char* trecho;
     } const casos[] = {
         {"tabela_desconhecida", QStringLiteral("select * from nao_existe"), true, "Table unknown"},
-        {"chave_repetida", QStringLiteral("insert into teste_mt (id) values (1)"), false, "violation of PRIMARY or UNIQUE"},
+        {"chave_repetida", QStringLiteral("insert into teste_mt (id) values (1)"), false,
+         "violation of PRIMARY or UNIQUE"},
         {"nulo_proibido", QStringLiteral("insert into teste_mt (nome) values ('x')"), false, "ID"},
         {"sintaxe", QStringLiteral("update teste_mt sett x = 1"), false, "Token unknown"},
     };
@@ -314,7 +327,8 @@ TEST_F(TesteGateway, LimitesDePedidoEDeResposta) {
     opcoes.LimiteResposta = 2048;
     IniciarGateway();
     try {
-        Abrir(remoto, QStringLiteral("select id from teste_mt where nome <> '%1'").arg(QString(5000, QLatin1Char('x'))));
+        Abrir(remoto,
+              QStringLiteral("select id from teste_mt where nome <> '%1'").arg(QString(5000, QLatin1Char('x'))));
         ADD_FAILURE() << "pedido grande passou";
     } catch (const EDatabaseError& e) {
         EXPECT_EQ(e.Mensagem(), QStringLiteral("Pedido maior que o limite de 4096 bytes"));
@@ -345,11 +359,12 @@ TEST_F(TesteGateway, HttpsQuandoAUrlEhHttps) {
     const QString cert = Diretorio() + QStringLiteral("/cert.pem");
     const QString chave = Diretorio() + QStringLiteral("/chave.pem");
     QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                   QStringLiteral("-keyout"), chave, QStringLiteral("-out"), cert});
+    openssl.start(
+        QStringLiteral("openssl"),
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+         QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+         QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+         QStringLiteral("-keyout"), chave, QStringLiteral("-out"), cert});
     ASSERT_TRUE(openssl.waitForFinished(30000));
     ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
 
@@ -449,8 +464,10 @@ TEST_F(TesteMemo, MemoEscritoPorOutroProgramaChegaComoTexto) {
     QDir().mkpath(pasta);
     QFile f(pasta + QStringLiteral("/12345678000190.rtf"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 Cr\xe9" "dito: "
-            "\\b R$ 10,00\\b0\\par\\'c0 vista\\par}");
+    f.write(
+        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 Cr\xe9"
+        "dito: "
+        "\\b R$ 10,00\\b0\\par\\'c0 vista\\par}");
     f.close();
     TMemoRico lido;
     QString mensagem;
@@ -538,7 +555,8 @@ TEST_F(TesteMemo, LinkSimbolicoNaoLevaParaForaDaRaiz) {
         EXPECT_FALSE(lido.TextoSimples().contains(QStringLiteral("fora da raiz")));
     }
     // Nothing was made or changed outside the root.
-    EXPECT_EQ(QDir(fora).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("segredo.txt")});
+    EXPECT_EQ(QDir(fora).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("segredo.txt")});
     ASSERT_TRUE(segredo.open(QIODevice::ReadOnly));
     EXPECT_EQ(segredo.readAll(), QByteArray("fora da raiz"));
 }
@@ -564,9 +582,10 @@ TEST_F(TesteMemo, PedidoDeMemoSemCredenciaisEhRecusado) {
     // folder is made.
     TClienteHttp http;
     const QString base = QStringLiteral("http://127.0.0.1:%1/qtvwebservermemo.exe/").arg(gateway->Porta());
-    const TRespostaHttp r = http.Postar(base + QStringLiteral("setmemo"), {{QStringLiteral("path"), QStringLiteral("nova")},
-                                                                           {QStringLiteral("cnpj"), QStringLiteral("123")},
-                                                                           {QStringLiteral("memo"), QStringLiteral("x")}});
+    const TRespostaHttp r =
+        http.Postar(base + QStringLiteral("setmemo"), {{QStringLiteral("path"), QStringLiteral("nova")},
+                                                       {QStringLiteral("cnpj"), QStringLiteral("123")},
+                                                       {QStringLiteral("memo"), QStringLiteral("x")}});
     EXPECT_EQ(r.Status, 403);
     EXPECT_EQ(MensagemDaPaginaDeErro(QString::fromUtf8(r.Corpo)), QStringLiteral("Banco de dados não informado"));
     EXPECT_FALSE(QFileInfo::exists(opcoes.RaizMemos + QStringLiteral("/nova")));

@@ -62,7 +62,8 @@ TEST(JanelaEspera, LoginRecusadoVaiParaACaixaDeErro) {
     AvisosServidorWeb().MostrarErro(QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\nfalse"));
     ASSERT_EQ(usuario.Mensagens().size(), 1u);
     EXPECT_EQ(usuario.Mensagens()[0].Tipo, TTipoMensagem::Erro);
-    EXPECT_EQ(usuario.Mensagens()[0].Texto, QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\nfalse"));
+    EXPECT_EQ(usuario.Mensagens()[0].Texto,
+              QStringLiteral("Não foi possível conectar. Usuário/Senha inválidos\nfalse"));
 }
 
 }  // namespace

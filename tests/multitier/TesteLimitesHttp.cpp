@@ -49,7 +49,8 @@ protected:
 
     static std::string Post(const std::string& corpo, const std::string& extras = std::string(),
                             const std::string& caminho = "/iqtvwebserver.dll/sql") {
-        return "POST " + caminho + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
+        return "POST " + caminho +
+               " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
                "Content-Length: " + std::to_string(corpo.size()) + "\r\n" + extras + "\r\n" + corpo;
     }
 
@@ -59,7 +60,8 @@ protected:
     bool EsperarConexoes(int n) const {
         QElapsedTimer t;
         t.start();
-        while (gateway->Conexoes() != n && t.elapsed() < 5000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (gateway->Conexoes() != n && t.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return gateway->Conexoes() == n;
     }
 
@@ -93,7 +95,8 @@ TEST_F(TesteLimitesHttp, CabecalhoAlemDoLimiteDa431EFechaAConexao) {
         const std::string r = con.LerResposta(5000);
         EXPECT_EQ(StatusDe(r), c.status) << r.substr(0, 300);
         if (c.status == 431) {
-            EXPECT_NE(r.find("Cabeçalho do pedido grande demais: o limite é de 64 campos e 16384 bytes"), std::string::npos);
+            EXPECT_NE(r.find("Cabeçalho do pedido grande demais: o limite é de 64 campos e 16384 bytes"),
+                      std::string::npos);
             EXPECT_TRUE(con.FechadaEm(3000));
         }
     }
@@ -227,11 +230,12 @@ TEST_F(TesteLimitesHttp, ClientesLentosEOciososNaoPrendemOsTrabalhadores) {
     const QString url = QStringLiteral("http://127.0.0.1:%1/iqtvwebserver.dll/sql").arg(gateway->Porta());
     for (int i = 0; i < 10; ++i) {
         for (auto& l : lentas) l->Enviar("X-Lento-" + std::to_string(i) + ": 1\r\n");
-        const TRespostaHttp r = cliente.Postar(url, {{QStringLiteral("z"), QStringLiteral("false")},
-                                                     {QStringLiteral("db"), CaminhoHost()},
-                                                     {QStringLiteral("u"), QStringLiteral("SYSDBA")},
-                                                     {QStringLiteral("p"), QStringLiteral("masterkey")},
-                                                     {QStringLiteral("q"), QStringLiteral("select %1 from rdb$database").arg(i)}});
+        const TRespostaHttp r =
+            cliente.Postar(url, {{QStringLiteral("z"), QStringLiteral("false")},
+                                 {QStringLiteral("db"), CaminhoHost()},
+                                 {QStringLiteral("u"), QStringLiteral("SYSDBA")},
+                                 {QStringLiteral("p"), QStringLiteral("masterkey")},
+                                 {QStringLiteral("q"), QStringLiteral("select %1 from rdb$database").arg(i)}});
         EXPECT_EQ(r.Status, 200);
         EXPECT_FALSE(EhPaginaDeErro(QString::fromUtf8(r.Corpo))) << r.Corpo.left(300).toStdString();
     }
@@ -255,10 +259,12 @@ TEST_F(TesteLimitesHttp, CaractereNuloEEscapesMalformadosDao400ENadaRoda) {
         {"nulo_escapado", FormularioSql("select+1+from+rdb%24database%00;" + drop), "Campo 'q' com caractere nulo"},
         {"nulo_cru", FormularioSql(std::string("select+1+from+rdb%24database") + '\0' + ";" + drop),
          "Campo 'q' com caractere nulo"},
-        {"tres_porcentos", FormularioSql("select+1+from+rdb%24database+where+'%%%'='u'"), "Campo 'q' com codificação '%' malformada"},
+        {"tres_porcentos", FormularioSql("select+1+from+rdb%24database+where+'%%%'='u'"),
+         "Campo 'q' com codificação '%' malformada"},
         {"escape_no_fim", FormularioSql("select+1+from+rdb%24database%4"), "Campo 'q' com codificação '%' malformada"},
         {"nao_hexa", FormularioSql("select+1+from+rdb%zzdatabase"), "Campo 'q' com codificação '%' malformada"},
-        {"no_nome_do_campo", "%g1=x&" + FormularioSql("select+1+from+rdb%24database"), "Pedido com codificação '%' malformada"},
+        {"no_nome_do_campo", "%g1=x&" + FormularioSql("select+1+from+rdb%24database"),
+         "Pedido com codificação '%' malformada"},
         {"nulo_no_usuario", "z=false&db=x&u=SYS%00DBA&p=x&q=select+1", "Campo 'u' com caractere nulo"},
     };
     for (const auto& c : casos) {
@@ -279,8 +285,9 @@ TEST_F(TesteLimitesHttp, CaractereNuloEEscapesMalformadosDao400ENadaRoda) {
     TVexoIBDatabase db;
     Configurar(db, CaminhoHost());
     db.Open();
-    EXPECT_EQ(ConsultarInteiro(db, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'VITIMA'")),
-              1);
+    EXPECT_EQ(
+        ConsultarInteiro(db, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'VITIMA'")),
+        1);
 }
 
 TEST_F(TesteLimitesHttp, BuscaDeUmSelectGrandeParaNoLimiteDaResposta) {
@@ -289,8 +296,9 @@ TEST_F(TesteLimitesHttp, BuscaDeUmSelectGrandeParaNoLimiteDaResposta) {
     TVexoIBDatabase direto;
     Configurar(direto, CaminhoHost());
     direto.Open();
-    const QString produto = QStringLiteral("select a.rdb$type, a.rdb$type_name, b.rdb$field_name "
-                                           "from rdb$types a, rdb$types b");
+    const QString produto = QStringLiteral(
+        "select a.rdb$type, a.rdb$type_name, b.rdb$field_name "
+        "from rdb$types a, rdb$types b");
     const int total = ConsultarInteiro(direto, QStringLiteral("select count(*) from (%1)").arg(produto));
     ASSERT_GT(total, 50000);
 
@@ -329,8 +337,9 @@ TEST_F(TesteLimitesHttp, SigtermParaOProgramaEmCincoSegundosComClientesPendurado
     const int porta = PortaLivre();
     QProcess programa;
     programa.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    programa.start(QStringLiteral(QTV_WEBSERVER),
-                   {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(porta), QStringLiteral("--trust-local-users")});
+    programa.start(
+        QStringLiteral(QTV_WEBSERVER),
+        {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(porta), QStringLiteral("--trust-local-users")});
     ASSERT_TRUE(programa.waitForStarted(5000));
     bool escutando = false;
     for (int i = 0; i < 100 && !escutando; ++i) {

@@ -30,8 +30,9 @@ void PreencherTodosOsTipos(TQTVAppDataSet& t) {
     t.AddField(QStringLiteral("BYTES"), TFieldType::ftBlob);
     t.CreateDataSet();
     t.AppendRecord({QStringLiteral("Conceição D'Ávila \\N\t\"fim\"\r\n"), 2147483647, qint64(9007199254740993LL),
-                    1234.5678, QDate(1899, 12, 30), QTime(23, 59, 59, 999), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250)),
-                    QStringLiteral("linha 1\nlinha 2\\"), true, QByteArray("\x00\x01\xff\n", 4)});
+                    1234.5678, QDate(1899, 12, 30), QTime(23, 59, 59, 999),
+                    QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250)), QStringLiteral("linha 1\nlinha 2\\"), true,
+                    QByteArray("\x00\x01\xff\n", 4)});
     t.AppendRecord({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                     QVariant(), QVariant()});
     t.AppendRecord({QString(), -2147483647 - 1, std::numeric_limits<qint64>::min(), -0.1 + 0.2, QDate(9999, 12, 31),
@@ -83,9 +84,8 @@ TEST(Pacotes, OPacoteDeTextoLeTodasAsLinhasMesmoComFiltroENaoMudaCalculados) {
     TQTVAppDataSet destino;
     destino.AddField(QStringLiteral("X"), TFieldType::ftInteger);
     destino.AddCalculatedField(QStringLiteral("CALC"), TFieldType::ftString, 10);
-    destino.SetOnCalcFields([](TQTVAppDataSet& t) {
-        t.FieldByName(QStringLiteral("CALC")).SetValue(QStringLiteral("ok"));
-    });
+    destino.SetOnCalcFields(
+        [](TQTVAppDataSet& t) { t.FieldByName(QStringLiteral("CALC")).SetValue(QStringLiteral("ok")); });
     CarregarPacoteTexto(destino, PacoteTexto(origem));
     EXPECT_EQ(destino.RecordCount(), 3);
     ASSERT_NE(destino.FindField(QStringLiteral("CALC")), nullptr);

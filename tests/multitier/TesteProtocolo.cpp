@@ -40,59 +40,97 @@ TEST(Substituicao, MarcadoresPalavraInteiraSemCaixaComLiteraisPorTipo) {
         QVector<TParam> params;
         QString esperado;
     } const casos[] = {
-        {"x1_dentro_de_x10", QStringLiteral("select * from t where a = :x1 and b = :x10"), {x1, x10},
+        {"x1_dentro_de_x10",
+         QStringLiteral("select * from t where a = :x1 and b = :x10"),
+         {x1, x10},
          QStringLiteral("select * from t where a = 7 and b = 99")},
-        {"x10_antes_de_x1", QStringLiteral("where b = :x10 or a in (:x1,:x1)"), {x10, x1},
+        {"x10_antes_de_x1",
+         QStringLiteral("where b = :x10 or a in (:x1,:x1)"),
+         {x10, x1},
          QStringLiteral("where b = 99 or a in (7,7)")},
-        {"aspas_dobradas", QStringLiteral("where nome = :xnome"),
+        {"aspas_dobradas",
+         QStringLiteral("where nome = :xnome"),
          {Parametro("xnome", QStringLiteral("D'Ávila ''x"), TFieldType::ftString)},
          QStringLiteral("where nome = 'D''Ávila ''''x'")},
         {"igual_colado", QStringLiteral("where a=:x1 and b >=:x1"), {x1}, QStringLiteral("where a= 7 and b >= 7")},
-        {"sem_caixa", QStringLiteral("where a = :X1 and b = :xNoMe"),
-         {x1, Parametro("xnome", QStringLiteral("z"), TFieldType::ftString)}, QStringLiteral("where a = 7 and b = 'z'")},
-        {"quebras_de_linha", QStringLiteral("select a\r\nfrom t\nwhere a = :x1\r"), {x1},
+        {"sem_caixa",
+         QStringLiteral("where a = :X1 and b = :xNoMe"),
+         {x1, Parametro("xnome", QStringLiteral("z"), TFieldType::ftString)},
+         QStringLiteral("where a = 7 and b = 'z'")},
+        {"quebras_de_linha",
+         QStringLiteral("select a\r\nfrom t\nwhere a = :x1\r"),
+         {x1},
          QStringLiteral("select a  from t where a = 7 ")},
         {"limites_de_palavra", QStringLiteral(":x1\t(:x1),:x1.:x1?:x1!:x1"), {x1}, QStringLiteral("7\t(7),7.7?7!7")},
         // Not boundaries: the marker stays as it is.
-        {"nao_limites", QStringLiteral("a<:x1 or b=:x1; c||:x1 d::x1 :x1_"), {x1},
+        {"nao_limites",
+         QStringLiteral("a<:x1 or b=:x1; c||:x1 d::x1 :x1_"),
+         {x1},
          QStringLiteral("a<:x1 or b= :x1; c||:x1 d::x1 :x1_")},
-        {"valor_com_marcador_nao_se_repete", QStringLiteral("where a = :xa"),
-         {Parametro("xa", QStringLiteral(":xa"), TFieldType::ftString)}, QStringLiteral("where a = ':xa'")},
+        {"valor_com_marcador_nao_se_repete",
+         QStringLiteral("where a = :xa"),
+         {Parametro("xa", QStringLiteral(":xa"), TFieldType::ftString)},
+         QStringLiteral("where a = ':xa'")},
         // The text is read once: a value is never searched for markers,
         // neither its own nor those of the parameters after it.
-        {"valor_com_marcador_seguinte", QStringLiteral("update t set obs = :xobs, nome = :xnome where c = :x1"),
+        {"valor_com_marcador_seguinte",
+         QStringLiteral("update t set obs = :xobs, nome = :xnome where c = :x1"),
          {Parametro("xobs", QStringLiteral("pago :xnome ok"), TFieldType::ftString),
           Parametro("xnome", QStringLiteral("D'Ávila"), TFieldType::ftString), x1},
          QStringLiteral("update t set obs = 'pago :xnome ok', nome = 'D''Ávila' where c = 7")},
-        {"valor_com_aspas_e_marcador", QStringLiteral("values (:xa, :xb)"),
+        {"valor_com_aspas_e_marcador",
+         QStringLiteral("values (:xa, :xb)"),
          {Parametro("xa", QStringLiteral("x', :xb) --"), TFieldType::ftString),
           Parametro("xb", QStringLiteral("y"), TFieldType::ftString)},
          QStringLiteral("values ('x'', :xb) --', 'y')")},
-        {"valor_com_dois_pontos", QStringLiteral("where h = :xh and n = :x1"),
+        {"valor_com_dois_pontos",
+         QStringLiteral("where h = :xh and n = :x1"),
          {Parametro("xh", QStringLiteral("10:30 :x1 ::x1"), TFieldType::ftString), x1},
          QStringLiteral("where h = '10:30 :x1 ::x1' and n = 7")},
         // Markers count in plain text only, as in the direct mode.
-        {"marcador_dentro_de_literal", QStringLiteral("where a = ' :x1 ' or b=':x1' or c = :x1 -- :x1"), {x1},
+        {"marcador_dentro_de_literal",
+         QStringLiteral("where a = ' :x1 ' or b=':x1' or c = :x1 -- :x1"),
+         {x1},
          QStringLiteral("where a = ' :x1 ' or b=':x1' or c = 7 -- :x1")},
-        {"quebra_dentro_de_literal", QStringLiteral("where a = 'x\ny' and b = :x1"), {x1},
+        {"quebra_dentro_de_literal",
+         QStringLiteral("where a = 'x\ny' and b = :x1"),
+         {x1},
          QStringLiteral("where a = 'x y' and b = 7")},
-        {"real_quatro_casas", QStringLiteral("v = :xv"), {Parametro("xv", 1234.5, TFieldType::ftFloat)},
+        {"real_quatro_casas",
+         QStringLiteral("v = :xv"),
+         {Parametro("xv", 1234.5, TFieldType::ftFloat)},
          QStringLiteral("v = 1234.5000")},
-        {"real_negativo", QStringLiteral("v = :xv"), {Parametro("xv", -0.00004, TFieldType::ftFloat)},
+        {"real_negativo",
+         QStringLiteral("v = :xv"),
+         {Parametro("xv", -0.00004, TFieldType::ftFloat)},
          QStringLiteral("v = 0.0000")},
-        {"data", QStringLiteral("d = :xd"), {Parametro("xd", QDate(2024, 2, 9), TFieldType::ftDate)},
+        {"data",
+         QStringLiteral("d = :xd"),
+         {Parametro("xd", QDate(2024, 2, 9), TFieldType::ftDate)},
          QStringLiteral("d = '02/09/2024'")},
-        {"data_hora_perde_a_hora", QStringLiteral("d = :xd"),
+        {"data_hora_perde_a_hora",
+         QStringLiteral("d = :xd"),
          {Parametro("xd", QDateTime(QDate(2024, 12, 31), QTime(23, 59)), TFieldType::ftDateTime)},
          QStringLiteral("d = '12/31/2024'")},
-        {"hora", QStringLiteral("h = :xh"), {Parametro("xh", QTime(8, 5, 3), TFieldType::ftTime)},
+        {"hora",
+         QStringLiteral("h = :xh"),
+         {Parametro("xh", QTime(8, 5, 3), TFieldType::ftTime)},
          QStringLiteral("h = '08:05:03'")},
-        {"inteiro_grande", QStringLiteral("g = :xg"), {Parametro("xg", qint64(9007199254740993LL), TFieldType::ftLargeint)},
+        {"inteiro_grande",
+         QStringLiteral("g = :xg"),
+         {Parametro("xg", qint64(9007199254740993LL), TFieldType::ftLargeint)},
          QStringLiteral("g = 9007199254740993")},
-        {"memo", QStringLiteral("m = :xm"), {Parametro("xm", QStringLiteral("a'b"), TFieldType::ftMemo)},
+        {"memo",
+         QStringLiteral("m = :xm"),
+         {Parametro("xm", QStringLiteral("a'b"), TFieldType::ftMemo)},
          QStringLiteral("m = 'a''b'")},
-        {"nulo", QStringLiteral("m = :xm"), {Parametro("xm", QVariant(), TFieldType::ftInteger)}, QStringLiteral("m = null")},
-        {"booleano_como_texto", QStringLiteral("b = :xb"), {Parametro("xb", true, TFieldType::ftBoolean)},
+        {"nulo",
+         QStringLiteral("m = :xm"),
+         {Parametro("xm", QVariant(), TFieldType::ftInteger)},
+         QStringLiteral("m = null")},
+        {"booleano_como_texto",
+         QStringLiteral("b = :xb"),
+         {Parametro("xb", true, TFieldType::ftBoolean)},
          QStringLiteral("b = 'true'")},
     };
     for (const auto& c : casos) {
@@ -346,9 +384,8 @@ TEST_F(TesteProtocolo, LoginRespondeTrueFalseOuOutraCoisa) {
 }
 
 TEST_F(TesteProtocolo, LoginRecusadoSemCaixaInstaladaViraErro) {
-    TServidorHttpTeste& servidor = Servir([](const httplib::Request&, httplib::Response& res) {
-        res.set_content("false", "text/plain");
-    });
+    TServidorHttpTeste& servidor =
+        Servir([](const httplib::Request&, httplib::Response& res) { res.set_content("false", "text/plain"); });
     TSubstituirAvisosServidorWeb nenhum({});
     db.AlwaysConnected = true;
     try {
@@ -397,7 +434,8 @@ TEST_F(TesteProtocolo, JanelaDeEsperaEmVoltaDeCadaRequisicaoComShowWait) {
     std::vector<std::string> eventos;
     TSubstituirAvisosServidorWeb avisos(
         {[&] { eventos.push_back("antes:" + std::to_string(servidor.Pedidos().size())); },
-         [&] { eventos.push_back("depois:" + std::to_string(servidor.Pedidos().size())); }, {}});
+         [&] { eventos.push_back("depois:" + std::to_string(servidor.Pedidos().size())); },
+         {}});
     db.VexoMultiTierProps.ShowWait = true;
     db.AlwaysConnected = true;
     Conectar(servidor.Url());
@@ -426,7 +464,8 @@ TEST_F(TesteProtocolo, ProxyComAutenticacaoBasica) {
     // The proxy answers itself, as if it had forwarded: what matters is what
     // the module sent it.
     TServidorHttpTeste& proxy = Servir([](const httplib::Request& req, httplib::Response& res) {
-        if (req.get_header_value("Proxy-Authorization") != "Basic " + QByteArray("caixa:s3nh@").toBase64().toStdString()) {
+        if (req.get_header_value("Proxy-Authorization") !=
+            "Basic " + QByteArray("caixa:s3nh@").toBase64().toStdString()) {
             res.status = 407;
             res.set_header("Proxy-Authenticate", "Basic realm=\"teste\"");
             return;

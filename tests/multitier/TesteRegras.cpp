@@ -20,7 +20,8 @@ TEST(RegrasGateway, SoOServidorFirebirdConfigurado) {
         bool confiar;
         QString esperado;  // empty: refused
     } const casos[] = {
-        {"host_e_porta", QStringLiteral("127.0.0.1/3055:/dados/cd.fdb"), false, QStringLiteral("127.0.0.1/3055:/dados/cd.fdb")},
+        {"host_e_porta", QStringLiteral("127.0.0.1/3055:/dados/cd.fdb"), false,
+         QStringLiteral("127.0.0.1/3055:/dados/cd.fdb")},
         {"localhost_e_o_mesmo", QStringLiteral("localhost/3055:/dados/cd.fdb"), false,
          QStringLiteral("127.0.0.1/3055:/dados/cd.fdb")},
         {"alias", QStringLiteral("127.0.0.1/3055:cd_matriz"), false, QStringLiteral("127.0.0.1/3055:cd_matriz")},
@@ -125,7 +126,8 @@ TEST(RegrasGateway, LinhaDeComando) {
     EXPECT_FALSE(padrao.ConfiarUsuariosLocais);
 
     TOpcoesGateway op;
-    ASSERT_TRUE(LerOpcoesGateway({"--listen", "127.0.0.1:9000", "--server", "10.0.0.5/3051", "--memo-root", "rel"}, op, erro));
+    ASSERT_TRUE(
+        LerOpcoesGateway({"--listen", "127.0.0.1:9000", "--server", "10.0.0.5/3051", "--memo-root", "rel"}, op, erro));
     EXPECT_EQ(op.Porta, 9000);
     EXPECT_EQ(op.Servidor.Host, QStringLiteral("10.0.0.5"));
     EXPECT_EQ(op.Servidor.Porta, 3051);

@@ -118,7 +118,8 @@ TEST_F(TesteServidorFirebird, ComandosRodamComoOUsuarioDoPedido) {
 TEST_F(TesteServidorFirebird, ArquivoLocalEOutroServidorSaoRecusadosSemConfiarEmUsuariosLocais) {
     QStringList caixas;
     TSubstituirAvisosServidorWeb avisos({{}, {}, [&](const QString& t) { caixas << t; }});
-    for (const QString& banco : {CaminhoHost(), QStringLiteral("127.0.0.1/%1:%2").arg(servidor->Porta() + 1).arg(CaminhoHost())}) {
+    for (const QString& banco :
+         {CaminhoHost(), QStringLiteral("127.0.0.1/%1:%2").arg(servidor->Porta() + 1).arg(CaminhoHost())}) {
         SCOPED_TRACE(banco.toStdString());
         TVexoIBDatabase db;
         Configurar(db, banco);

@@ -33,7 +33,8 @@ inline void MontarCargaExemplo(TConstrutor& c) {
     c.Cliente(1, QStringLiteral("MERCADO AURORA"), QStringLiteral("12.345.678/0001-90"));
     c.Cliente(2, QStringLiteral("PADARIA D'OESTE"), QStringLiteral("98.765.432/0001-10"));
     c.Sql(QStringLiteral("update clientes set cidade = 'GOIÂNIA', uf = 'GO', rg_ie = '10.111.222-3' where codigo = 1"));
-    c.Sql(QStringLiteral("update clientes set cidade = 'ANÁPOLIS', uf = 'GO', rg_ie = '20.333.444-5' where codigo = 2"));
+    c.Sql(
+        QStringLiteral("update clientes set cidade = 'ANÁPOLIS', uf = 'GO', rg_ie = '20.333.444-5' where codigo = 2"));
     c.Sql(QStringLiteral("insert into produtos (codigo, nome) values (100, 'ARROZ TIPO 1 5KG')"));
     c.Sql(QStringLiteral("insert into produtos (codigo, nome) values (5000000, 'SABONETE 90G')"));
 
@@ -50,7 +51,8 @@ inline void MontarCargaExemplo(TConstrutor& c) {
         c.Lote(l);
     }
     c.Sql(QStringLiteral("update lotes_mestre set km_inicial = 1000, km_final = 1500 where numero = 102"));
-    c.Sql(QStringLiteral("update lotes_mestre set motivo_erro = 'SALDO NEGATIVO ACIMA DO LIMITE' where carregamento = 500"));
+    c.Sql(QStringLiteral(
+        "update lotes_mestre set motivo_erro = 'SALDO NEGATIVO ACIMA DO LIMITE' where carregamento = 500"));
 
     c.Pedido(9001, 1, 12, 101);
     c.Pedido(9002, 2, 12, 101, QStringLiteral("TROCA"));

@@ -37,7 +37,7 @@ inline void CompararComReferencia(const QString& texto, const QString& nome) {
         return;
     }
     QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no reference " << arquivo.toStdString()
-                                             << "; this run printed:\n" << atual.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no reference " << arquivo.toStdString() << "; this run printed:\n"
+                                             << atual.toStdString();
     EXPECT_EQ(atual.toStdString(), QString::fromUtf8(f.readAll()).toStdString()) << nome.toStdString();
 }

@@ -18,16 +18,14 @@
 
 namespace {
 
-QString Ler(const QString& arquivo)
-{
+QString Ler(const QString& arquivo) {
     QFile f(arquivo);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 class Exportacoes : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CriarTabelaVendas(tabela);
         for (int n = 0; n < 6; ++n)
             AdicionarVenda(tabela, QStringLiteral("A"), QStringLiteral("Item %1").arg(n), QStringLiteral("VENDA"),
@@ -38,13 +36,11 @@ protected:
         preparado = relatorio.Preparar();
     }
 
-    QString Exportar(const QString& extensao, const TRelatorioPreparado& r)
-    {
+    QString Exportar(const QString& extensao, const TRelatorioPreparado& r) {
         const TFiltroExportacao* filtro = relatorio.FiltroDaExtensao(extensao);
         EXPECT_NE(filtro, nullptr) << extensao.toStdString();
         const QString arquivo = pasta.filePath(QStringLiteral("saida.") + extensao);
-        if (filtro)
-            filtro->Exportar(r, arquivo);
+        if (filtro) filtro->Exportar(r, arquivo);
         return arquivo;
     }
     QString Exportar(const QString& extensao) { return Exportar(extensao, preparado); }
@@ -55,18 +51,15 @@ protected:
     QTemporaryDir pasta;
 };
 
-TEST_F(Exportacoes, AsExportacoesPadraoEstaoTodasNoRelatorio)
-{
+TEST_F(Exportacoes, AsExportacoesPadraoEstaoTodasNoRelatorio) {
     QStringList extensoes;
-    for (const TFiltro& f : relatorio.Filtros())
-        extensoes << f->Extensao();
+    for (const TFiltro& f : relatorio.Filtros()) extensoes << f->Extensao();
     EXPECT_EQ(extensoes, (QStringList{"txt", "html", "xlsx", "pdf", "tif", "jpg", "bmp", "rtf", "xml", "csv", "png"}));
     EXPECT_NE(relatorio.FiltroDaExtensao(QStringLiteral(".JPEG")), nullptr);
     EXPECT_EQ(relatorio.FiltroDaExtensao(QStringLiteral("doc")), nullptr);
 }
 
-TEST_F(Exportacoes, PdfComTextoPesquisavel)
-{
+TEST_F(Exportacoes, PdfComTextoPesquisavel) {
     const QString pdf = Exportar(QStringLiteral("pdf"));
     EXPECT_EQ(PaginasDoPdf(pdf), 1);
     const QString texto = TextoDoPdf(pdf);
@@ -74,7 +67,8 @@ TEST_F(Exportacoes, PdfComTextoPesquisavel)
     EXPECT_TRUE(texto.contains(QStringLiteral("1.010,25")));
     // The fonts travel with the file.
     const QString fontes = Rodar(QStringLiteral("pdffonts"), {pdf});
-    EXPECT_TRUE(fontes.contains(QStringLiteral("Liberation")) || fontes.contains(QStringLiteral("Arial"))) << fontes.toStdString();
+    EXPECT_TRUE(fontes.contains(QStringLiteral("Liberation")) || fontes.contains(QStringLiteral("Arial")))
+        << fontes.toStdString();
     // pdffonts: name, type, encoding, then "emb" (embedded) yes or no.
     const QStringList linhas = fontes.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(linhas.isEmpty());
@@ -85,8 +79,7 @@ TEST_F(Exportacoes, PdfComTextoPesquisavel)
     }
 }
 
-TEST_F(Exportacoes, PlanilhaXlsxUmaLinhaPorLinhaImpressaComNumeros)
-{
+TEST_F(Exportacoes, PlanilhaXlsxUmaLinhaPorLinhaImpressaComNumeros) {
     const QString xlsx = Exportar(QStringLiteral("xlsx"));
     const QString folha = ParteDoZip(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
     ASSERT_FALSE(folha.isEmpty()) << "not a zip with a worksheet";
@@ -105,8 +98,7 @@ TEST_F(Exportacoes, PlanilhaXlsxUmaLinhaPorLinhaImpressaComNumeros)
     EXPECT_FALSE(folha.contains(QStringLiteral("<f>"))) << "no formulas";
 }
 
-TEST_F(Exportacoes, PlanilhaXlsxGuardaOValorDoFormatoSemOsRestosDoDouble)
-{
+TEST_F(Exportacoes, PlanilhaXlsxGuardaOValorDoFormatoSemOsRestosDoDouble) {
     // 6383.21 - 6403.11 is -19.899999999999636 in doubles; the cell shows
     // -19,90 and must hold -19.9.
     TQTVAppDataSet vendas;
@@ -114,15 +106,14 @@ TEST_F(Exportacoes, PlanilhaXlsxGuardaOValorDoFormatoSemOsRestosDoDouble)
     AdicionarVenda(vendas, QStringLiteral("A"), QStringLiteral("Acerto"), QStringLiteral("VENDA"), 6383.21 - 6403.11, 1,
                    QDate(2026, 1, 1));
     relatorio.AssociarDataSet(QStringLiteral("DBVendas"), &vendas);
-    const QString folha = ParteDoZip(Exportar(QStringLiteral("xlsx"), relatorio.Preparar()),
-                                     QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QString folha =
+        ParteDoZip(Exportar(QStringLiteral("xlsx"), relatorio.Preparar()), QStringLiteral("xl/worksheets/sheet1.xml"));
     ASSERT_FALSE(folha.isEmpty());
     EXPECT_TRUE(folha.contains(QStringLiteral("<v>-19.9</v>"))) << folha.toStdString();
     EXPECT_FALSE(folha.contains(QStringLiteral("-19.89999"))) << folha.toStdString();
 }
 
-TEST_F(Exportacoes, PlanilhaXmlEHtmlSaoXmlEHtmlBemFormados)
-{
+TEST_F(Exportacoes, PlanilhaXmlEHtmlSaoXmlEHtmlBemFormados) {
     const QString xml = Ler(Exportar(QStringLiteral("xml")));
     QXmlStreamReader leitor(xml);
     int numeros = 0;
@@ -145,13 +136,11 @@ TEST_F(Exportacoes, PlanilhaXmlEHtmlSaoXmlEHtmlBemFormados)
     EXPECT_TRUE(html.contains(QStringLiteral(">1.010,25<")));
 }
 
-TEST_F(Exportacoes, TextoCsvERtfMantemCadaLinhaImpressa)
-{
+TEST_F(Exportacoes, TextoCsvERtfMantemCadaLinhaImpressa) {
     const QStringList texto = Ler(Exportar(QStringLiteral("txt"))).split(QLatin1Char('\n'));
     const auto linhaCom = [](const QStringList& linhas, const QString& s) {
         for (const QString& l : linhas)
-            if (l.contains(s))
-                return l;
+            if (l.contains(s)) return l;
         return QString();
     };
     const QString item1 = linhaCom(texto, QStringLiteral("Item 1"));
@@ -166,7 +155,9 @@ TEST_F(Exportacoes, TextoCsvERtfMantemCadaLinhaImpressa)
     const QStringList celulas = linhaCom(csv, QStringLiteral("Item 1")).split(QLatin1Char(';'));
     EXPECT_TRUE(celulas.contains(QStringLiteral("Item 1")));
     EXPECT_TRUE(celulas.contains(QStringLiteral("1.010,25")));
-    EXPECT_TRUE(linhaCom(csv, QStringLiteral("Total do grupo A")).split(QLatin1Char(';')).contains(QStringLiteral("Total do grupo A: 6.153,75")));
+    EXPECT_TRUE(linhaCom(csv, QStringLiteral("Total do grupo A"))
+                    .split(QLatin1Char(';'))
+                    .contains(QStringLiteral("Total do grupo A: 6.153,75")));
 
     const QString rtf = Ler(Exportar(QStringLiteral("rtf")));
     EXPECT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf1")));
@@ -176,8 +167,7 @@ TEST_F(Exportacoes, TextoCsvERtfMantemCadaLinhaImpressa)
     EXPECT_TRUE(rtf.contains(QStringLiteral("1.010,25")));
 }
 
-TEST_F(Exportacoes, ImagensDasPaginasAbremNosSeusFormatos)
-{
+TEST_F(Exportacoes, ImagensDasPaginasAbremNosSeusFormatos) {
     // Two pages: the file names carry the page number.
     for (int n = 0; n < 70; ++n)
         AdicionarVenda(tabela, QStringLiteral("B"), QStringLiteral("Mais %1").arg(n), QStringLiteral("VENDA"), 1, 1,
@@ -200,8 +190,7 @@ TEST_F(Exportacoes, ImagensDasPaginasAbremNosSeusFormatos)
     }
 }
 
-TEST_F(Exportacoes, RelatorioPreparadoSalvoEAbertoEOMesmo)
-{
+TEST_F(Exportacoes, RelatorioPreparadoSalvoEAbertoEOMesmo) {
     const QString arquivo = pasta.filePath(QStringLiteral("vendas.fp3"));
     preparado.SalvarArquivo(arquivo);
     TRelatorioPreparado lido;
@@ -222,12 +211,12 @@ TEST_F(Exportacoes, RelatorioPreparadoSalvoEAbertoEOMesmo)
     EXPECT_EQ(lido.NumeroDePaginas(), preparado.NumeroDePaginas()) << "a failed load keeps what was there";
 }
 
-TEST_F(Exportacoes, ArquivoQueNaoPodeSerGravadoEUmErro)
-{
+TEST_F(Exportacoes, ArquivoQueNaoPodeSerGravadoEUmErro) {
     for (const char* ext : {"pdf", "xlsx", "csv", "png"}) {
         const TFiltroExportacao* f = relatorio.FiltroDaExtensao(QLatin1String(ext));
         ASSERT_NE(f, nullptr);
-        EXPECT_THROW(f->Exportar(preparado, QStringLiteral("/nao/existe/saida.") + QLatin1String(ext)), ERelatorio) << ext;
+        EXPECT_THROW(f->Exportar(preparado, QStringLiteral("/nao/existe/saida.") + QLatin1String(ext)), ERelatorio)
+            << ext;
     }
 }
 

@@ -12,8 +12,7 @@ namespace {
 
 class Expressoes : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tabela.AddField(QStringLiteral("NOME"), TFieldType::ftString, 20);
         tabela.AddField(QStringLiteral("VALOR"), TFieldType::ftFloat, 0, QString(), QStringLiteral("#,###,###,##0.00"));
         tabela.AddField(QStringLiteral("QTD"), TFieldType::ftInteger);
@@ -23,8 +22,7 @@ protected:
     }
 
     // The text the object prints on the only row.
-    QString Avaliar(const QString& texto, const TFormatoExibicao& formato = TFormatoExibicao())
-    {
+    QString Avaliar(const QString& texto, const TFormatoExibicao& formato = TFormatoExibicao()) {
         TRelatorio r;
         r.AssociarDataSet(QStringLiteral("T"), &tabela);
         TPaginaRelatorio p;
@@ -52,8 +50,7 @@ struct TCaso {
     const char* Esperado;
 };
 
-TEST_F(Expressoes, AvaliamComoOsRelatoriosMostram)
-{
+TEST_F(Expressoes, AvaliamComoOsRelatoriosMostram) {
     const TCaso casos[] = {
         {"campo com alias", "[T.\"NOME\"]", TTipoFormato::Nenhum, "", "Ana"},
         {"campo sem alias", "[NOME]", TTipoFormato::Nenhum, "", "Ana"},
@@ -71,7 +68,8 @@ TEST_F(Expressoes, AvaliamComoOsRelatoriosMostram)
         {"junta textos", "[NOME + ' Maria']", TTipoFormato::Nenhum, "", "Ana Maria"},
         {"aspas dobradas", "['It''s']", TTipoFormato::Nenhum, "", "It's"},
         {"IIF", "[IIF(QTD > 2, 'muitos', 'poucos')]", TTipoFormato::Nenhum, "", "muitos"},
-        {"IIF só avalia o ramo tomado", "[IIF(<QTD> = 0, 1 / 0, VALOR / QTD)]", TTipoFormato::Numero, "%2.2n", "411,52"},
+        {"IIF só avalia o ramo tomado", "[IIF(<QTD> = 0, 1 / 0, VALOR / QTD)]", TTipoFormato::Numero, "%2.2n",
+         "411,52"},
         {"lógica", "[(QTD >= 3) and not (NOME = 'Bia')]", TTipoFormato::Nenhum, "", "True"},
         {"data", "[DATA]", TTipoFormato::Nenhum, "", "05/03/2026"},
         {"data com máscara", "[DATA]", TTipoFormato::Data, "dd/mm/yy", "05/03/26"},
@@ -79,7 +77,8 @@ TEST_F(Expressoes, AvaliamComoOsRelatoriosMostram)
         {"FORMATFLOAT", "[FORMATFLOAT('#,##0.000', VALOR)]", TTipoFormato::Nenhum, "", "1.234,560"},
         {"FORMAT", "[FORMAT('%2.2n', 1234567.891)]", TTipoFormato::Nenhum, "", "1.234.567,89"},
         {"FORMATDATETIME", "[FORMATDATETIME('dd/mm/yyyy', DATA)]", TTipoFormato::Nenhum, "", "05/03/2026"},
-        {"funções de texto", "[UPPERCASE(NOME)]-[COPY(NOME, 2, 2)]-[LENGTH(NOME)]", TTipoFormato::Nenhum, "", "ANA-na-3"},
+        {"funções de texto", "[UPPERCASE(NOME)]-[COPY(NOME, 2, 2)]-[LENGTH(NOME)]", TTipoFormato::Nenhum, "",
+         "ANA-na-3"},
         {"linha", "[Line#]", TTipoFormato::Nenhum, "", "1"},
         {"sem expressão", "100% certo", TTipoFormato::Nenhum, "", "100% certo"},
     };
@@ -91,8 +90,7 @@ TEST_F(Expressoes, AvaliamComoOsRelatoriosMostram)
     }
 }
 
-TEST_F(Expressoes, ErrosDizemOQueEOnde)
-{
+TEST_F(Expressoes, ErrosDizemOQueEOnde) {
     const struct {
         const char* Texto;
         const char* Trecho;
@@ -118,25 +116,18 @@ TEST_F(Expressoes, ErrosDizemOQueEOnde)
     }
 }
 
-TEST(FormatoDelphi, NumerosEmFormaBrasileira)
-{
+TEST(FormatoDelphi, NumerosEmFormaBrasileira) {
     const struct {
         const char* Formato;
         double Valor;
         const char* Esperado;
     } casos[] = {
-        {"%2.2n", 1234.56, "1.234,56"},
-        {"%2.2n", -1234.5, "-1.234,50"},
-        {"%2.2n", 0.005, "0,01"},
-        {"%2.0n", 1234.5, "1.235"},
-        {"%.2f", 1234.5, "1234,50"},
-        {"%d", 42, "42"},
-        {"%5d", 42, "   42"},
-        {"%-5d|", 42, "42   |"},
-        {"%m", 1234.5, "R$ 1.234,50"},
-        {"Total: %2.2n", 0.5, "Total: 0,50"},
-        {"100%%", 1, "100%"},
-        {"#,##0.00", 1234.5, "1.234,50"},
+        {"%2.2n", 1234.56, "1.234,56"}, {"%2.2n", -1234.5, "-1.234,50"},
+        {"%2.2n", 0.005, "0,01"},       {"%2.0n", 1234.5, "1.235"},
+        {"%.2f", 1234.5, "1234,50"},    {"%d", 42, "42"},
+        {"%5d", 42, "   42"},           {"%-5d|", 42, "42   |"},
+        {"%m", 1234.5, "R$ 1.234,50"},  {"Total: %2.2n", 0.5, "Total: 0,50"},
+        {"100%%", 1, "100%"},           {"#,##0.00", 1234.5, "1.234,50"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(FormatarDelphi(QString::fromUtf8(c.Formato), c.Valor), QString::fromUtf8(c.Esperado)) << c.Formato;

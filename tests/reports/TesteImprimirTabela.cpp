@@ -14,18 +14,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QFontMetricsF>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,7 @@ const QString TITULO = QStringLiteral("Prestação de Contas - CD MATRIZ");
 
 class Carregamentos : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tabela.AddField(QStringLiteral("CARREGAMENTO"), TFieldType::ftInteger, 0, QStringLiteral("Carreg."));
         tabela.AddField(QStringLiteral("MOTORISTA"), TFieldType::ftString, 30, QStringLiteral("Motorista"));
         tabela.AddField(QStringLiteral("DATA_CHEGADA"), TFieldType::ftDate, 0, QStringLiteral("Chegada"));
@@ -47,17 +46,13 @@ protected:
         grade.SetDataSet(&tabela);
     }
 
-    void Preencher(int linhas)
-    {
+    void Preencher(int linhas) {
         for (int i = 1; i <= linhas; ++i)
             tabela.AppendRecord({1000 + i, QStringLiteral("MOTORISTA %1").arg(i), QDate(2026, 2, 1 + i % 28),
                                  1500.5 * i, QStringLiteral("SITPREST")});
     }
 
-    QString Pdf(const QString& nome = QStringLiteral("lista.pdf"))
-    {
-        return pasta.filePath(nome);
-    }
+    QString Pdf(const QString& nome = QStringLiteral("lista.pdf")) { return pasta.filePath(nome); }
 
     TQTVAppDataSet tabela;
     TGradeDados grade;
@@ -67,14 +62,15 @@ protected:
 // Columns far wider than the landscape page: every column is printed inside
 // the printable width, no font below 6 points, and the date and figure
 // columns keep room for their widest value (the long names give it up).
-TEST_F(Carregamentos, ColunasLargasDemaisCabemNaPagina)
-{
+TEST_F(Carregamentos, ColunasLargasDemaisCabemNaPagina) {
     Preencher(3);
     std::vector<TColunaImpressa> colunas;
     for (int i = 0; i < 4; ++i)
-        for (const auto& [campo, titulo] : std::vector<std::pair<const char*, const char*>>{
-                 {"CARREGAMENTO", "N. Carreg."}, {"MOTORISTA", "Motorista"}, {"DATA_CHEGADA", "Data Fechamento"},
-                 {"TOTAL_PEDIDOS", "Total Ped."}})
+        for (const auto& [campo, titulo] :
+             std::vector<std::pair<const char*, const char*>>{{"CARREGAMENTO", "N. Carreg."},
+                                                              {"MOTORISTA", "Motorista"},
+                                                              {"DATA_CHEGADA", "Data Fechamento"},
+                                                              {"TOTAL_PEDIDOS", "Total Ped."}})
             colunas.push_back({QLatin1String(campo), QString::fromUtf8(titulo), 160, Qt::AlignRight});
     TRelatorio r;
     MontarRelatorioTabela(r, TITULO, QStringLiteral("sub"), tabela, colunas);
@@ -102,14 +98,12 @@ TEST_F(Carregamentos, ColunasLargasDemaisCabemNaPagina)
     EXPECT_EQ(texto.count(QStringLiteral("Total")), 4) << "the last columns are printed";
 }
 
-TEST_F(Carregamentos, SubtituloDaLista)
-{
+TEST_F(Carregamentos, SubtituloDaLista) {
     EXPECT_EQ(SubtituloCarregamentos(QDate(2026, 3, 1), QDate(2026, 3, 31), QStringLiteral("PREST")),
               QStringLiteral("Data Chegada: 01/03/2026 até 31/03/2026 - Status: PREST"));
 }
 
-TEST_F(Carregamentos, SemGradeUmaColunaPorCampoNaGeometriaDoRelatorio)
-{
+TEST_F(Carregamentos, SemGradeUmaColunaPorCampoNaGeometriaDoRelatorio) {
     TRelatorio r;
     MontarRelatorioTabela(r, TITULO, QStringLiteral("sub"), tabela, nullptr);
     ASSERT_EQ(r.Paginas.size(), 1u);
@@ -161,13 +155,13 @@ TEST_F(Carregamentos, SemGradeUmaColunaPorCampoNaGeometriaDoRelatorio)
     }
 }
 
-TEST_F(Carregamentos, ColunasEscondidasNaGradeFaltamNaImpressao)
-{
+TEST_F(Carregamentos, ColunasEscondidasNaGradeFaltamNaImpressao) {
     Preencher(3);
-    grade.SetColunaVisivel(4, false);          // STATUS, hidden with "Campos"
+    grade.SetColunaVisivel(4, false);  // STATUS, hidden with "Campos"
     grade.SetLarguraColuna(1, 220);
     grade.SetLarguraColuna(0, 70);
-    ExportarCarregamentos(TITULO, QDate(2026, 2, 1), QDate(2026, 2, 28), QStringLiteral("PREST"), tabela, &grade, Pdf());
+    ExportarCarregamentos(TITULO, QDate(2026, 2, 1), QDate(2026, 2, 28), QStringLiteral("PREST"), tabela, &grade,
+                          Pdf());
     const QString texto = TextoDoPdf(Pdf());
     EXPECT_TRUE(texto.contains(TITULO));
     EXPECT_TRUE(texto.contains(QStringLiteral("Data Chegada: 01/02/2026 até 28/02/2026 - Status: PREST")));
@@ -175,7 +169,8 @@ TEST_F(Carregamentos, ColunasEscondidasNaGradeFaltamNaImpressao)
     EXPECT_TRUE(texto.contains(QStringLiteral("MOTORISTA 2")));
     EXPECT_TRUE(texto.contains(QStringLiteral("4.501,50")));  // the grid's mask, in Brazilian form
     EXPECT_TRUE(texto.contains(QStringLiteral("Página 1")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("Emitido em ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    EXPECT_TRUE(
+        texto.contains(QStringLiteral("Emitido em ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
     EXPECT_FALSE(texto.contains(QStringLiteral("Situação")));
     EXPECT_FALSE(texto.contains(QStringLiteral("SITPREST")));
 
@@ -190,12 +185,10 @@ TEST_F(Carregamentos, ColunasEscondidasNaGradeFaltamNaImpressao)
     EXPECT_EQ(dados->Objetos[2].X, 300);
 }
 
-TEST_F(Carregamentos, ListaVaziaImprimeSoOsTitulos)
-{
+TEST_F(Carregamentos, ListaVaziaImprimeSoOsTitulos) {
     // Empty, and not even opened yet (no search made).
     for (bool aberta : {true, false}) {
-        if (!aberta)
-            tabela.Close();
+        if (!aberta) tabela.Close();
         ExportarTabela(TITULO, QStringLiteral("nada"), tabela, &grade, Pdf());
         EXPECT_EQ(PaginasDoPdf(Pdf()), 1);
         const QString texto = TextoDoPdf(Pdf());
@@ -205,11 +198,11 @@ TEST_F(Carregamentos, ListaVaziaImprimeSoOsTitulos)
     }
 }
 
-TEST_F(Carregamentos, LinhaDeComandoEscolheOFormatoPelaExtensao)
-{
+TEST_F(Carregamentos, LinhaDeComandoEscolheOFormatoPelaExtensao) {
     Preencher(2);
     const QString xlsx = pasta.filePath(QStringLiteral("lista.xlsx"));
-    ExportarCarregamentos(TITULO, QDate(2026, 2, 1), QDate(2026, 2, 28), QStringLiteral("PREST"), tabela, nullptr, xlsx);
+    ExportarCarregamentos(TITULO, QDate(2026, 2, 1), QDate(2026, 2, 28), QStringLiteral("PREST"), tabela, nullptr,
+                          xlsx);
     EXPECT_TRUE(ParteDoZip(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")).contains(QStringLiteral("<v>3001</v>")));
     try {
         ExportarTabela(TITULO, QString(), tabela, nullptr, pasta.filePath(QStringLiteral("lista.doc")));
@@ -219,8 +212,7 @@ TEST_F(Carregamentos, LinhaDeComandoEscolheOFormatoPelaExtensao)
     }
 }
 
-TEST_F(Carregamentos, ImprimirMostraAPreviaQueNavegaLocalizaImprimeEExporta)
-{
+TEST_F(Carregamentos, ImprimirMostraAPreviaQueNavegaLocalizaImprimeEExporta) {
     Preencher(60);  // two pages of Letter landscape
     TDialogosRoteiro usuario;
     const QString exportado = pasta.filePath(QStringLiteral("exportado"));
@@ -234,8 +226,7 @@ TEST_F(Carregamentos, ImprimirMostraAPreviaQueNavegaLocalizaImprimeEExporta)
         }
         auto* v = qobject_cast<TFormVisualizar*>(&janela);
         EXPECT_NE(v, nullptr);
-        if (!v)
-            return QDialog::Rejected;
+        if (!v) return QDialog::Rejected;
         ++previas;
         const int paginas = v->Relatorio().NumeroDePaginas();
         EXPECT_EQ(paginas, 2);
@@ -252,8 +243,7 @@ TEST_F(Carregamentos, ImprimirMostraAPreviaQueNavegaLocalizaImprimeEExporta)
         EXPECT_EQ(usuario.Mensagens().back().Texto, QStringLiteral("O texto \"ninguém\" não foi encontrado."));
         v->BtImprimir->click();
         for (QAction* a : v->MenuExportar->actions())
-            if (a->objectName() == QLatin1String("Exportar_pdf"))
-                a->trigger();
+            if (a->objectName() == QLatin1String("Exportar_pdf")) a->trigger();
         // Saved as a prepared report and opened again, the pages come back.
         const QString salvo = pasta.filePath(QStringLiteral("previa"));
         usuario.Responder(true, salvo);
@@ -279,8 +269,7 @@ TEST_F(Carregamentos, ImprimirMostraAPreviaQueNavegaLocalizaImprimeEExporta)
     EXPECT_EQ(tabela.RecNo(), 60) << "the table's cursor stays where it was";
 }
 
-TEST_F(Carregamentos, ModeloSalvoNoEditorImprimeAsLinhasAtuais)
-{
+TEST_F(Carregamentos, ModeloSalvoNoEditorImprimeAsLinhasAtuais) {
     Preencher(3);
     grade.SetColunaVisivel(4, false);
     const QString modelo = pasta.filePath(QStringLiteral("lista"));
@@ -291,11 +280,11 @@ TEST_F(Carregamentos, ModeloSalvoNoEditorImprimeAsLinhasAtuais)
         TSubstituirModal modal([&](QDialog& janela) -> int {
             auto* d = qobject_cast<TFormProjetar*>(&janela);
             EXPECT_NE(d, nullptr) << "Editar Modelo opens the designer, not the preview";
-            if (!d)
-                return QDialog::Rejected;
+            if (!d) return QDialog::Rejected;
             projetou = true;
             // The hidden column is not in the layout offered.
-            EXPECT_TRUE(d->ArvoreObjetos->findItems(QStringLiteral("Situação"), Qt::MatchContains | Qt::MatchRecursive).isEmpty());
+            EXPECT_TRUE(d->ArvoreObjetos->findItems(QStringLiteral("Situação"), Qt::MatchContains | Qt::MatchRecursive)
+                            .isEmpty());
             EXPECT_TRUE(d->SelecionarPorNome(QStringLiteral("cabecalho2")));
             EXPECT_EQ(d->ETexto->toPlainText(), QStringLiteral("Motorista"));
             d->ETexto->setPlainText(QStringLiteral("Nome do Motorista"));
@@ -322,8 +311,7 @@ TEST_F(Carregamentos, ModeloSalvoNoEditorImprimeAsLinhasAtuais)
         TSubstituirModal modal([&](QDialog& janela) -> int {
             auto* v = qobject_cast<TFormVisualizar*>(&janela);
             EXPECT_NE(v, nullptr);
-            if (v)
-                impresso = v->Relatorio();
+            if (v) impresso = v->Relatorio();
             return QDialog::Rejected;
         });
         ImprimirCarregamentos(TOperacaoModelo::AbrirModelo, TITULO, QDate(2026, 2, 1), QDate(2026, 2, 28),
@@ -340,8 +328,7 @@ TEST_F(Carregamentos, ModeloSalvoNoEditorImprimeAsLinhasAtuais)
     EXPECT_TRUE(texto.contains(QStringLiteral("MOTORISTA 3")));
 }
 
-TEST_F(Carregamentos, AbrirModeloCanceladoNaoImprimeNada)
-{
+TEST_F(Carregamentos, AbrirModeloCanceladoNaoImprimeNada) {
     TDialogosRoteiro usuario;
     usuario.Responder(false);
     int janelas = 0;
@@ -355,8 +342,7 @@ TEST_F(Carregamentos, AbrirModeloCanceladoNaoImprimeNada)
     EXPECT_EQ(usuario.RespostasPendentes(), 0);
 }
 
-TEST_F(Carregamentos, ModeloQueNaoCarregaEUmErroNaoUmaPrevia)
-{
+TEST_F(Carregamentos, ModeloQueNaoCarregaEUmErroNaoUmaPrevia) {
     QFile ruim(pasta.filePath(QStringLiteral("ruim.fr3")));
     ASSERT_TRUE(ruim.open(QIODevice::WriteOnly));
     ruim.write("<nada/>");
@@ -370,8 +356,7 @@ TEST_F(Carregamentos, ModeloQueNaoCarregaEUmErroNaoUmaPrevia)
     EXPECT_EQ(janelas, 0);
 }
 
-TEST_F(Carregamentos, EditorMudaBandasEObjetosPelasPropriedades)
-{
+TEST_F(Carregamentos, EditorMudaBandasEObjetosPelasPropriedades) {
     Preencher(2);
     TRelatorio r;
     MontarRelatorioTabela(r, TITULO, QString(), tabela, &grade);

@@ -14,39 +14,34 @@
 
 namespace {
 
-QString Dinheiro(double v)
-{
+QString Dinheiro(double v) {
     return FormatarMascara(v, QStringLiteral("#,##0.00"));
 }
 
 // The items of a page whose text starts with a prefix, top to bottom.
-std::vector<const TItemPreparado*> ItensComecando(const TPaginaPreparada& p, const QString& prefixo)
-{
+std::vector<const TItemPreparado*> ItensComecando(const TPaginaPreparada& p, const QString& prefixo) {
     std::vector<const TItemPreparado*> itens;
     for (const TItemPreparado& i : p.Itens)
-        if (i.Tipo == TItemPreparado::ItemTexto && i.Texto.startsWith(prefixo))
-            itens.push_back(&i);
+        if (i.Tipo == TItemPreparado::ItemTexto && i.Texto.startsWith(prefixo)) itens.push_back(&i);
     return itens;
 }
 
 class Vendas : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CriarTabelaVendas(tabela);
         // Three groups, long enough to fill more than two A4 pages; every
         // fifth line is a return ("DEV").
         int n = 0;
-        for (const auto& [grupo, linhas] : {std::pair<QString, int>{QStringLiteral("A"), 50},
-                                            {QStringLiteral("B"), 45}, {QStringLiteral("C"), 30}}) {
+        for (const auto& [grupo, linhas] :
+             {std::pair<QString, int>{QStringLiteral("A"), 50}, {QStringLiteral("B"), 45}, {QStringLiteral("C"), 30}}) {
             for (int i = 0; i < linhas; ++i, ++n) {
                 const double valor = 1000 + n * 10.25;
                 const QString tipo = n % 5 == 0 ? QStringLiteral("DEV") : QStringLiteral("VENDA");
                 AdicionarVenda(tabela, grupo, QStringLiteral("Item %1").arg(n), tipo, valor, 1, QDate(2026, 1, 1));
                 somaGrupo[grupo] += valor;
                 total += valor;
-                if (tipo == QLatin1String("DEV"))
-                    devolucoes += valor;
+                if (tipo == QLatin1String("DEV")) devolucoes += valor;
             }
         }
         relatorio.CarregarModelo(QStringLiteral(":/modelos/grupos.xml"));
@@ -61,8 +56,7 @@ protected:
     QTemporaryDir pasta;
 };
 
-TEST_F(Vendas, PdfTemTextosSomasEPaginasComoImpressos)
-{
+TEST_F(Vendas, PdfTemTextosSomasEPaginasComoImpressos) {
     const TRelatorioPreparado preparado = relatorio.Preparar();
     const int paginas = preparado.NumeroDePaginas();
     ASSERT_GE(paginas, 3);
@@ -93,8 +87,7 @@ TEST_F(Vendas, PdfTemTextosSomasEPaginasComoImpressos)
     EXPECT_TRUE(tudo.contains(QStringLiteral("Linhas: 125")));
 }
 
-TEST_F(Vendas, QuebrasDePaginaRespeitamRodapeGruposESomasDaPagina)
-{
+TEST_F(Vendas, QuebrasDePaginaRespeitamRodapeGruposESomasDaPagina) {
     const TRelatorioPreparado preparado = relatorio.Preparar();
     const double alturaUtil = relatorio.Paginas[0].AlturaUtil() + 10 * PIXELS_POR_MM;
     const double topoDoRodape = alturaUtil - 20;
@@ -113,8 +106,7 @@ TEST_F(Vendas, QuebrasDePaginaRespeitamRodapeGruposESomasDaPagina)
                 ultimoCorpo = i.Area.top();
                 ultimoGrupo = i.Texto.startsWith(QLatin1String("Grupo:")) ? &i : nullptr;
             }
-            if (i.Texto.startsWith(QLatin1String("Item ")))
-                ++linhas;
+            if (i.Texto.startsWith(QLatin1String("Item "))) ++linhas;
         }
         // A group header kept together never ends a page alone.
         EXPECT_EQ(ultimoGrupo, nullptr);
@@ -127,8 +119,7 @@ TEST_F(Vendas, QuebrasDePaginaRespeitamRodapeGruposESomasDaPagina)
     EXPECT_NEAR(somaDasPaginas, total, 0.05);
 }
 
-TEST_F(Vendas, ObjetosNomeadosMudamAntesDePreparar)
-{
+TEST_F(Vendas, ObjetosNomeadosMudamAntesDePreparar) {
     // What the builders of fixed templates do: find by name without regard
     // to case, replace the text, set the font size.
     TObjetoRelatorio* titulo = relatorio.FindObject(QStringLiteral("mtitulo"));
@@ -145,15 +136,13 @@ TEST_F(Vendas, ObjetosNomeadosMudamAntesDePreparar)
     EXPECT_EQ(preparado.Fontes.at(size_t(itens[0]->Fonte)).Tamanho, 9);
 }
 
-TEST_F(Vendas, LimiteDePaginasParaAPrevia)
-{
+TEST_F(Vendas, LimiteDePaginasParaAPrevia) {
     TOpcoesPreparo opcoes;
     opcoes.MaximoPaginas = 1;
     EXPECT_EQ(relatorio.Preparar(opcoes).NumeroDePaginas(), 1);
 }
 
-TEST(Modelos, GravarELerDevolveOMesmoModelo)
-{
+TEST(Modelos, GravarELerDevolveOMesmoModelo) {
     TRelatorio original;
     original.CarregarModelo(QStringLiteral(":/modelos/grupos.xml"));
     original.FindObject(QStringLiteral("MTitulo"))->Expressoes = false;
@@ -178,8 +167,7 @@ TEST(Modelos, GravarELerDevolveOMesmoModelo)
     EXPECT_EQ(lido.Filtros().size(), 1u);
 }
 
-TEST(Modelos, ArquivosInvalidosSaoRecusadosSemMexerNoRelatorio)
-{
+TEST(Modelos, ArquivosInvalidosSaoRecusadosSemMexerNoRelatorio) {
     const QByteArray cabeca = "<relatorio formato=\"qtv-relatorio\" versao=\"1\">";
     const struct {
         const char* Nome;
@@ -191,9 +179,12 @@ TEST(Modelos, ArquivosInvalidosSaoRecusadosSemMexerNoRelatorio)
         {"versão futura", "<relatorio formato=\"qtv-relatorio\" versao=\"2\"/>", "versão 2 do modelo não suportada"},
         {"sem versão", "<relatorio formato=\"qtv-relatorio\"/>", "versão do modelo ausente"},
         {"elemento estranho", cabeca + "<pagina><tabela/></pagina></relatorio>", "elemento <tabela> inesperado"},
-        {"banda desconhecida", cabeca + "<pagina><banda tipo=\"lateral\"/></pagina></relatorio>", "tipo de banda \"lateral\""},
-        {"número ruim", cabeca + "<pagina><banda tipo=\"dados\" altura=\"alto\"/></pagina></relatorio>", "não é um número"},
-        {"lógico ruim", cabeca + "<pagina><banda tipo=\"dados\" visivel=\"talvez\"/></pagina></relatorio>", "não é sim nem nao"},
+        {"banda desconhecida", cabeca + "<pagina><banda tipo=\"lateral\"/></pagina></relatorio>",
+         "tipo de banda \"lateral\""},
+        {"número ruim", cabeca + "<pagina><banda tipo=\"dados\" altura=\"alto\"/></pagina></relatorio>",
+         "não é um número"},
+        {"lógico ruim", cabeca + "<pagina><banda tipo=\"dados\" visivel=\"talvez\"/></pagina></relatorio>",
+         "não é sim nem nao"},
         {"XML truncado", cabeca + "<pagina><banda tipo=\"dados\">", "linha"},
     };
     for (const auto& c : casos) {
@@ -217,8 +208,7 @@ TEST(Modelos, ArquivosInvalidosSaoRecusadosSemMexerNoRelatorio)
 // footer, a text that grows, and the summary.
 class Layout : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CriarTabelaVendas(tabela);
         relatorio.AssociarDataSet(QStringLiteral("DB"), &tabela);
         TPaginaRelatorio p;
@@ -251,45 +241,48 @@ protected:
         TBanda r2 = banda(TTipoBanda::RodapeGrupo, QStringLiteral("R2"), 18);
         r2.Objetos.push_back(texto(QStringLiteral("MR2"), QStringLiteral("Soma tipo [TIPO]: [SUM(<VALOR>)]")));
         TBanda r1 = banda(TTipoBanda::RodapeGrupo, QStringLiteral("R1"), 18);
-        r1.Objetos.push_back(texto(QStringLiteral("MR1"), QStringLiteral("Soma grupo [GRUPO]: [SUM(<VALOR>)] em [INTTOSTR(COUNT(Dados))]")));
+        r1.Objetos.push_back(texto(QStringLiteral("MR1"),
+                                   QStringLiteral("Soma grupo [GRUPO]: [SUM(<VALOR>)] em [INTTOSTR(COUNT(Dados))]")));
         TBanda s = banda(TTipoBanda::Sumario, QStringLiteral("S"), 18);
         s.Objetos.push_back(TObjetoRelatorio::NovoTexto(QStringLiteral("MS"), 0, 0, 400, 18,
                                                         QStringLiteral("Fim: [COUNT(Dados)] linhas")));
-        for (TBanda* b : {&g1, &g2, &d, &r2, &r1, &s})
-            p.Bandas.push_back(*b);
+        for (TBanda* b : {&g1, &g2, &d, &r2, &r1, &s}) p.Bandas.push_back(*b);
         relatorio.Paginas.push_back(p);
     }
 
-    QStringList Linhas()
-    {
-        return relatorio.Preparar().TextoDaPagina(0).split(QLatin1Char('\n'));
-    }
+    QStringList Linhas() { return relatorio.Preparar().TextoDaPagina(0).split(QLatin1Char('\n')); }
 
     TQTVAppDataSet tabela;
     TRelatorio relatorio;
 };
 
-TEST_F(Layout, GruposAninhadosFechamDeDentroParaFora)
-{
+TEST_F(Layout, GruposAninhadosFechamDeDentroParaFora) {
     const QDate d(2026, 1, 1);
     AdicionarVenda(tabela, QStringLiteral("A"), QStringLiteral("a1"), QStringLiteral("X"), 10, 1, d);
     AdicionarVenda(tabela, QStringLiteral("A"), QStringLiteral("a2"), QStringLiteral("X"), 20, 1, d);
     AdicionarVenda(tabela, QStringLiteral("A"), QStringLiteral("a3"), QStringLiteral("Y"), 1000.5, 1, d);
     AdicionarVenda(tabela, QStringLiteral("B"), QStringLiteral("b1"), QStringLiteral("Y"), 5, 1, d);
     const QStringList esperado = {
-        QStringLiteral("Grupo A"),     QStringLiteral("Tipo X"),  QStringLiteral("a1"),
-        QStringLiteral("a2"),          QStringLiteral("Soma tipo X: 30,00"),
-        QStringLiteral("Tipo Y"),      QStringLiteral("a3"),      QStringLiteral("Soma tipo Y: 1.000,50"),
+        QStringLiteral("Grupo A"),
+        QStringLiteral("Tipo X"),
+        QStringLiteral("a1"),
+        QStringLiteral("a2"),
+        QStringLiteral("Soma tipo X: 30,00"),
+        QStringLiteral("Tipo Y"),
+        QStringLiteral("a3"),
+        QStringLiteral("Soma tipo Y: 1.000,50"),
         QStringLiteral("Soma grupo A: 1.030,50 em 3"),
-        QStringLiteral("Grupo B"),     QStringLiteral("Tipo Y"),  QStringLiteral("b1"),
-        QStringLiteral("Soma tipo Y: 5,00"), QStringLiteral("Soma grupo B: 5,00 em 1"),
+        QStringLiteral("Grupo B"),
+        QStringLiteral("Tipo Y"),
+        QStringLiteral("b1"),
+        QStringLiteral("Soma tipo Y: 5,00"),
+        QStringLiteral("Soma grupo B: 5,00 em 1"),
         QStringLiteral("Fim: 4 linhas"),
     };
     EXPECT_EQ(Linhas(), esperado);
 }
 
-TEST_F(Layout, TextoQueCresceEmpurraABandaSeguinte)
-{
+TEST_F(Layout, TextoQueCresceEmpurraABandaSeguinte) {
     const QDate d(2026, 1, 1);
     AdicionarVenda(tabela, QStringLiteral("A"), QStringLiteral("uma descrição longa que não cabe em uma linha só"),
                    QStringLiteral("X"), 1, 1, d);
@@ -303,8 +296,7 @@ TEST_F(Layout, TextoQueCresceEmpurraABandaSeguinte)
     EXPECT_GE(curta[0]->Area.top(), longa[0]->Area.bottom() - 0.01);
 }
 
-TEST_F(Layout, TabelaVaziaImprimeSoOQueNaoDependeDeLinhas)
-{
+TEST_F(Layout, TabelaVaziaImprimeSoOQueNaoDependeDeLinhas) {
     EXPECT_EQ(Linhas(), QStringList{QStringLiteral("Fim: 0 linhas")});
     // Asked to, the data band prints once with empty fields.
     relatorio.FindBand(QStringLiteral("Dados"))->ImprimirSeVazio = true;
@@ -312,8 +304,7 @@ TEST_F(Layout, TabelaVaziaImprimeSoOQueNaoDependeDeLinhas)
     EXPECT_EQ(Linhas(), (QStringList{QStringLiteral("sem linhas "), QStringLiteral("Fim: 0 linhas")}));
 }
 
-TEST_F(Layout, DadosNaoAssociadosSaoUmErro)
-{
+TEST_F(Layout, DadosNaoAssociadosSaoUmErro) {
     relatorio.AssociarDataSet(QStringLiteral("DB"), nullptr);
     try {
         relatorio.Preparar();

@@ -116,8 +116,9 @@ TEST_F(TesteRelatoriosCarga, EspelhoSomaOQueOGerenteAssina) {
 
 TEST_F(TesteRelatoriosCarga, EspelhoLevaOLancamentoGeralGravadoComPedidoZero) {
     // Older programs wrote an entry of the whole load with order 0, not null.
-    C().Sql(QStringLiteral("insert into lotes_prest (lote, pedido, tipo, valor, descricao, escopo)"
-                           " values (101, 0, 'CREDITO-G', 7, 'ACERTO ANTIGO', 'G')"));
+    C().Sql(
+        QStringLiteral("insert into lotes_prest (lote, pedido, tipo, valor, descricao, escopo)"
+                       " values (101, 0, 'CREDITO-G', 7, 'ACERTO ANTIGO', 'G')"));
     TQTVAppDataSet espelho;
     const TAcumuladosEspelho a = PreencherEspelho(Q(), CARGA_EXEMPLO, QStringLiteral("PREST"), espelho);
     EXPECT_DOUBLE_EQ(a.Gerais, -8);
@@ -167,7 +168,8 @@ TEST_F(TesteRelatoriosCarga, EspelhoImpressoSomaValoresUnitariosNasMercadorias) 
     ASSERT_GT(fim, inicio);
     QStringList somas;
     for (int i = inicio + 1; i < fim; ++i)
-        if (!linhas[i].trimmed().isEmpty() && !linhas[i].contains(QStringLiteral("CAIXA"))) somas << linhas[i].trimmed();
+        if (!linhas[i].trimmed().isEmpty() && !linhas[i].contains(QStringLiteral("CAIXA")))
+            somas << linhas[i].trimmed();
     // The type footer adds no line of sections 01 to 03; the section footer
     // adds the unit value 4,00, not the 12,00 of three boxes.
     EXPECT_EQ(somas, (QStringList{QStringLiteral("0,00"), QStringLiteral("4,00")}));
@@ -204,9 +206,18 @@ TEST_F(TesteRelatoriosCarga, ComissaoDoRepresentantePorCarregamentoEPeriodo) {
         {"carga", porCarga("PREST"), {QStringLiteral("9001")}, "50,00", "2,10", "3,89"},
         {"outro status", porCarga("BAIXADO"), {}, "0,00", "0,00", "0,00"},
         // Both ends of the period count; the order date decides, not the load's.
-        {"periodo de um dia", porPeriodo("0012", QDate(2026, 12, 15), QDate(2026, 12, 15)), {QStringLiteral("9001")},
-         "50,00", "2,10", "3,89"},
-        {"periodo sem pedidos", porPeriodo("0012", QDate(2026, 12, 16), QDate(2026, 12, 31)), {}, "0,00", "0,00", "0,00"},
+        {"periodo de um dia",
+         porPeriodo("0012", QDate(2026, 12, 15), QDate(2026, 12, 15)),
+         {QStringLiteral("9001")},
+         "50,00",
+         "2,10",
+         "3,89"},
+        {"periodo sem pedidos",
+         porPeriodo("0012", QDate(2026, 12, 16), QDate(2026, 12, 31)),
+         {},
+         "0,00",
+         "0,00",
+         "0,00"},
         {"sem vendas", porPeriodo("0030", QDate(2026, 1, 1), QDate(2026, 12, 31)), {}, "0,00", "0,00", "0,00"},
     };
     for (const Caso& c : casos) {
@@ -285,9 +296,10 @@ TEST_F(TesteRelatoriosCarga, TiposComProtocolosPorDestinoSemRepetirLancamentos) 
                     QStringLiteral("PROMISSORIA"), QStringLiteral("CTF")},
                    true, tipos, protocolo);
     // The general CTF entries have no order: never in this report.
-    EXPECT_EQ(Linhas(tipos, {QStringLiteral("TIPO"), QStringLiteral("CODIGO"), QStringLiteral("VALOR")}),
-              (QStringList{QStringLiteral("BOLETO|1|40"), QStringLiteral("CHEQUE|1|25"), QStringLiteral("DINHEIRO|1|20"),
-                           QStringLiteral("DINHEIRO|1|50"), QStringLiteral("PROMISSORIA|1|10")}));
+    EXPECT_EQ(
+        Linhas(tipos, {QStringLiteral("TIPO"), QStringLiteral("CODIGO"), QStringLiteral("VALOR")}),
+        (QStringList{QStringLiteral("BOLETO|1|40"), QStringLiteral("CHEQUE|1|25"), QStringLiteral("DINHEIRO|1|20"),
+                     QStringLiteral("DINHEIRO|1|50"), QStringLiteral("PROMISSORIA|1|10")}));
     EXPECT_EQ(protocolo.RecordCount(), 5);
 
     EXPECT_EQ(GravarProtocolosTipos(Q(), CARGA_EXEMPLO, QStringLiteral("MARIA"), protocolo),
@@ -334,11 +346,11 @@ TEST_F(TesteRelatoriosCarga, ReceberPorCentroDeCustoDasCargasDaLista) {
         double baixado;
     };
     const Conta contas[] = {
-        {500, "1.01", hoje.addDays(-14), 100, 0},   // before the start: only overdue
-        {500, "1.01", hoje.addDays(-5), 200, 50},   // overdue, partly paid
-        {502, "1.01", hoje.addDays(30), 300, 0},    // another listed load, not yet due
-        {501, "1.01", hoje.addDays(-5), 1000, 0},   // a load not in the list
-        {500, "1.02", hoje.addDays(2), 0, 0},       // nothing to receive, unknown centre
+        {500, "1.01", hoje.addDays(-14), 100, 0},  // before the start: only overdue
+        {500, "1.01", hoje.addDays(-5), 200, 50},  // overdue, partly paid
+        {502, "1.01", hoje.addDays(30), 300, 0},   // another listed load, not yet due
+        {501, "1.01", hoje.addDays(-5), 1000, 0},  // a load not in the list
+        {500, "1.02", hoje.addDays(2), 0, 0},      // nothing to receive, unknown centre
     };
     for (const Conta& c : contas)
         C().Sql(QStringLiteral("insert into contas_receber (prest, centro_custo, vencimento, valor, valor_baixado,"

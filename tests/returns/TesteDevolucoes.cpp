@@ -15,9 +15,9 @@
 #include "UPrest.h"
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -100,7 +100,8 @@ protected:
                   {pedido, produto, nome, sequencia, quantidade, unitario, produto + 5000});
     }
 
-    void Pedido(int pedido, int lote, const QString& coddh = QString(), const QString& baixado = QStringLiteral("NÃO")) {
+    void Pedido(int pedido, int lote, const QString& coddh = QString(),
+                const QString& baixado = QStringLiteral("NÃO")) {
         rows_.Pedido(pedido, 7, 1, lote);
         rows_.Sql(QStringLiteral("update pedidos_mestre set baixado = :xb, coddh = :xc, data = :xd where pedido = :xp"),
                   {baixado, coddh.isNull() ? QVariant() : QVariant(coddh), hoje_, pedido});
@@ -230,7 +231,8 @@ TEST_F(TesteDevolucoes, QuantidadeRecusadaNaoApagaADevolucaoAnteriorEAsOutrasLin
             }
             titulo = d.windowTitle();
             total = d.findChild<QLabel*>(QStringLiteral("LTotal"))->text();
-            for (int i = 0; i < 3; ++i) vistos << Celula(d, i, "Quantidade") + QLatin1Char('/') + Celula(d, i, "Devolver");
+            for (int i = 0; i < 3; ++i)
+                vistos << Celula(d, i, "Quantidade") + QLatin1Char('/') + Celula(d, i, "Devolver");
             Editar(d, 0, "Quantidade", 12);  // more than the 10 ordered
             Editar(d, 0, "Observacao", QStringLiteral("AVARIA"));
             Editar(d, 1, "Devolver", SIM_);
@@ -262,7 +264,7 @@ TEST_F(TesteDevolucoes, JanelaDePedidosLocalizaEMostraSoODevolvidoDaAba) {
     Pedido(1001, 1);
     Pedido(1002, 1);
     Pedido(1003, 1, QString(), QStringLiteral("SIM"));  // settled: not listed
-    Pedido(1004, 2);                                   // closed batch: not listed
+    Pedido(1004, 2);                                    // closed batch: not listed
     for (int p = 1001; p <= 1004; ++p) Linha(p, 10, 1, 10, 2.0, QStringLiteral("ARROZ"));
     Devolucao(1, 1002, 10, 1, 1);
     Consultar(500);
@@ -282,8 +284,10 @@ TEST_F(TesteDevolucoes, JanelaDePedidosLocalizaEMostraSoODevolvidoDaAba) {
         }
         auto* t = d.findChild<TQTVAppDataSet*>(QStringLiteral("CS_Pedidos"));
         for (int i = 0; i < t->RecordCount(); ++i)
-            linhas << QStringLiteral("%1 %2").arg(t->ValorNaLinha(i, 0).toInt()).arg(
-                          t->ValorNaLinha(i, t->FieldByName(QStringLiteral("TOTAL_DEVOLUCOES")).Index()).toDouble());
+            linhas
+                << QStringLiteral("%1 %2")
+                       .arg(t->ValorNaLinha(i, 0).toInt())
+                       .arg(t->ValorNaLinha(i, t->FieldByName(QStringLiteral("TOTAL_DEVOLUCOES")).Index()).toDouble());
         auto* localizar = d.findChild<QPushButton*>(QStringLiteral("BtLocalizarPedido"));
         resposta = QStringLiteral("1002");
         localizar->click();
@@ -489,7 +493,8 @@ TEST_F(TesteDevolucoes, CancelarTodasApagaOsLotesDaListaDeQualquerTipo) {
     EXPECT_EQ(Guardadas().size(), 4u);
     usuario.Responder(true);
     Menu("Cancelartodasasdevolues1");
-    EXPECT_EQ(usuario.Textos(), QStringList(2, QStringLiteral("Deseja realmente cancelar todas as devoluções/mercadorias?")));
+    EXPECT_EQ(usuario.Textos(),
+              QStringList(2, QStringLiteral("Deseja realmente cancelar todas as devoluções/mercadorias?")));
     ASSERT_EQ(Guardadas().size(), 1u);
     EXPECT_EQ(Guardadas()[0].lote, 3);
     EXPECT_EQ(Tabela("Qry_Devolucoes").RecordCount(), 0);
@@ -570,7 +575,8 @@ TEST_F(TesteDevolucoes, MercadoriasSomamEAplicarSemMudarMantemAsLinhas) {
                                   QStringLiteral("000002|BETO") + QString(26, QLatin1Char(' '))}));
     EXPECT_EQ(titulo, QStringLiteral("Recebimento de Mercadorias do Lote: 2"));
     EXPECT_EQ(linhasVistas, 3);
-    EXPECT_EQ(Contar(QStringLiteral("select count(*) from lotes_mercadoria where num_lote = 2 and usuario is not null")), 3);
+    EXPECT_EQ(
+        Contar(QStringLiteral("select count(*) from lotes_mercadoria where num_lote = 2 and usuario is not null")), 3);
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from lotes_mercadoria where cod_cliente = 0")), 1);
 
     // Batch 1, empty: one row of 3 × 12,50; an empty quantity stops the
@@ -615,9 +621,10 @@ TEST_F(TesteDevolucoes, MercadoriasSomamEAplicarSemMudarMantemAsLinhas) {
     ASSERT_EQ(usuario.Textos().size(), 3);
     EXPECT_EQ(usuario.Textos()[0], QStringLiteral("Cliente não encontrado."));
     EXPECT_TRUE(usuario.Textos()[1].contains(QStringLiteral("quantidade"))) << usuario.Textos()[1].toStdString();
-    EXPECT_DOUBLE_EQ(rows_.Comando().Valor(QStringLiteral("select sum(quantidade * valor_unitario) from lotes_mercadoria"
-                                                          " where num_lote = 1 and cod_cliente = 7")),
-                     37.5);
+    EXPECT_DOUBLE_EQ(
+        rows_.Comando().Valor(QStringLiteral("select sum(quantidade * valor_unitario) from lotes_mercadoria"
+                                             " where num_lote = 1 and cod_cliente = 7")),
+        37.5);
     EXPECT_DOUBLE_EQ(DevMerc(), 5 + 2 + 4.5 + 37.5);
 }
 
@@ -726,8 +733,8 @@ TEST_F(TesteStatusPedido, BuscaPeloNumeroOuPelosDezoitoPrimeirosDoCodigo) {
         for (const Caso& c : casos) {
             usuario.Limpar();
             EXPECT_EQ(Buscar(d, c.texto), c.pedidos) << c.texto.toStdString();
-            EXPECT_EQ(usuario.Textos(), c.pedidos.isEmpty() ? QStringList{QStringLiteral("Pedido não encontrado")}
-                                                            : QStringList())
+            EXPECT_EQ(usuario.Textos(),
+                      c.pedidos.isEmpty() ? QStringList{QStringLiteral("Pedido não encontrado")} : QStringList())
                 << c.texto.toStdString();
         }
         Buscar(d, QStringLiteral("1001"));
@@ -853,7 +860,7 @@ TEST(RegrasDevolucoes, QuantidadeDevolvida) {
         int quantidade;
         bool recusada;
     };
-    const Caso casos[] = {{"SIM", 10, false}, {"SIM", 1, false}, {"SIM", 11, true}, {"SIM", 0, true},
+    const Caso casos[] = {{"SIM", 10, false}, {"SIM", 1, false}, {"SIM", 11, true},  {"SIM", 0, true},
                           {"SIM", -2, true},  {"sim", 12, true}, {"NÃO", 12, false}, {"NÃO", 0, false}};
     for (const Caso& c : casos) {
         t.EmptyDataSet();

@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 #include <dlfcn.h>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -158,8 +158,8 @@ protected:
     // Opens the module as the host does; returns its main window.
     QWidget* Abrir(const QString& banco, int id = 7, const char* usuario = "SYSDBA") {
         const QByteArray b = banco.toUtf8();
-        CarregarModulo().callProc("Prestação de Contas - teste", pai_, id, 12345, b.constData(), usuario,
-                                  "masterkey", "qualquer coisa");
+        CarregarModulo().callProc("Prestação de Contas - teste", pai_, id, 12345, b.constData(), usuario, "masterkey",
+                                  "qualquer coisa");
         QWidget* janela = nullptr;
         const auto filhos = pai_->findChildren<QWidget*>(QStringLiteral("FormPrincipal"));
         if (!filhos.isEmpty()) janela = filhos.last();

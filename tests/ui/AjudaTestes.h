@@ -10,8 +10,7 @@
 
 // One key event per character: QTest::keyClicks gives up on accented
 // letters, and a user types them one by one anyway.
-inline void Digitar(QWidget* alvo, const QString& texto)
-{
+inline void Digitar(QWidget* alvo, const QString& texto) {
     for (const QChar c : texto) {
         QKeyEvent pressionar(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(alvo, &pressionar);
@@ -21,8 +20,7 @@ inline void Digitar(QWidget* alvo, const QString& texto)
 }
 
 // Shows the window and makes it active, which focus needs.
-inline bool Ativar(QWidget& janela)
-{
+inline bool Ativar(QWidget& janela) {
     janela.show();
     janela.activateWindow();
     QApplication::setActiveWindow(&janela);

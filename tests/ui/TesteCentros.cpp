@@ -3,24 +3,23 @@
 // database.
 
 #include "AjudaTestes.h"
-#include "Comando.h"
 #include "Cache.h"
 #include "CentrosCusto.h"
+#include "Comando.h"
 #include "ComboArvore.h"
 #include "DialogosRoteiro.h"
 #include "FixtureBanco.h"
 #include "VexoCDDBComboBox.h"
 #include "VexoIBQuery.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
-void Executar(TVexoIBDatabase& db, const QString& sql)
-{
+void Executar(TVexoIBDatabase& db, const QString& sql) {
     TComando(db).Executar(sql);
 }
 
@@ -28,8 +27,7 @@ void Executar(TVexoIBDatabase& db, const QString& sql)
 // to a host connection that starts on the support database.
 class SeletorCD : public BancoDeTeste {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         BancoDeTeste::SetUp();
         cds.AddField(QStringLiteral("NOME"), TFieldType::ftString, 30);
         cds.AddField(QStringLiteral("DB"), TFieldType::ftString, 255);
@@ -44,17 +42,14 @@ protected:
         combo.CDDataSet = &cds;
     }
 
-    QStringList Itens() const
-    {
+    QStringList Itens() const {
         QStringList itens;
-        for (int i = 0; i < combo.count(); ++i)
-            itens << combo.itemText(i);
+        for (int i = 0; i < combo.count(); ++i) itens << combo.itemText(i);
         return itens;
     }
 
     // The user picks the item below the current one, as with the arrow key.
-    void EscolherProximo()
-    {
+    void EscolherProximo() {
         ASSERT_TRUE(Ativar(combo));
         QTest::keyClick(&combo, Qt::Key_Down);
     }
@@ -66,8 +61,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SeletorCD, PreencherSelecionaOPadraoSemTocarNaConexao)
-{
+TEST_F(SeletorCD, PreencherSelecionaOPadraoSemTocarNaConexao) {
     struct Caso {
         const char* padrao;
         int indice;
@@ -87,22 +81,19 @@ TEST_F(SeletorCD, PreencherSelecionaOPadraoSemTocarNaConexao)
     }
 }
 
-TEST_F(SeletorCD, TabelaFechadaFalhaComOErroDaTabela)
-{
+TEST_F(SeletorCD, TabelaFechadaFalhaComOErroDaTabela) {
     TQTVAppDataSet fechada;
     fechada.AddField(QStringLiteral("NOME"), TFieldType::ftString, 30);
     combo.CDDataSet = &fechada;  // what a missing "seg07.data" gives
     EXPECT_THROW(combo.Preencher(QStringLiteral("CD MATRIZ")), EDatabaseError);
 }
 
-TEST_F(SeletorCD, EscolhaReconectaAoBancoDoCDEDepoisAvisaAJanela)
-{
+TEST_F(SeletorCD, EscolhaReconectaAoBancoDoCDEDepoisAvisaAJanela) {
     aibqtv.Open();
     combo.Preencher(QStringLiteral("CD MATRIZ"));
     QStringList ordem;
-    QObject::connect(&combo, &TVexoCDDBComboBox::Clicado, [&] {
-        ordem << QStringLiteral("Clicado em ") + aibqtv.DatabaseName;
-    });
+    QObject::connect(&combo, &TVexoCDDBComboBox::Clicado,
+                     [&] { ordem << QStringLiteral("Clicado em ") + aibqtv.DatabaseName; });
     EscolherProximo();
     EXPECT_EQ(ordem, QStringList{QStringLiteral("Clicado em ") + CaminhoHost()}) << "the switch comes first";
     EXPECT_TRUE(aibqtv.Connected());
@@ -110,8 +101,7 @@ TEST_F(SeletorCD, EscolhaReconectaAoBancoDoCDEDepoisAvisaAJanela)
     EXPECT_EQ(ConsultarInteiro(aibqtv, QStringLiteral("select count(*) from lotes_mestre")), 0);
 }
 
-TEST_F(SeletorCD, CDQueSumiuDaTabelaAvisaEMantemOBanco)
-{
+TEST_F(SeletorCD, CDQueSumiuDaTabelaAvisaEMantemOBanco) {
     TDialogosRoteiro usuario;
     combo.Preencher(QStringLiteral("CD MATRIZ"));
     // The table changes under the selector: its second item names no row now.
@@ -129,8 +119,7 @@ TEST_F(SeletorCD, CDQueSumiuDaTabelaAvisaEMantemOBanco)
     EXPECT_FALSE(aibqtv.Connected());
 }
 
-TEST_F(SeletorCD, BancoInalcancavelChegaAoTratadorDeErros)
-{
+TEST_F(SeletorCD, BancoInalcancavelChegaAoTratadorDeErros) {
     TDialogosRoteiro usuario;
     combo.Preencher(QStringLiteral("CD NORTE"));
     QSignalSpy clicado(&combo, &TVexoCDDBComboBox::Clicado);
@@ -141,8 +130,7 @@ TEST_F(SeletorCD, BancoInalcancavelChegaAoTratadorDeErros)
     EXPECT_FALSE(aibqtv.Connected());
 }
 
-TEST_F(SeletorCD, SemConexaoSoAvisaAJanela)
-{
+TEST_F(SeletorCD, SemConexaoSoAvisaAJanela) {
     combo.VexoIBDatabase = nullptr;
     combo.Preencher(QStringLiteral("CD MATRIZ"));
     QSignalSpy clicado(&combo, &TVexoCDDBComboBox::Clicado);
@@ -157,22 +145,22 @@ namespace {
 
 class CentrosDeCusto : public BancoDeTeste {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         BancoDeTeste::SetUp();
         Configurar(suporte, CaminhoSuporte());
         suporte.Open();
         const char* centros[][4] = {
-            {"1", "RECEITAS", "CRÉDITO", "NT"},        {"1.1", "VENDAS", "CRÉDITO", "NT"},
-            {"1.2", "DESPESAS", "DÉBITO", "SIM"},      {"1.2.1", "COMBUSTÍVEL", "DÉBITO", "SIM"},
-            {"1.2.2", "PEDÁGIO", "DÉBITO", "SIM"},     {"2", "OUTROS", "DÉBITO", "NT"},
+            {"1", "RECEITAS", "CRÉDITO", "NT"},    {"1.1", "VENDAS", "CRÉDITO", "NT"},
+            {"1.2", "DESPESAS", "DÉBITO", "SIM"},  {"1.2.1", "COMBUSTÍVEL", "DÉBITO", "SIM"},
+            {"1.2.2", "PEDÁGIO", "DÉBITO", "SIM"}, {"2", "OUTROS", "DÉBITO", "NT"},
         };
         for (const auto& c : centros)
             Executar(suporte, QStringLiteral("insert into centro_custos (codigo, descricao, deb_cre, despesa)"
                                              " values ('%1', '%2', '%3', '%4')")
                                   .arg(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), QString::fromUtf8(c[2]),
                                        QString::fromUtf8(c[3])));
-        Executar(suporte, QStringLiteral("insert into tipos_prest (descricao, raiz_centro_custo) values ('DESPESA', '1.2')"));
+        Executar(suporte,
+                 QStringLiteral("insert into tipos_prest (descricao, raiz_centro_custo) values ('DESPESA', '1.2')"));
         debCre.addItems({QStringLiteral("CRÉDITO"), QStringLiteral("DÉBITO")});
         despesa.addItems({QStringLiteral("NT"), QStringLiteral("SIM")});
     }
@@ -185,15 +173,13 @@ protected:
 
 }  // namespace
 
-TEST_F(CentrosDeCusto, PreencherComOsCentrosDoTipoEPrimeiroNoEscolhido)
-{
+TEST_F(CentrosDeCusto, PreencherComOsCentrosDoTipoEPrimeiroNoEscolhido) {
     arvore.resize(260, 24);
     arvore.SetTamanhoLista(300, 400);
     arvore.SetExpandirAoAbrir(true);
     PreencherCentrosCusto(suporte, QStringLiteral("DESPESA"), arvore);
     QStringList textos;
-    for (QTreeWidgetItem* no : arvore.TodosOsNos())
-        textos << no->text(0);
+    for (QTreeWidgetItem* no : arvore.TodosOsNos()) textos << no->text(0);
     EXPECT_EQ(textos, (QStringList{"1.2 - DESPESAS", "1.2.1 - COMBUSTÍVEL", "1.2.2 - PEDÁGIO"}));
     EXPECT_EQ(arvore.Arvore()->topLevelItemCount(), 1);
     EXPECT_EQ(arvore.Texto(), QStringLiteral("1.2 - DESPESAS"));
@@ -202,8 +188,7 @@ TEST_F(CentrosDeCusto, PreencherComOsCentrosDoTipoEPrimeiroNoEscolhido)
     EXPECT_FALSE(arvore.ExpandirAoAbrir());
 }
 
-TEST_F(CentrosDeCusto, SelecionarNormalizaOTextoEAcertaOsSeletores)
-{
+TEST_F(CentrosDeCusto, SelecionarNormalizaOTextoEAcertaOsSeletores) {
     PreencherCentrosCusto(suporte, QStringLiteral("DESPESA"), arvore);
     struct Caso {
         const char* texto;

@@ -7,17 +7,16 @@
 #include "EditValor.h"
 #include "PedirValor.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <optional>
 
-TEST(DialogosRoteiro, RegistraTudoERespondeDaFila)
-{
+TEST(DialogosRoteiro, RegistraTudoERespondeDaFila) {
     TDialogosRoteiro usuario;
     usuario.Responder(true).Responder(false).Responder(true, 12.5).Responder(true, QStringLiteral("B"));
 
@@ -45,8 +44,7 @@ TEST(DialogosRoteiro, RegistraTudoERespondeDaFila)
     EXPECT_EQ(usuario.RespostasPendentes(), 0);
 }
 
-TEST(DialogosRoteiro, PerguntaSemRespostaFalhaERecusaNaoMudaNada)
-{
+TEST(DialogosRoteiro, PerguntaSemRespostaFalhaERecusaNaoMudaNada) {
     TDialogosRoteiro usuario;
     EXPECT_THROW(Dialogos().Confirmar(QStringLiteral("Sem resposta?")), ERoteiroSemResposta);
 
@@ -58,9 +56,11 @@ TEST(DialogosRoteiro, PerguntaSemRespostaFalhaERecusaNaoMudaNada)
     EXPECT_FALSE(PedirOpcao(QStringLiteral("T"), QStringLiteral("P"), {"A"}, escolha));
     EXPECT_EQ(escolha, QStringLiteral("antes"));
     usuario.Responder(true, QStringLiteral("/tmp/saldos.pdf")).Responder(false, QStringLiteral("/tmp/ignorado"));
-    EXPECT_EQ(Dialogos().SalvarArquivo(QStringLiteral("Exportar"), QStringLiteral("saldos.pdf"), QStringLiteral("PDF (*.pdf)")),
+    EXPECT_EQ(Dialogos().SalvarArquivo(QStringLiteral("Exportar"), QStringLiteral("saldos.pdf"),
+                                       QStringLiteral("PDF (*.pdf)")),
               QStringLiteral("/tmp/saldos.pdf"));
-    EXPECT_EQ(Dialogos().AbrirArquivo(QStringLiteral("Modelo"), QStringLiteral("/tmp"), QStringLiteral("*.fr3")), QString())
+    EXPECT_EQ(Dialogos().AbrirArquivo(QStringLiteral("Modelo"), QStringLiteral("/tmp"), QStringLiteral("*.fr3")),
+              QString())
         << "gave up";
     EXPECT_EQ(usuario.Mensagens().back().Opcoes, (QStringList{"/tmp", "*.fr3"}));
     // A confirmed option that is not in the list is a confirmation without a choice.
@@ -68,8 +68,7 @@ TEST(DialogosRoteiro, PerguntaSemRespostaFalhaERecusaNaoMudaNada)
     EXPECT_THROW(PedirOpcao(QStringLiteral("T"), QStringLiteral("P"), {"A"}, escolha), EStringListError);
 }
 
-TEST(DialogosRoteiro, GuardasAninhadasRestauramOAnterior)
-{
+TEST(DialogosRoteiro, GuardasAninhadasRestauramOAnterior) {
     TDialogos* padrao = &Dialogos();
     EXPECT_EQ(padrao, &DialogosPadrao());
     {
@@ -99,8 +98,7 @@ struct CaixaVista {
 // Runs `acao` with a MostrarModal that records the box and closes it the way
 // `fechar` says (a button, or Esc when none).
 template <class Acao>
-CaixaVista ComCaixa(std::optional<QMessageBox::StandardButton> fechar, Acao acao)
-{
+CaixaVista ComCaixa(std::optional<QMessageBox::StandardButton> fechar, Acao acao) {
     CaixaVista vista;
     TSubstituirModal modal([&](QDialog& janela) {
         auto* caixa = qobject_cast<QMessageBox*>(&janela);
@@ -121,15 +119,15 @@ CaixaVista ComCaixa(std::optional<QMessageBox::StandardButton> fechar, Acao acao
 
 }  // namespace
 
-TEST(DialogosReais, AvisoErroEConfirmacaoComSeusIconesEBotoes)
-{
+TEST(DialogosReais, AvisoErroEConfirmacaoComSeusIconesEBotoes) {
     const CaixaVista aviso = ComCaixa(QMessageBox::Ok, [] { Dialogos().Aviso(QStringLiteral("CD não encontrado")); });
     EXPECT_EQ(aviso.icone, QMessageBox::Information);
     EXPECT_EQ(aviso.titulo, QStringLiteral("Informação"));
     EXPECT_EQ(aviso.texto, QStringLiteral("CD não encontrado"));
     EXPECT_EQ(aviso.botoes, QMessageBox::Ok);
 
-    const CaixaVista erro = ComCaixa(QMessageBox::Ok, [] { Dialogos().Erro(QStringLiteral("Falha"), QStringLiteral("Título")); });
+    const CaixaVista erro =
+        ComCaixa(QMessageBox::Ok, [] { Dialogos().Erro(QStringLiteral("Falha"), QStringLiteral("Título")); });
     EXPECT_EQ(erro.icone, QMessageBox::Critical);
     EXPECT_EQ(erro.titulo, QStringLiteral("Título"));
     EXPECT_EQ(erro.botoes, QMessageBox::Ok);
@@ -141,7 +139,8 @@ TEST(DialogosReais, AvisoErroEConfirmacaoComSeusIconesEBotoes)
     const Caso casos[] = {{QMessageBox::Yes, true}, {QMessageBox::No, false}, {std::nullopt, false}};
     for (const Caso& c : casos) {
         bool resposta = !c.esperado;
-        const CaixaVista pergunta = ComCaixa(c.fechar, [&] { resposta = Dialogos().Confirmar(QStringLiteral("Confirma?")); });
+        const CaixaVista pergunta =
+            ComCaixa(c.fechar, [&] { resposta = Dialogos().Confirmar(QStringLiteral("Confirma?")); });
         EXPECT_EQ(pergunta.icone, QMessageBox::Question);
         EXPECT_EQ(pergunta.titulo, QStringLiteral("Confirmação"));
         EXPECT_EQ(pergunta.botoes, QMessageBox::Yes | QMessageBox::No);
@@ -149,8 +148,7 @@ TEST(DialogosReais, AvisoErroEConfirmacaoComSeusIconesEBotoes)
     }
 }
 
-TEST(MostrarModal, GuardaRestauraEUmExecReal)
-{
+TEST(MostrarModal, GuardaRestauraEUmExecReal) {
     {
         TSubstituirModal externo([](QDialog&) { return 7; });
         {
@@ -173,8 +171,7 @@ TEST(MostrarModal, GuardaRestauraEUmExecReal)
 
 // ---- the prompts -----------------------------------------------------------
 
-TEST(PedirValor, OkGuardaOValorDigitadoCancelarMantem)
-{
+TEST(PedirValor, OkGuardaOValorDigitadoCancelarMantem) {
     struct Caso {
         const char* nome;
         QString digitado;
@@ -216,8 +213,7 @@ TEST(PedirValor, OkGuardaOValorDigitadoCancelarMantem)
     }
 }
 
-TEST(PedirValor, EnterConfirmaEscCancela)
-{
+TEST(PedirValor, EnterConfirmaEscCancela) {
     for (const bool enter : {true, false}) {
         TSubstituirModal modal([&](QDialog& janela) {
             auto* edit = janela.findChild<TEditValor*>(QStringLiteral("EValor"));
@@ -233,8 +229,7 @@ TEST(PedirValor, EnterConfirmaEscCancela)
     }
 }
 
-TEST(PedirOpcao, EscolhaCancelamentoESemEscolha)
-{
+TEST(PedirOpcao, EscolhaCancelamentoESemEscolha) {
     const QStringList opcoes{"001 - ANA", "002 - BRUNO"};
     struct Caso {
         const char* nome;
@@ -248,10 +243,8 @@ TEST(PedirOpcao, EscolhaCancelamentoESemEscolha)
         TSubstituirModal modal([&](QDialog& janela) {
             auto* combo = janela.findChild<QComboBox*>(QStringLiteral("COpcao"));
             indiceInicial = combo->currentIndex();
-            for (int i = 0; i < combo->count(); ++i)
-                itens << combo->itemText(i);
-            if (c.indice >= 0)
-                combo->setCurrentIndex(c.indice);
+            for (int i = 0; i < combo->count(); ++i) itens << combo->itemText(i);
+            if (c.indice >= 0) combo->setCurrentIndex(c.indice);
             janela.findChild<QPushButton*>(c.ok ? QStringLiteral("BtOK") : QStringLiteral("BtCancelar"))->click();
             return janela.result();
         });
@@ -266,8 +259,8 @@ TEST(PedirOpcao, EscolhaCancelamentoESemEscolha)
                 EXPECT_STREQ(e.Classe(), "EStringListError");
             }
         } else {
-            EXPECT_EQ(PedirOpcao(QStringLiteral("Comissão de Representante"), QStringLiteral("Selecione o Representante"),
-                                 opcoes, escolha),
+            EXPECT_EQ(PedirOpcao(QStringLiteral("Comissão de Representante"),
+                                 QStringLiteral("Selecione o Representante"), opcoes, escolha),
                       c.ok)
                 << c.nome;
         }

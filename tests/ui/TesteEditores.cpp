@@ -2,8 +2,8 @@
 // selector, the dialog keyboard behaviour, the wait panel and the progress
 // bar.
 
-#include "AjudaTestes.h"
 #include "Aguarde.h"
+#include "AjudaTestes.h"
 #include "CentrosCusto.h"
 #include "CodigosArvore.h"
 #include "ComboArvore.h"
@@ -13,6 +13,7 @@
 #include "ProgressoBarra.h"
 #include "QTVAppDataSet.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -22,14 +23,12 @@
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include <stdexcept>
 
 // ---- money edit ------------------------------------------------------------
 
-TEST(EditValor, DigitacaoViraValorETextoBrasileiro)
-{
+TEST(EditValor, DigitacaoViraValorETextoBrasileiro) {
     struct Caso {
         const char* digitado;
         int decimais;
@@ -42,12 +41,12 @@ TEST(EditValor, DigitacaoViraValorETextoBrasileiro)
         {"0,07", 2, 0.07, "0,07"},
         {"-12,3", 2, -12.3, "-12,30"},
         {"", 2, 0, "0,00"},
-        {"12,345", 2, 12.34, "12,34"},   // a third decimal is refused
-        {"12a,3b", 2, 12.3, "12,30"},    // letters are refused
-        {"1,2,3", 2, 1.23, "1,23"},      // so is a second comma
-        {"1-5", 2, 15, "15,00"},         // and a minus that is not in front
+        {"12,345", 2, 12.34, "12,34"},  // a third decimal is refused
+        {"12a,3b", 2, 12.3, "12,30"},   // letters are refused
+        {"1,2,3", 2, 1.23, "1,23"},     // so is a second comma
+        {"1-5", 2, 15, "15,00"},        // and a minus that is not in front
         {"1,2345", 3, 1.234, "1,234"},
-        {"7,5", 0, 75, "75"},            // no decimals: no comma at all
+        {"7,5", 0, 75, "75"},  // no decimals: no comma at all
     };
     for (const Caso& c : casos) {
         TEditValor edit;
@@ -61,16 +60,15 @@ TEST(EditValor, DigitacaoViraValorETextoBrasileiro)
     }
 }
 
-TEST(EditValor, ValorDefinidoMostradoComAMascaraEAlinhadoADireita)
-{
+TEST(EditValor, ValorDefinidoMostradoComAMascaraEAlinhadoADireita) {
     struct Caso {
         double valor;
         int decimais;
         const char* mostrado;
     };
     const Caso casos[] = {
-        {1234.56, 2, "1.234,56"}, {-0.5, 2, "-0,50"},     {2.675, 2, "2,68"},
-        {1e6, 2, "1.000.000,00"}, {0, 2, "0,00"},         {1234.5678, 3, "1.234,568"},
+        {1234.56, 2, "1.234,56"}, {-0.5, 2, "-0,50"}, {2.675, 2, "2,68"},
+        {1e6, 2, "1.000.000,00"}, {0, 2, "0,00"},     {1234.5678, 3, "1.234,568"},
     };
     for (const Caso& c : casos) {
         TEditValor edit;
@@ -94,8 +92,7 @@ TEST(EditValor, ValorDefinidoMostradoComAMascaraEAlinhadoADireita)
     EXPECT_DOUBLE_EQ(alterado.at(0).at(0).toDouble(), 8.0);
 }
 
-TEST(EditData, DiaMesAnoEADataZero)
-{
+TEST(EditData, DiaMesAnoEADataZero) {
     TEditData edit(QDate(2024, 3, 5));
     EXPECT_EQ(edit.displayFormat(), QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(edit.text(), QStringLiteral("05/03/2024"));
@@ -106,16 +103,14 @@ TEST(EditData, DiaMesAnoEADataZero)
 
 // ---- tree selector ---------------------------------------------------------
 
-TEST(ComboArvore, NosExpandirAoAbrirEEscolhaPeloClique)
-{
+TEST(ComboArvore, NosExpandirAoAbrirEEscolhaPeloClique) {
     TComboArvore combo;
     QTreeWidgetItem* a = combo.AdicionarNo(nullptr, QStringLiteral("1 - RECEITAS"));
     QTreeWidgetItem* a1 = combo.AdicionarNo(a, QStringLiteral("1.1 - VENDAS"));
     combo.AdicionarNo(a1, QStringLiteral("1.1.01 - À VISTA"));
     combo.InserirNoTopo(0, QStringLiteral("2 - DESPESAS"));
     QStringList textos;
-    for (QTreeWidgetItem* no : combo.TodosOsNos())
-        textos << no->text(0);
+    for (QTreeWidgetItem* no : combo.TodosOsNos()) textos << no->text(0);
     EXPECT_EQ(textos, (QStringList{"2 - DESPESAS", "1 - RECEITAS", "1.1 - VENDAS", "1.1.01 - À VISTA"}));
     EXPECT_EQ(combo.PrimeiroNo()->text(0), QStringLiteral("2 - DESPESAS"));
 
@@ -147,46 +142,39 @@ TEST(ComboArvore, NosExpandirAoAbrirEEscolhaPeloClique)
 
 namespace {
 
-TQTVAppDataSet* TabelaDeCodigos(QObject* dono, const QList<QPair<QString, QString>>& linhas)
-{
+TQTVAppDataSet* TabelaDeCodigos(QObject* dono, const QList<QPair<QString, QString>>& linhas) {
     auto* t = new TQTVAppDataSet(dono);
     t->AddField(QStringLiteral("CODIGO"), TFieldType::ftString, 30);
     t->AddField(QStringLiteral("DESCRICAO"), TFieldType::ftString, 50);
     t->CreateDataSet();
-    for (const auto& [codigo, descricao] : linhas)
-        t->AppendRecord({codigo, descricao});
+    for (const auto& [codigo, descricao] : linhas) t->AppendRecord({codigo, descricao});
     t->First();
     return t;
 }
 
-void Comparar(const std::vector<NoCodigo>& esperado, const QList<QTreeWidgetItem*>& obtido, const QString& onde)
-{
+void Comparar(const std::vector<NoCodigo>& esperado, const QList<QTreeWidgetItem*>& obtido, const QString& onde) {
     ASSERT_EQ(int(esperado.size()), obtido.size()) << onde.toStdString();
     for (int i = 0; i < obtido.size(); ++i) {
         EXPECT_EQ(obtido[i]->text(0), esperado[i].texto) << onde.toStdString();
         QList<QTreeWidgetItem*> filhos;
-        for (int f = 0; f < obtido[i]->childCount(); ++f)
-            filhos << obtido[i]->child(f);
+        for (int f = 0; f < obtido[i]->childCount(); ++f) filhos << obtido[i]->child(f);
         Comparar(esperado[i].filhos, filhos, obtido[i]->text(0));
     }
 }
 
-QList<QTreeWidgetItem*> Topo(QTreeWidget& arvore)
-{
+QList<QTreeWidgetItem*> Topo(QTreeWidget& arvore) {
     QList<QTreeWidgetItem*> topo;
-    for (int i = 0; i < arvore.topLevelItemCount(); ++i)
-        topo << arvore.topLevelItem(i);
+    for (int i = 0; i < arvore.topLevelItemCount(); ++i) topo << arvore.topLevelItem(i);
     return topo;
 }
 
 }  // namespace
 
-TEST(PreencherArvoreCodigos, AArvoreDosDadosNoSeletorOuNaArvoreEABarraEscondida)
-{
+TEST(PreencherArvoreCodigos, AArvoreDosDadosNoSeletorOuNaArvoreEABarraEscondida) {
     QObject dono;
     const QList<QPair<QString, QString>> linhas = {
-        {"1", "RECEITAS"}, {"1.1", "VENDAS"}, {"1.1.01", "À VISTA"}, {"2", "DESPESAS"},
-        {"2.1", "VIAGEM"}, {"1.2.3.4.5.6.7.8.9.10.11.12.13", "FUNDO DEMAIS"},
+        {"1", "RECEITAS"}, {"1.1", "VENDAS"}, {"1.1.01", "À VISTA"},
+        {"2", "DESPESAS"}, {"2.1", "VIAGEM"}, {"1.2.3.4.5.6.7.8.9.10.11.12.13", "FUNDO DEMAIS"},
     };
     for (const QString& raiz : {QString(), QStringLiteral("CENTROS")}) {
         TQTVAppDataSet* t = TabelaDeCodigos(&dono, linhas);
@@ -233,29 +221,24 @@ struct JanelaDeCampos {
     QLineEdit* e5 = new QLineEdit(&janela);
     QPushButton* bt = new QPushButton(QStringLiteral("OK"), &janela);
 
-    JanelaDeCampos()
-    {
+    JanelaDeCampos() {
         auto* layout = new QVBoxLayout(&janela);
-        for (QWidget* w : std::initializer_list<QWidget*>{e1, e2, e3, c4, e5, bt})
-            layout->addWidget(w);
+        for (QWidget* w : std::initializer_list<QWidget*>{e1, e2, e3, c4, e5, bt}) layout->addWidget(w);
         bt->setDefault(true);
     }
 };
 
-QWidget* Foco()
-{
+QWidget* Foco() {
     return QApplication::focusWidget();
 }
 
-void Enter()
-{
+void Enter() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
 }  // namespace
 
-TEST(ConfigurarDialogo, EnterPassaAoProximoCampoMenosNoMultilinhaENoBotao)
-{
+TEST(ConfigurarDialogo, EnterPassaAoProximoCampoMenosNoMultilinhaENoBotao) {
     JanelaDeCampos j;
     ConfigurarDialogo(&j.janela);
     QSignalSpy clicado(j.bt, &QPushButton::clicked);
@@ -281,8 +264,7 @@ TEST(ConfigurarDialogo, EnterPassaAoProximoCampoMenosNoMultilinhaENoBotao)
     EXPECT_TRUE(j.janela.isVisible());
 }
 
-TEST(ConfigurarDialogo, EnterPassaPelosEditoresDoModulo)
-{
+TEST(ConfigurarDialogo, EnterPassaPelosEditoresDoModulo) {
     QWidget janela;
     auto* arvore = new TComboArvore(&janela);
     auto* valor = new TEditValor(&janela);
@@ -290,8 +272,7 @@ TEST(ConfigurarDialogo, EnterPassaPelosEditoresDoModulo)
     lista->addItems({QStringLiteral("SIM"), QStringLiteral("NÃO")});
     auto* fim = new QLineEdit(&janela);
     auto* layout = new QVBoxLayout(&janela);
-    for (QWidget* w : std::initializer_list<QWidget*>{arvore, valor, lista, fim})
-        layout->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{arvore, valor, lista, fim}) layout->addWidget(w);
     ConfigurarDialogo(&janela);
     ASSERT_TRUE(Ativar(janela));
     arvore->setFocus();
@@ -309,8 +290,7 @@ TEST(ConfigurarDialogo, EnterPassaPelosEditoresDoModulo)
     EXPECT_EQ(Foco(), arvore) << "wraps round inside the window";
 }
 
-TEST(ConfigurarDialogo, EnterNoBotaoPadraoQuandoAJanelaPede)
-{
+TEST(ConfigurarDialogo, EnterNoBotaoPadraoQuandoAJanelaPede) {
     JanelaDeCampos j;
     ConfigurarDialogo(&j.janela, true);
     QSignalSpy clicado(j.bt, &QPushButton::clicked);
@@ -320,8 +300,7 @@ TEST(ConfigurarDialogo, EnterNoBotaoPadraoQuandoAJanelaPede)
     EXPECT_EQ(clicado.count(), 1);
 }
 
-TEST(ConfigurarDialogo, CampoComFocoNaCorDeDicaERestauradoAoSair)
-{
+TEST(ConfigurarDialogo, CampoComFocoNaCorDeDicaERestauradoAoSair) {
     JanelaDeCampos j;
     QPalette propria = j.e5->palette();
     propria.setColor(QPalette::Base, QColor(1, 2, 3));
@@ -344,8 +323,7 @@ TEST(ConfigurarDialogo, CampoComFocoNaCorDeDicaERestauradoAoSair)
     EXPECT_EQ(j.bt->palette(), j.janela.palette()) << "a button is not a field";
 }
 
-TEST(ConfigurarDialogo, EscFechaDialogoEJanela)
-{
+TEST(ConfigurarDialogo, EscFechaDialogoEJanela) {
     {
         JanelaDeCampos j;
         ConfigurarDialogo(&j.janela);
@@ -366,8 +344,7 @@ TEST(ConfigurarDialogo, EscFechaDialogoEJanela)
 
 // ---- wait panel and progress bar --------------------------------------------
 
-TEST(PainelAguarde, CentradoNaJanelaEEscondidoAoSairDoEscopo)
-{
+TEST(PainelAguarde, CentradoNaJanelaEEscondidoAoSairDoEscopo) {
     QWidget janela;
     janela.resize(640, 480);
     TPainelAguarde* painel = new TPainelAguarde(&janela);
@@ -387,13 +364,11 @@ TEST(PainelAguarde, CentradoNaJanelaEEscondidoAoSairDoEscopo)
         TAguardeEscopo aguarde(*painel, QStringLiteral("Gravando..."));
         EXPECT_TRUE(painel->isVisible());
         throw std::runtime_error("falhou no meio");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_FALSE(painel->isVisible());
 }
 
-TEST(ProgressoBarra, MostraAvancaEZeraEscondendo)
-{
+TEST(ProgressoBarra, MostraAvancaEZeraEscondendo) {
     QWidget janela;
     auto* barra = new QProgressBar(&janela);
     barra->hide();
@@ -419,8 +394,7 @@ TEST(ProgressoBarra, MostraAvancaEZeraEscondendo)
             EXPECT_TRUE(barra->isVisible());
             EXPECT_EQ(barra->format(), QStringLiteral("Lendo %p%"));
             throw std::runtime_error("falhou");
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
         EXPECT_FALSE(barra->isVisible());
         EXPECT_EQ(barra->format(), QStringLiteral("%p%"));
     }

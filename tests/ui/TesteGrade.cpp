@@ -10,21 +10,20 @@
 #include "QTVAppDataSet.h"
 #include "UCampos.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 
 // A small load list: a hidden field, a money mask, a date, a calculated field.
 class Grade : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tabela.AddField(QStringLiteral("CODIGO"), TFieldType::ftInteger, 0, QStringLiteral("Código"));
         tabela.AddField(QStringLiteral("NOME"), TFieldType::ftString, 30, QStringLiteral("Nome"));
         tabela.AddField(QStringLiteral("VALOR"), TFieldType::ftFloat, 0, QStringLiteral("Valor"), MASCARA_MOEDA);
@@ -40,32 +39,24 @@ protected:
         grade.resize(600, 300);
     }
 
-    void Adicionar(int codigo, const QString& nome, double valor, const QDate& data)
-    {
+    void Adicionar(int codigo, const QString& nome, double valor, const QDate& data) {
         tabela.Append();
         tabela.FieldByName(QStringLiteral("CODIGO")).SetValue(codigo);
         tabela.FieldByName(QStringLiteral("NOME")).SetValue(nome);
         tabela.FieldByName(QStringLiteral("VALOR")).SetValue(valor);
-        if (data.isValid())
-            tabela.FieldByName(QStringLiteral("DATA")).SetValue(data);
+        if (data.isValid()) tabela.FieldByName(QStringLiteral("DATA")).SetValue(data);
         tabela.Post();
     }
 
-    QString Celula(int linha, int coluna) const
-    {
-        return grade.Modelo()->index(linha, coluna).data().toString();
-    }
+    QString Celula(int linha, int coluna) const { return grade.Modelo()->index(linha, coluna).data().toString(); }
 
-    QStringList Nomes() const
-    {
+    QStringList Nomes() const {
         QStringList nomes;
-        for (int i = 0; i < grade.Modelo()->rowCount(); ++i)
-            nomes << Celula(i, 1);
+        for (int i = 0; i < grade.Modelo()->rowCount(); ++i) nomes << Celula(i, 1);
         return nomes;
     }
 
-    void ClicarTitulo(int coluna)
-    {
+    void ClicarTitulo(int coluna) {
         QHeaderView* titulos = grade.horizontalHeader();
         const int x = titulos->sectionViewportPosition(coluna) + titulos->sectionSize(coluna) / 2;
         QTest::mouseClick(titulos->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, titulos->height() / 2));
@@ -77,13 +68,11 @@ protected:
 
 }  // namespace
 
-TEST_F(Grade, ColunasDosCamposVisiveisComRotulosMascarasEAlinhamento)
-{
+TEST_F(Grade, ColunasDosCamposVisiveisComRotulosMascarasEAlinhamento) {
     TModeloGrade& m = *grade.Modelo();
     ASSERT_EQ(m.columnCount(), 4) << "OCULTO is not a visible field";
     QStringList titulos;
-    for (int c = 0; c < m.columnCount(); ++c)
-        titulos << m.headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < m.columnCount(); ++c) titulos << m.headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(titulos, (QStringList{"Código", "Nome", "Valor", "Data"}));
     ASSERT_EQ(m.rowCount(), 3);
 
@@ -108,8 +97,7 @@ TEST_F(Grade, ColunasDosCamposVisiveisComRotulosMascarasEAlinhamento)
     EXPECT_EQ(grade.editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
-TEST_F(Grade, ColunasDefinidasPelaJanelaComLarguraTituloEAlinhamento)
-{
+TEST_F(Grade, ColunasDefinidasPelaJanelaComLarguraTituloEAlinhamento) {
     TColunaGrade valor;
     valor.FieldName = QStringLiteral("VALOR");
     valor.Largura = 91;
@@ -133,8 +121,7 @@ TEST_F(Grade, ColunasDefinidasPelaJanelaComLarguraTituloEAlinhamento)
     EXPECT_GT(grade.columnWidth(1), 7 * grade.fontMetrics().averageCharWidth());
 }
 
-TEST_F(Grade, LinhasImparesEmMidlightParesBrancasSelecaoBrancoNoAzul)
-{
+TEST_F(Grade, LinhasImparesEmMidlightParesBrancasSelecaoBrancoNoAzul) {
     TModeloGrade& m = *grade.Modelo();
     const QColor midlight = grade.palette().color(QPalette::Midlight);
     ASSERT_NE(midlight, QColor(Qt::white)) << "the test needs two colours apart";
@@ -157,8 +144,7 @@ TEST_F(Grade, LinhasImparesEmMidlightParesBrancasSelecaoBrancoNoAzul)
     EXPECT_FALSE(m.index(0, 1).data(Qt::BackgroundRole).isValid());
 }
 
-TEST_F(Grade, CorDoTextoPorLinha)
-{
+TEST_F(Grade, CorDoTextoPorLinha) {
     grade.SetCorDoTexto([](const TQTVAppDataSet& t, int linha) {
         const int valor = t.FieldByName(QStringLiteral("VALOR")).Index();
         return t.ValorNaLinha(linha, valor).toDouble() < 0 ? QColor(Qt::red) : QColor();
@@ -169,8 +155,7 @@ TEST_F(Grade, CorDoTextoPorLinha)
     EXPECT_FALSE(m.index(2, 3).data(Qt::ForegroundRole).isValid());
 }
 
-TEST_F(Grade, CliqueNoTituloOrdenaPelaColunaEVaiParaOPrimeiro)
-{
+TEST_F(Grade, CliqueNoTituloOrdenaPelaColunaEVaiParaOPrimeiro) {
     ASSERT_TRUE(Ativar(grade));
     QSignalSpy clicado(&grade, &TGradeDados::TituloClicado);
     tabela.Last();
@@ -191,8 +176,7 @@ TEST_F(Grade, CliqueNoTituloOrdenaPelaColunaEVaiParaOPrimeiro)
     EXPECT_EQ(clicado.count(), 3);
 }
 
-TEST_F(Grade, OrdenarPorColunaUmOuVariosCamposEErroComoAviso)
-{
+TEST_F(Grade, OrdenarPorColunaUmOuVariosCamposEErroComoAviso) {
     TDialogosRoteiro usuario;
     Adicionar(0, QStringLiteral("ANA"), 5, QDate());
     OrdenarPorColuna(tabela, QStringLiteral("NOME;VALOR"));
@@ -216,8 +200,7 @@ TEST_F(Grade, OrdenarPorColunaUmOuVariosCamposEErroComoAviso)
     EXPECT_GT(usuario.Mensagens()[0].Texto.size(), 41) << "the reason follows";
 }
 
-TEST_F(Grade, LinhaAtualEOCursorDaTabelaAndamJuntos)
-{
+TEST_F(Grade, LinhaAtualEOCursorDaTabelaAndamJuntos) {
     ASSERT_TRUE(Ativar(grade));
     ASSERT_TRUE(tabela.Locate(QStringLiteral("NOME"), QStringLiteral("BRUNO")));
     EXPECT_EQ(grade.currentIndex().row(), 2);
@@ -243,8 +226,7 @@ TEST_F(Grade, LinhaAtualEOCursorDaTabelaAndamJuntos)
     EXPECT_EQ(grade.currentIndex().row(), 1);
 }
 
-TEST_F(Grade, ReenchimentoMantemColunaOcultaELarguraDoUsuario)
-{
+TEST_F(Grade, ReenchimentoMantemColunaOcultaELarguraDoUsuario) {
     grade.SetColunaVisivel(1, false);
     grade.horizontalHeader()->resizeSection(2, 123);  // as the user dragging the border
     tabela.EmptyDataSet();
@@ -254,8 +236,7 @@ TEST_F(Grade, ReenchimentoMantemColunaOcultaELarguraDoUsuario)
     EXPECT_EQ(grade.columnWidth(2), 123);
 }
 
-TEST_F(Grade, FormatarTitulosGradeDaOEstiloComum)
-{
+TEST_F(Grade, FormatarTitulosGradeDaOEstiloComum) {
     TModeloGrade& m = *grade.Modelo();
     EXPECT_FALSE(m.headerData(0, Qt::Horizontal, Qt::BackgroundRole).isValid());
     FormatarTitulosGrade(grade);
@@ -286,8 +267,7 @@ public:
 
 class ColunasDoUsuario : public Grade {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Grade::SetUp();
         QSettings(QStringLiteral("QTV"), QStringLiteral("Config")).remove(QStringLiteral("Grids"));
     }
@@ -295,8 +275,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ColunasDoUsuario, SecaoPelaJanelaEPelaGrade)
-{
+TEST_F(ColunasDoUsuario, SecaoPelaJanelaEPelaGrade) {
     QWidget host;
     host.setObjectName(QStringLiteral("JanelaDoHost"));
     auto* form = new TFormTeste(&host);
@@ -313,8 +292,7 @@ TEST_F(ColunasDoUsuario, SecaoPelaJanelaEPelaGrade)
     EXPECT_EQ(SecaoColunasGrade(*g2), QStringLiteral("Grids/ShowGridColumns.FormSolta.Grade2"));
 }
 
-TEST_F(ColunasDoUsuario, OcultarGravarELerNumaGradeNova)
-{
+TEST_F(ColunasDoUsuario, OcultarGravarELerNumaGradeNova) {
     QWidget janela;
     janela.setObjectName(QStringLiteral("FormPrincipal"));
     auto* primeira = new TGradeDados(&janela);
@@ -350,8 +328,7 @@ TEST_F(ColunasDoUsuario, OcultarGravarELerNumaGradeNova)
     EXPECT_FALSE(vizinha->isColumnHidden(1));
 }
 
-TEST_F(ColunasDoUsuario, EscolherColunasPelaJanelaCampos)
-{
+TEST_F(ColunasDoUsuario, EscolherColunasPelaJanelaCampos) {
     QWidget janela;
     janela.setObjectName(QStringLiteral("FormPrincipal"));
     auto* g = new TGradeDados(&janela);
@@ -399,8 +376,7 @@ TEST_F(ColunasDoUsuario, EscolherColunasPelaJanelaCampos)
 
 // ---- field lists and search ------------------------------------------------
 
-TEST(CamposDaTabela, ListarCamposPorNomeOuRotuloComCalculados)
-{
+TEST(CamposDaTabela, ListarCamposPorNomeOuRotuloComCalculados) {
     TQTVAppDataSet t;
     t.AddField(QStringLiteral("CODIGO"), TFieldType::ftInteger, 0, QStringLiteral("Código"));
     t.AddField(QStringLiteral("OCULTO"), TFieldType::ftString, 5).SetVisible(false);
@@ -419,8 +395,7 @@ TEST(CamposDaTabela, ListarCamposPorNomeOuRotuloComCalculados)
     EXPECT_EQ(lista.count(), 3);
 }
 
-TEST_F(Grade, LocalizarPorCampoEscolhidoIgnoraTextoVazioEErros)
-{
+TEST_F(Grade, LocalizarPorCampoEscolhidoIgnoraTextoVazioEErros) {
     QComboBox campos;
     ListarCampos(tabela, campos, false);
     const int nome = campos.findText(QStringLiteral("Nome"));
@@ -433,12 +408,12 @@ TEST_F(Grade, LocalizarPorCampoEscolhidoIgnoraTextoVazioEErros)
     };
     const Caso casos[] = {
         {"BR", nome, loPartialKey, 3},
-        {"br", nome, loPartialKey, 1},          // case as typed
+        {"br", nome, loPartialKey, 1},  // case as typed
         {"br", nome, loPartialKey | loCaseInsensitive, 3},
-        {"", nome, loPartialKey, 1},            // empty: nothing
+        {"", nome, loPartialKey, 1},  // empty: nothing
         {"2", codigo, loPartialKey, 3},
-        {"XYZ", codigo, loPartialKey, 1},       // letters for a number: ignored
-        {"ANA", 99, loPartialKey, 1},           // no such item
+        {"XYZ", codigo, loPartialKey, 1},  // letters for a number: ignored
+        {"ANA", 99, loPartialKey, 1},      // no such item
     };
     for (const Caso& c : casos) {
         tabela.First();

@@ -25,28 +25,23 @@ namespace {
 
 class TPastaDeTrabalho {
 public:
-    explicit TPastaDeTrabalho(const QString& arquivo) : arquivo_(arquivo)
-    {
+    explicit TPastaDeTrabalho(const QString& arquivo) : arquivo_(arquivo) {
         const QByteArray nome = QFile::encodeName(arquivo);
         lxw_workbook_options opcoes = {};
         opcoes.constant_memory = LXW_TRUE;  // rows go to disk as they are written: a long list stays small
         tmp_ = QFile::encodeName(QDir::tempPath());
         opcoes.tmpdir = tmp_.data();
         livro_ = workbook_new_opt(nome.constData(), &opcoes);
-        if (!livro_)
-            throw ERelatorio(QStringLiteral("Não foi possível criar a planilha %1").arg(arquivo));
+        if (!livro_) throw ERelatorio(QStringLiteral("Não foi possível criar a planilha %1").arg(arquivo));
     }
 
-    ~TPastaDeTrabalho()
-    {
-        if (livro_)
-            workbook_close(livro_);  // only on an error path: Fechar has run otherwise
+    ~TPastaDeTrabalho() {
+        if (livro_) workbook_close(livro_);  // only on an error path: Fechar has run otherwise
     }
 
     lxw_workbook* Livro() { return livro_; }
 
-    void Fechar()
-    {
+    void Fechar() {
         const lxw_error erro = workbook_close(livro_);
         livro_ = nullptr;
         if (erro != LXW_NO_ERROR)
@@ -65,16 +60,15 @@ public:
     QString Descricao() const override { return QStringLiteral("Planilha Excel"); }
     QString Extensao() const override { return QStringLiteral("xlsx"); }
 
-    void Exportar(const TRelatorioPreparado& r, const QString& arquivo) const override
-    {
+    void Exportar(const TRelatorioPreparado& r, const QString& arquivo) const override {
         const TTabelaExportacao t = Tabular(r);
         if (t.Linhas.size() > 1048576)
-            throw ERelatorio(QStringLiteral("O relatório tem linhas demais para uma planilha (%1)").arg(t.Linhas.size()));
+            throw ERelatorio(
+                QStringLiteral("O relatório tem linhas demais para uma planilha (%1)").arg(t.Linhas.size()));
         TPastaDeTrabalho pasta(arquivo);
         lxw_workbook* livro = pasta.Livro();
         lxw_worksheet* folha = workbook_add_worksheet(livro, "Relatorio");
-        if (!folha)
-            throw ERelatorio(QStringLiteral("Não foi possível criar a planilha %1").arg(arquivo));
+        if (!folha) throw ERelatorio(QStringLiteral("Não foi possível criar a planilha %1").arg(arquivo));
 
         // One format per combination in use, made once.
         using TChave = std::tuple<bool, bool, int, QString>;  // bold, italic, alignment, number format
@@ -85,13 +79,14 @@ public:
             const int alinhamento = item.Alinhamento & Qt::AlignHorizontal_Mask;
             const TChave chave{f.Negrito, f.Italico, alinhamento, comValor ? item.FormatoPlanilha : QString()};
             auto it = formatos.find(chave);
-            if (it != formatos.end())
-                return it.value();
+            if (it != formatos.end()) return it.value();
             lxw_format* fmt = workbook_add_format(livro);
             if (f.Negrito) format_set_bold(fmt);
             if (f.Italico) format_set_italic(fmt);
-            if (alinhamento & Qt::AlignRight) format_set_align(fmt, LXW_ALIGN_RIGHT);
-            else if (alinhamento & Qt::AlignHCenter) format_set_align(fmt, LXW_ALIGN_CENTER);
+            if (alinhamento & Qt::AlignRight)
+                format_set_align(fmt, LXW_ALIGN_RIGHT);
+            else if (alinhamento & Qt::AlignHCenter)
+                format_set_align(fmt, LXW_ALIGN_CENTER);
             if (comValor && !item.FormatoPlanilha.isEmpty()) {
                 guardados.push_back(item.FormatoPlanilha.toUtf8());
                 format_set_num_format(fmt, guardados.back().constData());
@@ -106,8 +101,7 @@ public:
         lxw_row_t linha = 0;
         for (const TLinhaTabela& l : t.Linhas) {
             for (const TCelulaTabela& c : l.Celulas) {
-                if (c.Coluna >= 16384)
-                    continue;
+                if (c.Coluna >= 16384) continue;
                 const TItemPreparado& item = *c.Item;
                 const lxw_col_t coluna = lxw_col_t(c.Coluna);
                 const bool valor = !EhNulo(item.Valor) && c.Texto == item.Texto;
@@ -117,7 +111,8 @@ public:
                     lxw_datetime dt = DataHora(item.Valor);
                     erro = worksheet_write_datetime(folha, linha, coluna, &dt, formato(item, true));
                 } else if (valor) {
-                    erro = worksheet_write_number(folha, linha, coluna, Arredondado(item.Valor.toDouble(), item.FormatoPlanilha),
+                    erro = worksheet_write_number(folha, linha, coluna,
+                                                  Arredondado(item.Valor.toDouble(), item.FormatoPlanilha),
                                                   formato(item, true));
                 } else {
                     const QByteArray texto = c.Texto.toUtf8();
@@ -135,21 +130,17 @@ public:
 private:
     // The value the cell shows: a sum of doubles carries noise below its
     // format's last decimal (-19.899999999999636 for -19,90).
-    static double Arredondado(double v, const QString& formato)
-    {
+    static double Arredondado(double v, const QString& formato) {
         const int ponto = formato.lastIndexOf(QLatin1Char('.'));
-        if (formato.isEmpty() || !std::isfinite(v))
-            return v;
+        if (formato.isEmpty() || !std::isfinite(v)) return v;
         int decimais = 0;
-        for (int i = ponto + 1; ponto >= 0 && i < formato.size() && formato[i] == QLatin1Char('0'); ++i)
-            ++decimais;
+        for (int i = ponto + 1; ponto >= 0 && i < formato.size() && formato[i] == QLatin1Char('0'); ++i) ++decimais;
         const double escala = std::pow(10.0, decimais);
         const double r = std::round(v * escala) / escala;
         return r == 0 ? 0.0 : r;
     }
 
-    static lxw_datetime DataHora(const QVariant& v)
-    {
+    static lxw_datetime DataHora(const QVariant& v) {
         QDate d(1899, 12, 31);
         QTime h(0, 0);
         if (v.typeId() == QMetaType::QDate) {
@@ -162,14 +153,14 @@ private:
         }
         // A time alone is the date 0 of the spreadsheet (libxlsxwriter: year 0).
         const bool soHora = v.typeId() == QMetaType::QTime;
-        return lxw_datetime{soHora ? 0 : d.year(), soHora ? 0 : d.month(), soHora ? 0 : d.day(), h.hour(), h.minute(),
-                            h.second() + h.msec() / 1000.0};
+        return lxw_datetime{
+            soHora ? 0 : d.year(),         soHora ? 0 : d.month(), soHora ? 0 : d.day(), h.hour(), h.minute(),
+            h.second() + h.msec() / 1000.0};
     }
 };
 
 }  // namespace
 
-TFiltro FiltroPlanilha()
-{
+TFiltro FiltroPlanilha() {
     return std::make_shared<TFiltroPlanilha>();
 }

@@ -2,8 +2,8 @@
 
 #include "ErroRelatorio.h"
 #include "FiltroExpressao.h"
-#include "FormatoRelatorio.h"
 #include "Formatacao.h"
+#include "FormatoRelatorio.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -18,18 +18,15 @@ using TNo = std::shared_ptr<const TNoExpressao>;
 
 // ---- values -----------------------------------------------------------------
 
-bool EhTexto(const QVariant& v)
-{
+bool EhTexto(const QVariant& v) {
     return v.typeId() == QMetaType::QString;
 }
 
-bool EhData(const QVariant& v)
-{
+bool EhData(const QVariant& v) {
     return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QTime;
 }
 
-QString ParaTexto(const QVariant& v)
-{
+QString ParaTexto(const QVariant& v) {
     return TextoPadraoDoValor(v);
 }
 
@@ -77,11 +74,9 @@ private:
 class NoNegacao : public TNoExpressao {
 public:
     NoNegacao(TNo a, bool logica) : a_(std::move(a)), logica_(logica) {}
-    QVariant Avaliar(const TContextoExpressao& c) const override
-    {
+    QVariant Avaliar(const TContextoExpressao& c) const override {
         const QVariant v = a_->Avaliar(c);
-        if (logica_)
-            return !ParaLogico(v);
+        if (logica_) return !ParaLogico(v);
         return -ParaNumero(v);
     }
 
@@ -90,25 +85,36 @@ private:
     bool logica_;
 };
 
-enum class TOperador { Mais, Menos, Vezes, Dividido, Div, Mod, Igual, Diferente, Menor, Maior, MenorIgual, MaiorIgual, E, Ou };
+enum class TOperador {
+    Mais,
+    Menos,
+    Vezes,
+    Dividido,
+    Div,
+    Mod,
+    Igual,
+    Diferente,
+    Menor,
+    Maior,
+    MenorIgual,
+    MaiorIgual,
+    E,
+    Ou
+};
 
 class NoBinario : public TNoExpressao {
 public:
     NoBinario(TOperador op, TNo a, TNo b) : op_(op), a_(std::move(a)), b_(std::move(b)) {}
 
-    QVariant Avaliar(const TContextoExpressao& c) const override
-    {
-        if (op_ == TOperador::E)
-            return ParaLogico(a_->Avaliar(c)) && ParaLogico(b_->Avaliar(c));
-        if (op_ == TOperador::Ou)
-            return ParaLogico(a_->Avaliar(c)) || ParaLogico(b_->Avaliar(c));
+    QVariant Avaliar(const TContextoExpressao& c) const override {
+        if (op_ == TOperador::E) return ParaLogico(a_->Avaliar(c)) && ParaLogico(b_->Avaliar(c));
+        if (op_ == TOperador::Ou) return ParaLogico(a_->Avaliar(c)) || ParaLogico(b_->Avaliar(c));
         const QVariant a = a_->Avaliar(c);
         const QVariant b = b_->Avaliar(c);
         switch (op_) {
         case TOperador::Mais:
             // A text on either side joins; otherwise numbers add.
-            if (EhTexto(a) || EhTexto(b) || EhData(a) || EhData(b))
-                return ParaTexto(a) + ParaTexto(b);
+            if (EhTexto(a) || EhTexto(b) || EhData(a) || EhData(b)) return ParaTexto(a) + ParaTexto(b);
             return ParaNumero(a) + ParaNumero(b);
         case TOperador::Menos:
             return ParaNumero(a) - ParaNumero(b);
@@ -116,16 +122,14 @@ public:
             return ParaNumero(a) * ParaNumero(b);
         case TOperador::Dividido: {
             const double divisor = ParaNumero(b);
-            if (divisor == 0)
-                throw ERelatorio(QStringLiteral("Divisão por zero"));
+            if (divisor == 0) throw ERelatorio(QStringLiteral("Divisão por zero"));
             return ParaNumero(a) / divisor;
         }
         case TOperador::Div:
         case TOperador::Mod: {
             const qlonglong x = qlonglong(std::trunc(ParaNumero(a)));
             const qlonglong y = qlonglong(std::trunc(ParaNumero(b)));
-            if (y == 0)
-                throw ERelatorio(QStringLiteral("Divisão por zero"));
+            if (y == 0) throw ERelatorio(QStringLiteral("Divisão por zero"));
             return op_ == TOperador::Div ? x / y : x % y;
         }
         default:
@@ -134,8 +138,7 @@ public:
     }
 
 private:
-    bool Comparar(const QVariant& a, const QVariant& b) const
-    {
+    bool Comparar(const QVariant& a, const QVariant& b) const {
         int r;
         if (EhNumero(a) && EhNumero(b)) {
             const double x = a.toDouble(), y = b.toDouble();
@@ -150,13 +153,20 @@ private:
             r = CompararValores(a, b, Qt::CaseSensitive);
         }
         switch (op_) {
-        case TOperador::Igual: return r == 0;
-        case TOperador::Diferente: return r != 0;
-        case TOperador::Menor: return r < 0;
-        case TOperador::Maior: return r > 0;
-        case TOperador::MenorIgual: return r <= 0;
-        case TOperador::MaiorIgual: return r >= 0;
-        default: return false;
+        case TOperador::Igual:
+            return r == 0;
+        case TOperador::Diferente:
+            return r != 0;
+        case TOperador::Menor:
+            return r < 0;
+        case TOperador::Maior:
+            return r > 0;
+        case TOperador::MenorIgual:
+            return r <= 0;
+        case TOperador::MaiorIgual:
+            return r >= 0;
+        default:
+            return false;
         }
     }
 
@@ -187,25 +197,19 @@ struct TDefinicaoFuncao {
     NoFuncao::TCorpo Corpo;
 };
 
-QVariant Arg(const TArgs& a, size_t i, const TContextoExpressao& c)
-{
+QVariant Arg(const TArgs& a, size_t i, const TContextoExpressao& c) {
     return a.at(i)->Avaliar(c);
 }
 
-QDateTime ParaDataHora(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    if (v.typeId() == QMetaType::QTime)
-        return QDateTime(QDate(1899, 12, 30), v.toTime());
+QDateTime ParaDataHora(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.typeId() == QMetaType::QTime) return QDateTime(QDate(1899, 12, 30), v.toTime());
     QDateTime dt;
-    if (LerDataHora(v, dt))
-        return dt;
+    if (LerDataHora(v, dt)) return dt;
     throw ERelatorio(QStringLiteral("'%1' não é uma data").arg(ParaTexto(v)));
 }
 
-const std::vector<TDefinicaoFuncao>& Funcoes()
-{
+const std::vector<TDefinicaoFuncao>& Funcoes() {
     static const std::vector<TDefinicaoFuncao> funcoes = {
         {"IIF", 3, 3,
          [](const TArgs& a, const TContextoExpressao& c) {
@@ -223,8 +227,7 @@ const std::vector<TDefinicaoFuncao>& Funcoes()
         {"FORMATDATETIME", 2, 2,
          [](const TArgs& a, const TContextoExpressao& c) -> QVariant {
              const QVariant v = Arg(a, 1, c);
-             if (EhNulo(v))
-                 return QString();
+             if (EhNulo(v)) return QString();
              return FormatarDataMascara(ParaDataHora(v), ParaTexto(Arg(a, 0, c)));
          }},
         {"DATETOSTR", 1, 1,
@@ -247,8 +250,7 @@ const std::vector<TDefinicaoFuncao>& Funcoes()
              const QString s = ParaTexto(Arg(a, 0, c));
              const int inicio = int(ParaNumero(Arg(a, 1, c)));
              const int quantos = int(ParaNumero(Arg(a, 2, c)));
-             if (inicio < 1 || quantos <= 0)
-                 return QString();
+             if (inicio < 1 || quantos <= 0) return QString();
              return s.mid(inicio - 1, quantos);
          }},
         {"INTTOSTR", 1, 1,
@@ -278,20 +280,16 @@ class TAnalisador {
 public:
     TAnalisador(const QString& texto, TResolvedorExpressao& r) : s_(texto), r_(r) {}
 
-    TNo Analisar()
-    {
+    TNo Analisar() {
         EspacoEmBranco();
-        if (Fim())
-            Falha(QStringLiteral("expressão vazia"));
+        if (Fim()) Falha(QStringLiteral("expressão vazia"));
         TNo no = Ou();
         EspacoEmBranco();
-        if (!Fim())
-            Falha(QStringLiteral("'%1' inesperado").arg(s_.mid(p_, 10)));
+        if (!Fim()) Falha(QStringLiteral("'%1' inesperado").arg(s_.mid(p_, 10)));
         return no;
     }
 
-    bool CampoUnico(int& conjunto, int& campo) const
-    {
+    bool CampoUnico(int& conjunto, int& campo) const {
         conjunto = ultimoConjunto_;
         campo = ultimoCampo_;
         return nos_ == 1 && campoVisto_;
@@ -299,26 +297,21 @@ public:
     unsigned Variaveis() const { return variaveis_; }
 
 private:
-    [[noreturn]] void Falha(const QString& motivo) const
-    {
+    [[noreturn]] void Falha(const QString& motivo) const {
         throw ERelatorio(QStringLiteral("Erro na expressão \"%1\" (posição %2): %3").arg(s_).arg(p_ + 1).arg(motivo));
     }
 
     bool Fim() const { return p_ >= s_.size(); }
     QChar Atual() const { return Fim() ? QChar() : s_.at(p_); }
 
-    void EspacoEmBranco()
-    {
-        while (!Fim() && s_.at(p_).isSpace())
-            ++p_;
+    void EspacoEmBranco() {
+        while (!Fim() && s_.at(p_).isSpace()) ++p_;
     }
 
-    bool Simbolo(const char* simbolo)
-    {
+    bool Simbolo(const char* simbolo) {
         EspacoEmBranco();
         const QLatin1String sim(simbolo);
-        if (s_.mid(p_, sim.size()) != sim)
-            return false;
+        if (s_.mid(p_, sim.size()) != sim) return false;
         p_ += int(sim.size());
         return true;
     }
@@ -327,48 +320,37 @@ private:
     static bool ParteNome(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#'); }
 
     // A keyword as a whole word.
-    bool Palavra(const char* palavra)
-    {
+    bool Palavra(const char* palavra) {
         EspacoEmBranco();
         const QLatin1String w(palavra);
-        if (s_.mid(p_, w.size()).compare(w, Qt::CaseInsensitive) != 0)
-            return false;
+        if (s_.mid(p_, w.size()).compare(w, Qt::CaseInsensitive) != 0) return false;
         const int depois = p_ + int(w.size());
-        if (depois < s_.size() && ParteNome(s_.at(depois)))
-            return false;
+        if (depois < s_.size() && ParteNome(s_.at(depois))) return false;
         p_ = depois;
         return true;
     }
 
-    QString Nome()
-    {
+    QString Nome() {
         EspacoEmBranco();
         const int inicio = p_;
-        if (Fim() || !InicioNome(Atual()))
-            Falha(QStringLiteral("nome esperado"));
-        while (!Fim() && ParteNome(Atual()))
-            ++p_;
+        if (Fim() || !InicioNome(Atual())) Falha(QStringLiteral("nome esperado"));
+        while (!Fim() && ParteNome(Atual())) ++p_;
         return s_.mid(inicio, p_ - inicio);
     }
 
-    TNo Ou()
-    {
+    TNo Ou() {
         TNo a = E();
-        while (Palavra("or"))
-            a = Binario(TOperador::Ou, a, E());
+        while (Palavra("or")) a = Binario(TOperador::Ou, a, E());
         return a;
     }
 
-    TNo E()
-    {
+    TNo E() {
         TNo a = Nao();
-        while (Palavra("and"))
-            a = Binario(TOperador::E, a, Nao());
+        while (Palavra("and")) a = Binario(TOperador::E, a, Nao());
         return a;
     }
 
-    TNo Nao()
-    {
+    TNo Nao() {
         if (Palavra("not")) {
             ++nos_;
             return std::make_shared<NoNegacao>(Nao(), true);
@@ -376,8 +358,7 @@ private:
         return Comparacao();
     }
 
-    TNo Comparacao()
-    {
+    TNo Comparacao() {
         TNo a = Soma();
         struct {
             const char* sim;
@@ -385,13 +366,11 @@ private:
         } const ops[] = {{"<>", TOperador::Diferente}, {"<=", TOperador::MenorIgual}, {">=", TOperador::MaiorIgual},
                          {"=", TOperador::Igual},      {"<", TOperador::Menor},       {">", TOperador::Maior}};
         for (const auto& o : ops)
-            if (Simbolo(o.sim))
-                return Binario(o.op, a, Soma());
+            if (Simbolo(o.sim)) return Binario(o.op, a, Soma());
         return a;
     }
 
-    TNo Soma()
-    {
+    TNo Soma() {
         TNo a = Produto();
         for (;;) {
             if (Simbolo("+"))
@@ -403,8 +382,7 @@ private:
         }
     }
 
-    TNo Produto()
-    {
+    TNo Produto() {
         TNo a = Unario();
         for (;;) {
             if (Simbolo("*"))
@@ -420,8 +398,7 @@ private:
         }
     }
 
-    TNo Unario()
-    {
+    TNo Unario() {
         if (Simbolo("-")) {
             ++nos_;
             return std::make_shared<NoNegacao>(Unario(), false);
@@ -429,74 +406,60 @@ private:
         return Primario();
     }
 
-    TNo Binario(TOperador op, TNo a, TNo b)
-    {
+    TNo Binario(TOperador op, TNo a, TNo b) {
         ++nos_;
         return std::make_shared<NoBinario>(op, std::move(a), std::move(b));
     }
 
-    TNo Primario()
-    {
+    TNo Primario() {
         EspacoEmBranco();
-        if (Fim())
-            Falha(QStringLiteral("fim inesperado"));
+        if (Fim()) Falha(QStringLiteral("fim inesperado"));
         const QChar c = Atual();
         if (c == QLatin1Char('(')) {
             ++p_;
             TNo no = Ou();
-            if (!Simbolo(")"))
-                Falha(QStringLiteral("')' esperado"));
+            if (!Simbolo(")")) Falha(QStringLiteral("')' esperado"));
             return no;
         }
-        if (c.isDigit() || (c == QLatin1Char('.') && p_ + 1 < s_.size() && s_.at(p_ + 1).isDigit()))
-            return Numero();
-        if (c == QLatin1Char('\''))
-            return Literal(TextoEntreAspas(QLatin1Char('\'')));
+        if (c.isDigit() || (c == QLatin1Char('.') && p_ + 1 < s_.size() && s_.at(p_ + 1).isDigit())) return Numero();
+        if (c == QLatin1Char('\'')) return Literal(TextoEntreAspas(QLatin1Char('\'')));
         if (c == QLatin1Char('<')) {
             // "<...>" in the place of a value is a reference, never "less than".
             ++p_;
             TNo no = Referencia();
-            if (!Simbolo(">"))
-                Falha(QStringLiteral("'>' esperado"));
+            if (!Simbolo(">")) Falha(QStringLiteral("'>' esperado"));
             return no;
         }
         if (InicioNome(c)) {
             const int inicio = p_;
             const QString nome = Nome();
             EspacoEmBranco();
-            if (Atual() == QLatin1Char('('))
-                return Funcao(nome);
+            if (Atual() == QLatin1Char('(')) return Funcao(nome);
             p_ = inicio;
             return Referencia();
         }
         Falha(QStringLiteral("'%1' inesperado").arg(c));
     }
 
-    TNo Literal(const QVariant& v)
-    {
+    TNo Literal(const QVariant& v) {
         ++nos_;
         return std::make_shared<NoLiteral>(v);
     }
 
-    TNo Numero()
-    {
+    TNo Numero() {
         const int inicio = p_;
-        while (!Fim() && (Atual().isDigit() || Atual() == QLatin1Char('.')))
-            ++p_;
+        while (!Fim() && (Atual().isDigit() || Atual() == QLatin1Char('.'))) ++p_;
         bool ok = false;
         const double v = s_.mid(inicio, p_ - inicio).toDouble(&ok);
-        if (!ok)
-            Falha(QStringLiteral("número inválido"));
+        if (!ok) Falha(QStringLiteral("número inválido"));
         return Literal(v);
     }
 
-    QString TextoEntreAspas(QChar aspa)
-    {
+    QString TextoEntreAspas(QChar aspa) {
         ++p_;  // the opening quote
         QString texto;
         for (;;) {
-            if (Fim())
-                Falha(QStringLiteral("texto sem fechamento"));
+            if (Fim()) Falha(QStringLiteral("texto sem fechamento"));
             const QChar c = s_.at(p_++);
             if (c == aspa) {
                 if (!Fim() && s_.at(p_) == aspa) {
@@ -510,8 +473,7 @@ private:
         }
     }
 
-    TNo Referencia()
-    {
+    TNo Referencia() {
         EspacoEmBranco();
         QString primeiro;
         if (Atual() == QLatin1Char('"'))
@@ -527,10 +489,8 @@ private:
             campo = Atual() == QLatin1Char('"') ? TextoEntreAspas(QLatin1Char('"')) : Nome();
         } else {
             campo = primeiro;
-            if (campo.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                return Literal(true);
-            if (campo.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                return Literal(false);
+            if (campo.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return Literal(true);
+            if (campo.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return Literal(false);
             static const struct {
                 const char* nome;
                 TVariavelSistema v;
@@ -540,8 +500,7 @@ private:
                              {"date", TVariavelSistema::Data},
                              {"time", TVariavelSistema::Hora}};
             for (const auto& v : variaveis) {
-                if (campo.compare(QLatin1String(v.nome), Qt::CaseInsensitive) != 0)
-                    continue;
+                if (campo.compare(QLatin1String(v.nome), Qt::CaseInsensitive) != 0) continue;
                 ++nos_;
                 variaveis_ |= 1u << unsigned(v.v);
                 return std::make_shared<NoVariavel>(v.v);
@@ -549,8 +508,7 @@ private:
         }
         int conjunto = -1, indice = -1;
         QString erro;
-        if (!r_.ResolverCampo(alias, campo, conjunto, indice, erro))
-            Falha(erro);
+        if (!r_.ResolverCampo(alias, campo, conjunto, indice, erro)) Falha(erro);
         ++nos_;
         campoVisto_ = true;
         ultimoConjunto_ = conjunto;
@@ -559,22 +517,18 @@ private:
     }
 
     // A bare name as a whole argument (followed by "," or ")").
-    bool NomeSolto(QString& nome)
-    {
+    bool NomeSolto(QString& nome) {
         EspacoEmBranco();
         const int inicio = p_;
-        if (Fim() || !InicioNome(Atual()))
-            return false;
+        if (Fim() || !InicioNome(Atual())) return false;
         nome = Nome();
         EspacoEmBranco();
-        if (Atual() == QLatin1Char(',') || Atual() == QLatin1Char(')'))
-            return true;
+        if (Atual() == QLatin1Char(',') || Atual() == QLatin1Char(')')) return true;
         p_ = inicio;
         return false;
     }
 
-    TNo Funcao(const QString& nome)
-    {
+    TNo Funcao(const QString& nome) {
         Simbolo("(");
         const QString maiusculo = nome.toUpper();
         static const struct {
@@ -586,19 +540,15 @@ private:
                          {"MIN", TFuncaoAgregada::Minimo},
                          {"MAX", TFuncaoAgregada::Maximo}};
         for (const auto& a : agregadas)
-            if (maiusculo == QLatin1String(a.nome))
-                return Agregada(a.f);
+            if (maiusculo == QLatin1String(a.nome)) return Agregada(a.f);
 
         for (const TDefinicaoFuncao& f : Funcoes()) {
-            if (maiusculo != QLatin1String(f.Nome))
-                continue;
+            if (maiusculo != QLatin1String(f.Nome)) continue;
             TArgs args;
             if (!Simbolo(")")) {
-                do
-                    args.push_back(Ou());
+                do args.push_back(Ou());
                 while (Simbolo(","));
-                if (!Simbolo(")"))
-                    Falha(QStringLiteral("')' esperado"));
+                if (!Simbolo(")")) Falha(QStringLiteral("')' esperado"));
             }
             if (int(args.size()) < f.MinArgs || int(args.size()) > f.MaxArgs)
                 Falha(QStringLiteral("número de argumentos errado em %1").arg(nome));
@@ -608,14 +558,12 @@ private:
         Falha(QStringLiteral("função desconhecida: %1").arg(nome));
     }
 
-    TNo Agregada(TFuncaoAgregada funcao)
-    {
+    TNo Agregada(TFuncaoAgregada funcao) {
         TAgregado ag;
         ag.Funcao = funcao;
         QString banda;
         if (funcao == TFuncaoAgregada::Contagem) {
-            if (!NomeSolto(banda))
-                Falha(QStringLiteral("COUNT precisa do nome de uma banda de dados"));
+            if (!NomeSolto(banda)) Falha(QStringLiteral("COUNT precisa do nome de uma banda de dados"));
             ag.Banda = banda;
         } else {
             ag.Valor = Ou();
@@ -632,8 +580,7 @@ private:
             bandaLida = true;
             if (Atual().isDigit()) {
                 const int inicio = p_;
-                while (!Fim() && Atual().isDigit())
-                    ++p_;
+                while (!Fim() && Atual().isDigit()) ++p_;
                 EspacoEmBranco();
                 if (Atual() == QLatin1Char(',') || Atual() == QLatin1Char(')')) {
                     ag.Acumulado = (s_.mid(inicio, p_ - inicio).trimmed().toInt() & 2) != 0;
@@ -641,12 +588,10 @@ private:
                 }
                 p_ = inicio;
             }
-            if (ag.Condicao)
-                Falha(QStringLiteral("argumentos demais"));
+            if (ag.Condicao) Falha(QStringLiteral("argumentos demais"));
             ag.Condicao = Ou();
         }
-        if (!Simbolo(")"))
-            Falha(QStringLiteral("')' esperado"));
+        if (!Simbolo(")")) Falha(QStringLiteral("')' esperado"));
         if (!ag.Banda.isEmpty() && !r_.EhBandaDeDados(ag.Banda))
             Falha(QStringLiteral("'%1' não é uma banda de dados").arg(ag.Banda));
         nos_ += 2;
@@ -667,8 +612,7 @@ private:
 
 // ---- public -------------------------------------------------------------------------
 
-bool EhNumero(const QVariant& v)
-{
+bool EhNumero(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -686,41 +630,29 @@ bool EhNumero(const QVariant& v)
     }
 }
 
-double ParaNumero(const QVariant& v)
-{
-    if (EhNulo(v))
-        return 0;
-    if (EhNumero(v))
-        return v.toDouble();
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? 1 : 0;
+double ParaNumero(const QVariant& v) {
+    if (EhNulo(v)) return 0;
+    if (EhNumero(v)) return v.toDouble();
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
     double n = 0;
     if (EhTexto(v)) {
         const QString t = v.toString().trimmed();
-        if (t.isEmpty())
-            return 0;
-        if (LerReal(t, n))
-            return n;
+        if (t.isEmpty()) return 0;
+        if (LerReal(t, n)) return n;
     }
     throw ERelatorio(QStringLiteral("'%1' não é um número").arg(ParaTexto(v)));
 }
 
-bool ParaLogico(const QVariant& v)
-{
-    if (EhNulo(v))
-        return false;
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    if (EhNumero(v))
-        return v.toDouble() != 0;
+bool ParaLogico(const QVariant& v) {
+    if (EhNulo(v)) return false;
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    if (EhNumero(v)) return v.toDouble() != 0;
     bool b = false;
-    if (LerLogico(v, b))
-        return b;
+    if (LerLogico(v, b)) return b;
     return !ParaTexto(v).isEmpty();
 }
 
-TExpressao TExpressao::Compilar(const QString& texto, TResolvedorExpressao& resolvedor)
-{
+TExpressao TExpressao::Compilar(const QString& texto, TResolvedorExpressao& resolvedor) {
     TAnalisador analisador(texto, resolvedor);
     TExpressao e;
     e.raiz_ = analisador.Analisar();
@@ -733,27 +665,22 @@ TExpressao TExpressao::Compilar(const QString& texto, TResolvedorExpressao& reso
     return e;
 }
 
-QVariant TExpressao::Avaliar(const TContextoExpressao& contexto) const
-{
+QVariant TExpressao::Avaliar(const TContextoExpressao& contexto) const {
     return raiz_ ? raiz_->Avaliar(contexto) : QVariant();
 }
 
-bool TExpressao::EhCampo(int& conjunto, int& campo) const
-{
-    if (conjuntoCampo_ < -1)
-        return false;
+bool TExpressao::EhCampo(int& conjunto, int& campo) const {
+    if (conjuntoCampo_ < -1) return false;
     conjunto = conjuntoCampo_;
     campo = indiceCampo_;
     return true;
 }
 
-bool TExpressao::UsaVariavel(TVariavelSistema variavel) const
-{
+bool TExpressao::UsaVariavel(TVariavelSistema variavel) const {
     return (variaveis_ & (1u << unsigned(variavel))) != 0;
 }
 
-TTextoCompilado TTextoCompilado::Compilar(const QString& texto, TResolvedorExpressao& resolvedor)
-{
+TTextoCompilado TTextoCompilado::Compilar(const QString& texto, TResolvedorExpressao& resolvedor) {
     TTextoCompilado t;
     QString literal;
     int i = 0;
@@ -773,8 +700,7 @@ TTextoCompilado TTextoCompilado::Compilar(const QString& texto, TResolvedorExpre
         for (; j < n; ++j) {
             const QChar d = texto.at(j);
             if (!aspa.isNull()) {
-                if (d == aspa)
-                    aspa = QChar();
+                if (d == aspa) aspa = QChar();
                 continue;
             }
             if (d == QLatin1Char('\'') || d == QLatin1Char('"'))
@@ -784,8 +710,7 @@ TTextoCompilado TTextoCompilado::Compilar(const QString& texto, TResolvedorExpre
             else if (d == QLatin1Char(']') && --profundidade == 0)
                 break;
         }
-        if (j >= n)
-            throw ERelatorio(QStringLiteral("Colchete sem fechamento em \"%1\"").arg(texto));
+        if (j >= n) throw ERelatorio(QStringLiteral("Colchete sem fechamento em \"%1\"").arg(texto));
         if (!literal.isEmpty()) {
             t.segmentos_.push_back({literal, nullptr});
             literal.clear();
@@ -794,36 +719,28 @@ TTextoCompilado TTextoCompilado::Compilar(const QString& texto, TResolvedorExpre
         t.segmentos_.push_back({QString(), std::move(e)});
         i = j + 1;
     }
-    if (!literal.isEmpty())
-        t.segmentos_.push_back({literal, nullptr});
+    if (!literal.isEmpty()) t.segmentos_.push_back({literal, nullptr});
     return t;
 }
 
-TTextoCompilado TTextoCompilado::Literal(const QString& texto)
-{
+TTextoCompilado TTextoCompilado::Literal(const QString& texto) {
     TTextoCompilado t;
-    if (!texto.isEmpty())
-        t.segmentos_.push_back({texto, nullptr});
+    if (!texto.isEmpty()) t.segmentos_.push_back({texto, nullptr});
     return t;
 }
 
-const TExpressao* TTextoCompilado::ExpressaoUnica() const
-{
+const TExpressao* TTextoCompilado::ExpressaoUnica() const {
     return segmentos_.size() == 1 && segmentos_.front().Expressao ? segmentos_.front().Expressao.get() : nullptr;
 }
 
-bool TTextoCompilado::Constante() const
-{
+bool TTextoCompilado::Constante() const {
     for (const TSegmento& s : segmentos_)
-        if (s.Expressao)
-            return false;
+        if (s.Expressao) return false;
     return true;
 }
 
-bool TTextoCompilado::UsaVariavel(TVariavelSistema variavel) const
-{
+bool TTextoCompilado::UsaVariavel(TVariavelSistema variavel) const {
     for (const TSegmento& s : segmentos_)
-        if (s.Expressao && s.Expressao->UsaVariavel(variavel))
-            return true;
+        if (s.Expressao && s.Expressao->UsaVariavel(variavel)) return true;
     return false;
 }

@@ -92,8 +92,7 @@ public:
 // Resolves every name to nothing: for checking a text's syntax alone.
 class TResolvedorSintaxe : public TResolvedorExpressao {
 public:
-    bool ResolverCampo(const QString&, const QString&, int& conjunto, int& indice, QString&) override
-    {
+    bool ResolverCampo(const QString&, const QString&, int& conjunto, int& indice, QString&) override {
         conjunto = -1;
         indice = -1;
         return true;
@@ -126,7 +125,7 @@ private:
 class TTextoCompilado {
 public:
     struct TSegmento {
-        QString Literal;                   // used when Expressao is empty
+        QString Literal;  // used when Expressao is empty
         std::shared_ptr<TExpressao> Expressao;
     };
 

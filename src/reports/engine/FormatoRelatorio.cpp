@@ -14,16 +14,13 @@
 
 namespace {
 
-QString MascaraDecimais(bool milhares, int decimais)
-{
+QString MascaraDecimais(bool milhares, int decimais) {
     QString m = milhares ? QStringLiteral("#,##0") : QStringLiteral("0");
-    if (decimais > 0)
-        m += QLatin1Char('.') + QString(decimais, QLatin1Char('0'));
+    if (decimais > 0) m += QLatin1Char('.') + QString(decimais, QLatin1Char('0'));
     return m;
 }
 
-QString Especificador(QChar tipo, int precisao, double valor)
-{
+QString Especificador(QChar tipo, int precisao, double valor) {
     switch (tipo.toLower().unicode()) {
     case 'n':
         return FormatarMascara(valor, MascaraDecimais(true, precisao < 0 ? 2 : precisao));
@@ -37,10 +34,8 @@ QString Especificador(QChar tipo, int precisao, double valor)
         QString texto = FormatarMascara(valor, QStringLiteral("0"));
         // Precision on an integer is the least number of digits.
         const bool negativo = texto.startsWith(QLatin1Char('-'));
-        if (negativo)
-            texto.remove(0, 1);
-        if (precisao > texto.size())
-            texto.prepend(QString(precisao - texto.size(), QLatin1Char('0')));
+        if (negativo) texto.remove(0, 1);
+        if (precisao > texto.size()) texto.prepend(QString(precisao - texto.size(), QLatin1Char('0')));
         return negativo ? QLatin1Char('-') + texto : texto;
     }
     case 'e':
@@ -52,8 +47,7 @@ QString Especificador(QChar tipo, int precisao, double valor)
     }
 }
 
-bool ParaDataHora(const QVariant& valor, QDateTime& saida)
-{
+bool ParaDataHora(const QVariant& valor, QDateTime& saida) {
     switch (valor.typeId()) {
     case QMetaType::QDate:
         saida = QDateTime(valor.toDate(), QTime(0, 0));
@@ -72,26 +66,20 @@ bool ParaDataHora(const QVariant& valor, QDateTime& saida)
 // Delphi masks and Excel's number formats share their notation ("#,##0.00",
 // "0.0000", text in quotes), which is why a mask goes to the spreadsheet as
 // it is; only the Format specifiers need translating.
-QString MascaraDoFormatoDelphi(const QString& formato)
-{
+QString MascaraDoFormatoDelphi(const QString& formato) {
     const int pos = formato.indexOf(QLatin1Char('%'));
-    if (pos < 0)
-        return formato;
+    if (pos < 0) return formato;
     int i = pos + 1;
-    if (i < formato.size() && formato.at(i) == QLatin1Char('-'))
-        ++i;
-    while (i < formato.size() && formato.at(i).isDigit())
-        ++i;
+    if (i < formato.size() && formato.at(i) == QLatin1Char('-')) ++i;
+    while (i < formato.size() && formato.at(i).isDigit()) ++i;
     int precisao = -1;
     if (i < formato.size() && formato.at(i) == QLatin1Char('.')) {
         ++i;
         int inicio = i;
-        while (i < formato.size() && formato.at(i).isDigit())
-            ++i;
+        while (i < formato.size() && formato.at(i).isDigit()) ++i;
         precisao = formato.mid(inicio, i - inicio).toInt();
     }
-    if (i >= formato.size())
-        return QString();
+    if (i >= formato.size()) return QString();
     switch (formato.at(i).toLower().unicode()) {
     case 'n':
         return MascaraDecimais(true, precisao < 0 ? 2 : precisao);
@@ -108,10 +96,8 @@ QString MascaraDoFormatoDelphi(const QString& formato)
 
 }  // namespace
 
-QString FormatarDelphi(const QString& formato, double valor)
-{
-    if (!formato.contains(QLatin1Char('%')))
-        return FormatarMascara(valor, formato);
+QString FormatarDelphi(const QString& formato, double valor) {
+    if (!formato.contains(QLatin1Char('%'))) return FormatarMascara(valor, formato);
     QString saida;
     int i = 0;
     bool usado = false;
@@ -134,15 +120,13 @@ QString FormatarDelphi(const QString& formato, double valor)
             ++j;
         }
         int inicio = j;
-        while (j < formato.size() && formato.at(j).isDigit())
-            ++j;
+        while (j < formato.size() && formato.at(j).isDigit()) ++j;
         const int largura = formato.mid(inicio, j - inicio).toInt();
         int precisao = -1;
         if (j < formato.size() && formato.at(j) == QLatin1Char('.')) {
             ++j;
             inicio = j;
-            while (j < formato.size() && formato.at(j).isDigit())
-                ++j;
+            while (j < formato.size() && formato.at(j).isDigit()) ++j;
             precisao = formato.mid(inicio, j - inicio).toInt();
         }
         if (j >= formato.size() || usado) {
@@ -153,18 +137,15 @@ QString FormatarDelphi(const QString& formato, double valor)
         }
         QString texto = Especificador(formato.at(j), precisao, valor);
         usado = true;
-        if (texto.size() < largura)
-            texto = esquerda ? texto.leftJustified(largura) : texto.rightJustified(largura);
+        if (texto.size() < largura) texto = esquerda ? texto.leftJustified(largura) : texto.rightJustified(largura);
         saida.append(texto);
         i = j + 1;
     }
     return saida;
 }
 
-QString TextoPadraoDoValor(const QVariant& valor)
-{
-    if (EhNulo(valor))
-        return QString();
+QString TextoPadraoDoValor(const QVariant& valor) {
+    if (EhNulo(valor)) return QString();
     switch (valor.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -176,19 +157,15 @@ QString TextoPadraoDoValor(const QVariant& valor)
     }
 }
 
-QString FormatarValor(const QVariant& valor, const TFormatoExibicao& formato)
-{
-    if (EhNulo(valor))
-        return QString();
+QString FormatarValor(const QVariant& valor, const TFormatoExibicao& formato) {
+    if (EhNulo(valor)) return QString();
     switch (formato.Tipo) {
     case TTipoFormato::Numero:
-        if (EhNumero(valor) && !formato.Mascara.isEmpty())
-            return FormatarDelphi(formato.Mascara, valor.toDouble());
+        if (EhNumero(valor) && !formato.Mascara.isEmpty()) return FormatarDelphi(formato.Mascara, valor.toDouble());
         break;
     case TTipoFormato::Data: {
         QDateTime dt;
-        if (ParaDataHora(valor, dt) && !formato.Mascara.isEmpty())
-            return FormatarDataMascara(dt, formato.Mascara);
+        if (ParaDataHora(valor, dt) && !formato.Mascara.isEmpty()) return FormatarDataMascara(dt, formato.Mascara);
         break;
     }
     case TTipoFormato::Nenhum:
@@ -197,20 +174,18 @@ QString FormatarValor(const QVariant& valor, const TFormatoExibicao& formato)
     return TextoPadraoDoValor(valor);
 }
 
-QString FormatoPlanilha(const TFormatoExibicao& formato, const QVariant& valor)
-{
+QString FormatoPlanilha(const TFormatoExibicao& formato, const QVariant& valor) {
     QDateTime dt;
-    if (formato.Tipo == TTipoFormato::Numero && EhNumero(valor))
-        return MascaraDoFormatoDelphi(formato.Mascara);
+    if (formato.Tipo == TTipoFormato::Numero && EhNumero(valor)) return MascaraDoFormatoDelphi(formato.Mascara);
     if (formato.Tipo == TTipoFormato::Data && ParaDataHora(valor, dt)) {
-        if (formato.Mascara.isEmpty())
-            return QStringLiteral("dd/mm/yyyy");
+        if (formato.Mascara.isEmpty()) return QStringLiteral("dd/mm/yyyy");
         // Delphi writes minutes as "n", Excel as "m" after an hour.
-        return QString(formato.Mascara).replace(QLatin1Char('n'), QLatin1Char('m')).replace(QLatin1Char('N'), QLatin1Char('M'));
+        return QString(formato.Mascara)
+            .replace(QLatin1Char('n'), QLatin1Char('m'))
+            .replace(QLatin1Char('N'), QLatin1Char('M'));
     }
     if (ParaDataHora(valor, dt)) {
-        if (valor.typeId() == QMetaType::QTime)
-            return QStringLiteral("hh:mm:ss");
+        if (valor.typeId() == QMetaType::QTime) return QStringLiteral("hh:mm:ss");
         if (valor.typeId() == QMetaType::QDateTime && dt.time() != QTime(0, 0))
             return QStringLiteral("dd/mm/yyyy hh:mm:ss");
         return QStringLiteral("dd/mm/yyyy");
@@ -218,8 +193,7 @@ QString FormatoPlanilha(const TFormatoExibicao& formato, const QVariant& valor)
     return QString();
 }
 
-QString FormatoPlanilhaDoCampo(const TField& campo)
-{
+QString FormatoPlanilhaDoCampo(const TField& campo) {
     const QString& mascara = campo.DisplayFormat();
     switch (campo.DataType()) {
     case TFieldType::ftInteger:

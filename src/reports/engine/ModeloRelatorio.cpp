@@ -20,24 +20,19 @@ const TNomesBanda NOMES_BANDA[] = {
 
 }  // namespace
 
-QString NomeTipoBanda(TTipoBanda tipo)
-{
+QString NomeTipoBanda(TTipoBanda tipo) {
     for (const TNomesBanda& n : NOMES_BANDA)
-        if (n.Tipo == tipo)
-            return QString::fromLatin1(n.Nome);
+        if (n.Tipo == tipo) return QString::fromLatin1(n.Nome);
     return QString();
 }
 
-QString DescricaoTipoBanda(TTipoBanda tipo)
-{
+QString DescricaoTipoBanda(TTipoBanda tipo) {
     for (const TNomesBanda& n : NOMES_BANDA)
-        if (n.Tipo == tipo)
-            return QString::fromUtf8(n.Descricao);
+        if (n.Tipo == tipo) return QString::fromUtf8(n.Descricao);
     return QString();
 }
 
-bool TipoBandaDoNome(const QString& nome, TTipoBanda& tipo)
-{
+bool TipoBandaDoNome(const QString& nome, TTipoBanda& tipo) {
     for (const TNomesBanda& n : NOMES_BANDA) {
         if (nome.compare(QLatin1String(n.Nome), Qt::CaseInsensitive) == 0) {
             tipo = n.Tipo;
@@ -47,8 +42,7 @@ bool TipoBandaDoNome(const QString& nome, TTipoBanda& tipo)
     return false;
 }
 
-QFont TFonteRelatorio::ParaQFont() const
-{
+QFont TFonteRelatorio::ParaQFont() const {
     QFont f(Familia);
     f.setPointSizeF(Tamanho > 0 ? Tamanho : 10);
     f.setBold(Negrito);
@@ -59,15 +53,13 @@ QFont TFonteRelatorio::ParaQFont() const
     return f;
 }
 
-bool TFonteRelatorio::operator==(const TFonteRelatorio& o) const
-{
+bool TFonteRelatorio::operator==(const TFonteRelatorio& o) const {
     return Familia == o.Familia && Tamanho == o.Tamanho && Negrito == o.Negrito && Italico == o.Italico &&
            Sublinhado == o.Sublinhado && Cor == o.Cor;
 }
 
-TObjetoRelatorio TObjetoRelatorio::NovoTexto(const QString& nome, double x, double y, double largura,
-                                             double altura, const QString& texto)
-{
+TObjetoRelatorio TObjetoRelatorio::NovoTexto(const QString& nome, double x, double y, double largura, double altura,
+                                             const QString& texto) {
     TObjetoRelatorio o;
     o.Tipo = TTipoObjeto::Texto;
     o.Nome = nome;
@@ -79,8 +71,7 @@ TObjetoRelatorio TObjetoRelatorio::NovoTexto(const QString& nome, double x, doub
     return o;
 }
 
-TObjetoRelatorio TObjetoRelatorio::NovaLinha(const QString& nome, double x, double y, double largura, double altura)
-{
+TObjetoRelatorio TObjetoRelatorio::NovaLinha(const QString& nome, double x, double y, double largura, double altura) {
     TObjetoRelatorio o;
     o.Tipo = TTipoObjeto::Linha;
     o.Nome = nome;
@@ -91,8 +82,7 @@ TObjetoRelatorio TObjetoRelatorio::NovaLinha(const QString& nome, double x, doub
     return o;
 }
 
-void TPaginaRelatorio::DefinirPapel(TPapel papel, bool paisagem)
-{
+void TPaginaRelatorio::DefinirPapel(TPapel papel, bool paisagem) {
     Papel = papel;
     Paisagem = paisagem;
     if (papel == TPapel::A4) {

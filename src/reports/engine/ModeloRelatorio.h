@@ -38,8 +38,8 @@ enum class TTipoBanda {
 };
 
 // The band kind's name in the template files and the designer.
-QString NomeTipoBanda(TTipoBanda tipo);        // "titulo-relatorio", ...
-QString DescricaoTipoBanda(TTipoBanda tipo);   // "Título do Relatório", ...
+QString NomeTipoBanda(TTipoBanda tipo);       // "titulo-relatorio", ...
+QString DescricaoTipoBanda(TTipoBanda tipo);  // "Título do Relatório", ...
 bool TipoBandaDoNome(const QString& nome, TTipoBanda& tipo);
 
 struct TFonteRelatorio {
@@ -100,9 +100,9 @@ struct TObjetoRelatorio {
     TFonteRelatorio Fonte;
     Qt::Alignment Alinhamento = Qt::AlignLeft | Qt::AlignTop;
     TMoldura Moldura;
-    QColor CorFundo;            // invalid: transparent
-    bool QuebraLinha = true;    // word wrap inside the width
-    bool Crescer = false;       // the object (and its band) grows to fit its text
+    QColor CorFundo;          // invalid: transparent
+    bool QuebraLinha = true;  // word wrap inside the width
+    bool Crescer = false;     // the object (and its band) grows to fit its text
     TFormatoExibicao Formato;
 
     // ---- lines ----
@@ -119,9 +119,9 @@ struct TBanda {
     QString Nome;
     double Altura = 20;
     bool Visivel = true;
-    QString DataSet;    // Dados: the alias of the data set (empty: printed once)
-    QString Condicao;   // CabecalhoGrupo: the expression whose value makes the group
-    QString Grupo;      // RodapeGrupo: the header it closes (empty: by nesting order)
+    QString DataSet;                      // Dados: the alias of the data set (empty: printed once)
+    QString Condicao;                     // CabecalhoGrupo: the expression whose value makes the group
+    QString Grupo;                        // RodapeGrupo: the header it closes (empty: by nesting order)
     bool IniciarNovaPagina = false;       // start on a fresh page (not on the first band of a page)
     bool ManterJunto = false;             // CabecalhoGrupo: never alone at the foot of a page
     bool ImprimirSeVazio = false;         // Dados: print once when the data set has no rows

@@ -9,20 +9,17 @@
 #include <QPainter>
 
 TPintor::TPintor(const TRelatorioPreparado& relatorio, QPainter& painter, double escala)
-    : relatorio_(relatorio), p_(painter), escala_(escala)
-{
+    : relatorio_(relatorio), p_(painter), escala_(escala) {
     fontes_.resize(relatorio.Fontes.size());
     metricas_.resize(relatorio.Fontes.size());
     larguras_.resize(relatorio.Fontes.size());
 }
 
-QRectF TPintor::Escalar(const QRectF& r) const
-{
+QRectF TPintor::Escalar(const QRectF& r) const {
     return QRectF(r.x() * escala_, r.y() * escala_, r.width() * escala_, r.height() * escala_);
 }
 
-const QFont& TPintor::Fonte(int indice)
-{
+const QFont& TPintor::Fonte(int indice) {
     auto& f = fontes_[size_t(indice)];
     if (!f) {
         // Point sizes are relative to the device's resolution; the report's
@@ -37,27 +34,22 @@ const QFont& TPintor::Fonte(int indice)
     return *f;
 }
 
-const QFontMetricsF& TPintor::Metricas(int indice)
-{
+const QFontMetricsF& TPintor::Metricas(int indice) {
     auto& m = metricas_[size_t(indice)];
-    if (!m)
-        m.emplace(Fonte(indice), p_.device());
+    if (!m) m.emplace(Fonte(indice), p_.device());
     return *m;
 }
 
-double TPintor::Largura(int fonte, const QString& texto)
-{
+double TPintor::Largura(int fonte, const QString& texto) {
     QHash<QString, double>& medidas = larguras_[size_t(fonte)];
     auto achado = medidas.constFind(texto);
-    if (achado != medidas.constEnd())
-        return *achado;
+    if (achado != medidas.constEnd()) return *achado;
     const double largura = Metricas(fonte).horizontalAdvance(texto);
     medidas.insert(texto, largura);
     return largura;
 }
 
-void TPintor::TextoCortado(const QRectF& r, const QPointF& ponto, const QString& texto)
-{
+void TPintor::TextoCortado(const QRectF& r, const QPointF& ponto, const QString& texto) {
     if (semCorteExterno_) {
         p_.setClipRect(r, Qt::ReplaceClip);
         p_.drawText(ponto, texto);
@@ -72,30 +64,24 @@ void TPintor::TextoCortado(const QRectF& r, const QPointF& ponto, const QString&
     p_.restore();
 }
 
-void TPintor::UsarFonte(int indice)
-{
-    if (indice == fonteAtual_)
-        return;
+void TPintor::UsarFonte(int indice) {
+    if (indice == fonteAtual_) return;
     p_.setFont(Fonte(indice));
     fonteAtual_ = indice;
 }
 
-void TPintor::UsarCaneta(const QPen& caneta)
-{
-    if (canetaAtual_ && *canetaAtual_ == caneta)
-        return;
+void TPintor::UsarCaneta(const QPen& caneta) {
+    if (canetaAtual_ && *canetaAtual_ == caneta) return;
     p_.setPen(caneta);
     canetaAtual_ = caneta;
 }
 
-void TPintor::Pintar(int pagina)
-{
+void TPintor::Pintar(int pagina) {
     // A new page (or a painter that was used meanwhile) starts from scratch.
     fonteAtual_ = -1;
     canetaAtual_.reset();
     semCorteExterno_ = !p_.hasClipping();
-    if (pagina < 0 || pagina >= relatorio_.NumeroDePaginas())
-        return;
+    if (pagina < 0 || pagina >= relatorio_.NumeroDePaginas()) return;
     for (const TItemPreparado& item : relatorio_.Paginas[size_t(pagina)].Itens) {
         if (item.Tipo == TItemPreparado::ItemLinha)
             Linha(item);
@@ -104,8 +90,7 @@ void TPintor::Pintar(int pagina)
     }
 }
 
-void TPintor::Linha(const TItemPreparado& item)
-{
+void TPintor::Linha(const TItemPreparado& item) {
     QPen caneta(item.Cor, qMax(0.0, double(item.Espessura)) * escala_);
     caneta.setCapStyle(Qt::FlatCap);
     UsarCaneta(caneta);
@@ -113,11 +98,9 @@ void TPintor::Linha(const TItemPreparado& item)
                 QPointF(item.Area.right() * escala_, item.Area.bottom() * escala_));
 }
 
-void TPintor::Texto(const TItemPreparado& item)
-{
+void TPintor::Texto(const TItemPreparado& item) {
     const QRectF r = Escalar(item.Area);
-    if (item.Fundo.isValid() && item.Fundo.alpha() > 0)
-        p_.fillRect(r, item.Fundo);
+    if (item.Fundo.isValid() && item.Fundo.alpha() > 0) p_.fillRect(r, item.Fundo);
 
     if (!item.Texto.isEmpty() && item.Fonte >= 0 && size_t(item.Fonte) < relatorio_.Fontes.size()) {
         const QRectF dentro = r.adjusted(FOLGA_X * escala_, FOLGA_Y * escala_, -FOLGA_X * escala_, -FOLGA_Y * escala_);
@@ -149,10 +132,8 @@ void TPintor::Texto(const TItemPreparado& item)
             }
         } else {
             int flags = int(a & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
-            if (flags & Qt::AlignJustify)
-                flags = (flags & ~Qt::AlignJustify) | Qt::AlignLeft;
-            if (item.Quebra)
-                flags |= Qt::TextWordWrap;
+            if (flags & Qt::AlignJustify) flags = (flags & ~Qt::AlignJustify) | Qt::AlignLeft;
+            if (item.Quebra) flags |= Qt::TextWordWrap;
             p_.save();
             p_.setClipRect(r, Qt::IntersectClip);
             p_.drawText(dentro, flags, item.Texto);
@@ -173,10 +154,10 @@ void TPintor::Texto(const TItemPreparado& item)
 
 namespace {
 
-QPageLayout LayoutDaPagina(const TPaginaPreparada& pagina)
-{
+QPageLayout LayoutDaPagina(const TPaginaPreparada& pagina) {
     const bool paisagem = pagina.LarguraMm > pagina.AlturaMm;
-    const QSizeF retrato = paisagem ? QSizeF(pagina.AlturaMm, pagina.LarguraMm) : QSizeF(pagina.LarguraMm, pagina.AlturaMm);
+    const QSizeF retrato =
+        paisagem ? QSizeF(pagina.AlturaMm, pagina.LarguraMm) : QSizeF(pagina.LarguraMm, pagina.AlturaMm);
     // A standard sheet keeps its name (A4, Letter) so that a printer takes
     // it from the right tray.
     const QPageSize tamanho(retrato, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
@@ -186,16 +167,13 @@ QPageLayout LayoutDaPagina(const TPaginaPreparada& pagina)
 
 }  // namespace
 
-void ImprimirPaginas(QPagedPaintDevice& dispositivo, const TRelatorioPreparado& relatorio, int primeira, int ultima)
-{
+void ImprimirPaginas(QPagedPaintDevice& dispositivo, const TRelatorioPreparado& relatorio, int primeira, int ultima) {
     primeira = qMax(0, primeira);
     ultima = qMin(ultima, relatorio.NumeroDePaginas() - 1);
-    if (primeira > ultima)
-        return;
+    if (primeira > ultima) return;
     dispositivo.setPageLayout(LayoutDaPagina(relatorio.Paginas[size_t(primeira)]));
     QPainter p;
-    if (!p.begin(&dispositivo))
-        throw ERelatorio(QStringLiteral("Não foi possível iniciar a impressão"));
+    if (!p.begin(&dispositivo)) throw ERelatorio(QStringLiteral("Não foi possível iniciar a impressão"));
     p.setRenderHint(QPainter::Antialiasing, true);
     // One painter for every page: the device keeps its resolution, and
     // what was measured on one page serves the next.
@@ -210,10 +188,8 @@ void ImprimirPaginas(QPagedPaintDevice& dispositivo, const TRelatorioPreparado& 
     p.end();
 }
 
-QImage ImagemDaPagina(const TRelatorioPreparado& relatorio, int pagina, double dpi, QImage::Format formato)
-{
-    if (pagina < 0 || pagina >= relatorio.NumeroDePaginas())
-        return QImage();
+QImage ImagemDaPagina(const TRelatorioPreparado& relatorio, int pagina, double dpi, QImage::Format formato) {
+    if (pagina < 0 || pagina >= relatorio.NumeroDePaginas()) return QImage();
     const TPaginaPreparada& pg = relatorio.Paginas[size_t(pagina)];
     const double escala = dpi / 96.0;
     QImage imagem(qMax(1, qRound(pg.LarguraPx() * escala)), qMax(1, qRound(pg.AlturaPx() * escala)), formato);

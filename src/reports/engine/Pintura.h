@@ -56,8 +56,7 @@ private:
 
 // Pages primeira..ultima (0-based, both included) onto a printer or a PDF
 // writer, each page with its own sheet size and orientation.
-void ImprimirPaginas(QPagedPaintDevice& dispositivo, const TRelatorioPreparado& relatorio, int primeira,
-                     int ultima);
+void ImprimirPaginas(QPagedPaintDevice& dispositivo, const TRelatorioPreparado& relatorio, int primeira, int ultima);
 
 // One page as an image at the given resolution, on white.
 QImage ImagemDaPagina(const TRelatorioPreparado& relatorio, int pagina, double dpi,

@@ -21,8 +21,7 @@ namespace {
 constexpr double DPI_MEDIDA = 1200;
 constexpr double ESCALA_MEDIDA = DPI_MEDIDA / 96.0;
 
-const QPaintDevice& DispositivoDeMedida()
-{
+const QPaintDevice& DispositivoDeMedida() {
     static const QImage imagem = [] {
         QImage i(1, 1, QImage::Format_RGB32);
         i.setDotsPerMeterX(int(DPI_MEDIDA / 0.0254 + 0.5));
@@ -32,8 +31,7 @@ const QPaintDevice& DispositivoDeMedida()
     return imagem;
 }
 
-double MedirAltura(const QFontMetricsF& m, const QString& texto, double largura, bool quebra)
-{
+double MedirAltura(const QFontMetricsF& m, const QString& texto, double largura, bool quebra) {
     const double util = qMax(1.0, largura - 2 * FOLGA_X) * ESCALA_MEDIDA;
     const int flags = Qt::AlignLeft | Qt::AlignTop | (quebra ? Qt::TextWordWrap : 0);
     const QRectF r = m.boundingRect(QRectF(0, 0, util, 1e9), flags, texto.isEmpty() ? QStringLiteral(" ") : texto);
@@ -54,21 +52,24 @@ struct TAcumulador {
     qlonglong Contagem = 0;
     QVariant Minimo, Maximo;
 
-    void Zerar()
-    {
+    void Zerar() {
         Soma = 0;
         Contagem = 0;
         Minimo = Maximo = QVariant();
     }
 
-    QVariant Valor() const
-    {
+    QVariant Valor() const {
         switch (Def.Funcao) {
-        case TFuncaoAgregada::Soma: return Soma;
-        case TFuncaoAgregada::Contagem: return Contagem;
-        case TFuncaoAgregada::Media: return Contagem ? Soma / double(Contagem) : 0.0;
-        case TFuncaoAgregada::Minimo: return Minimo;
-        case TFuncaoAgregada::Maximo: return Maximo;
+        case TFuncaoAgregada::Soma:
+            return Soma;
+        case TFuncaoAgregada::Contagem:
+            return Contagem;
+        case TFuncaoAgregada::Media:
+            return Contagem ? Soma / double(Contagem) : 0.0;
+        case TFuncaoAgregada::Minimo:
+            return Minimo;
+        case TFuncaoAgregada::Maximo:
+            return Maximo;
         }
         return QVariant();
     }
@@ -125,18 +126,14 @@ struct TInstancia {
 class TPreparador : public TContextoExpressao {
 public:
     TPreparador(const TRelatorio& r, const TOpcoesPreparo& op, int totalPaginas)
-        : rel_(r), op_(op), totalPaginas_(totalPaginas), hoje_(QDate::currentDate()),
-          agora_(QTime::currentTime())
-    {
+        : rel_(r), op_(op), totalPaginas_(totalPaginas), hoje_(QDate::currentDate()), agora_(QTime::currentTime()) {
         agora_ = QTime(agora_.hour(), agora_.minute(), agora_.second());
     }
 
     bool UsaTotalDePaginas() const { return usaTotal_; }
 
-    TRelatorioPreparado Executar()
-    {
-        for (const TPaginaRelatorio& p : rel_.Paginas)
-            paginas_.push_back(Compilar(p));
+    TRelatorioPreparado Executar() {
+        for (const TPaginaRelatorio& p : rel_.Paginas) paginas_.push_back(Compilar(p));
         int totalLinhas = 0;
         for (const TPaginaCompilada& pc : paginas_)
             for (const TSecao& s : pc.Secoes)
@@ -147,38 +144,36 @@ public:
         TProgressoEscopo progresso(op_.Progresso, totalLinhas, QStringLiteral("Preparando relatório"));
         progresso_ = &progresso;
         try {
-            for (TPaginaCompilada& pc : paginas_)
-                PrepararPagina(pc);
-        } catch (const TLimiteDePaginas&) {
-        }
+            for (TPaginaCompilada& pc : paginas_) PrepararPagina(pc);
+        } catch (const TLimiteDePaginas&) {}
         return std::move(saida_);
     }
 
     // ---- TContextoExpressao -------------------------------------------------
-    QVariant ValorCampo(int conjunto, int campo) const override
-    {
-        if (conjunto < 0 || size_t(conjunto) >= conjuntos_.size())
-            return QVariant();
+    QVariant ValorCampo(int conjunto, int campo) const override {
+        if (conjunto < 0 || size_t(conjunto) >= conjuntos_.size()) return QVariant();
         const TConjunto& c = conjuntos_[size_t(conjunto)];
         return c.Linha < 0 ? QVariant() : c.Tabela->ValorNaLinha(c.Linha, campo);
     }
 
-    QVariant Variavel(TVariavelSistema v) const override
-    {
+    QVariant Variavel(TVariavelSistema v) const override {
         switch (v) {
-        case TVariavelSistema::Pagina: return numeroPagina_;
-        case TVariavelSistema::TotalPaginas: return totalPaginas_ > 0 ? totalPaginas_ : numeroPagina_;
-        case TVariavelSistema::Linha: return linhaBanda_;
-        case TVariavelSistema::Data: return hoje_;
-        case TVariavelSistema::Hora: return agora_;
+        case TVariavelSistema::Pagina:
+            return numeroPagina_;
+        case TVariavelSistema::TotalPaginas:
+            return totalPaginas_ > 0 ? totalPaginas_ : numeroPagina_;
+        case TVariavelSistema::Linha:
+            return linhaBanda_;
+        case TVariavelSistema::Data:
+            return hoje_;
+        case TVariavelSistema::Hora:
+            return agora_;
         }
         return QVariant();
     }
 
-    QVariant Agregado(int indice) const override
-    {
-        if (!pagina_ || indice < 0 || size_t(indice) >= pagina_->Acumuladores.size())
-            return QVariant();
+    QVariant Agregado(int indice) const override {
+        if (!pagina_ || indice < 0 || size_t(indice) >= pagina_->Acumuladores.size()) return QVariant();
         return pagina_->Acumuladores[size_t(indice)].Valor();
     }
 
@@ -197,16 +192,14 @@ private:
         bool Registrou = false;
 
         bool ResolverCampo(const QString& alias, const QString& campo, int& conjunto, int& indice,
-                           QString& erro) override
-        {
+                           QString& erro) override {
             const QString a = alias.isEmpty() ? AliasPadrao : alias;
             if (a.isEmpty()) {
                 erro = QStringLiteral("o campo %1 não tem conjunto de dados").arg(campo);
                 return false;
             }
             conjunto = p_.Conjunto(a, erro);
-            if (conjunto < 0)
-                return false;
+            if (conjunto < 0) return false;
             const TField* f = p_.conjuntos_[size_t(conjunto)].Tabela->FindField(campo);
             if (!f) {
                 erro = QStringLiteral("campo '%1' não encontrado em %2").arg(campo, a);
@@ -218,8 +211,7 @@ private:
 
         bool EhBandaDeDados(const QString& nome) const override { return IndiceDaBanda(nome) >= 0; }
 
-        int RegistrarAgregado(const TAgregado& agregado) override
-        {
+        int RegistrarAgregado(const TAgregado& agregado) override {
             TAcumulador a;
             a.Def = agregado;
             a.Banda = agregado.Banda.isEmpty() ? PrimeiraBandaDeDados : IndiceDaBanda(agregado.Banda);
@@ -231,12 +223,10 @@ private:
         }
 
     private:
-        int IndiceDaBanda(const QString& nome) const
-        {
+        int IndiceDaBanda(const QString& nome) const {
             for (size_t i = 0; i < pc_.Pagina->Bandas.size(); ++i) {
                 const TBanda& b = pc_.Pagina->Bandas[i];
-                if (b.Tipo == TTipoBanda::Dados && b.Nome.compare(nome, Qt::CaseInsensitive) == 0)
-                    return int(i);
+                if (b.Tipo == TTipoBanda::Dados && b.Nome.compare(nome, Qt::CaseInsensitive) == 0) return int(i);
             }
             return -1;
         }
@@ -245,11 +235,9 @@ private:
         TPaginaCompilada& pc_;
     };
 
-    int Conjunto(const QString& alias, QString& erro)
-    {
+    int Conjunto(const QString& alias, QString& erro) {
         for (size_t i = 0; i < conjuntos_.size(); ++i)
-            if (conjuntos_[i].Alias.compare(alias, Qt::CaseInsensitive) == 0)
-                return int(i);
+            if (conjuntos_[i].Alias.compare(alias, Qt::CaseInsensitive) == 0) return int(i);
         TQTVAppDataSet* t = rel_.DataSet(alias);
         if (!t) {
             erro = QStringLiteral("o conjunto de dados \"%1\" não está associado ao relatório").arg(alias);
@@ -259,8 +247,7 @@ private:
         return int(conjuntos_.size()) - 1;
     }
 
-    static void Secoes(TPaginaCompilada& pc)
-    {
+    static void Secoes(TPaginaCompilada& pc) {
         const auto& bandas = pc.Pagina->Bandas;
         std::vector<int> pendentes;
         TSecao* ultima = nullptr;
@@ -276,18 +263,15 @@ private:
                 ultima = &pc.Secoes.back();
                 break;
             case TTipoBanda::RodapeGrupo: {
-                if (!ultima)
-                    break;
+                if (!ultima) break;
                 int alvo = -1;
                 for (size_t g = 0; g < ultima->Cabecalhos.size() && !b.Grupo.isEmpty(); ++g)
                     if (bandas[size_t(ultima->Cabecalhos[g])].Nome.compare(b.Grupo, Qt::CaseInsensitive) == 0)
                         alvo = int(g);
                 // Without a name, footers close the groups from the innermost out.
                 for (int g = int(ultima->Cabecalhos.size()) - 1; g >= 0 && alvo < 0 && b.Grupo.isEmpty(); --g)
-                    if (ultima->Rodapes[size_t(g)] < 0)
-                        alvo = g;
-                if (alvo >= 0)
-                    ultima->Rodapes[size_t(alvo)] = int(i);
+                    if (ultima->Rodapes[size_t(g)] < 0) alvo = g;
+                if (alvo >= 0) ultima->Rodapes[size_t(alvo)] = int(i);
                 break;
             }
             case TTipoBanda::TituloRelatorio:
@@ -306,8 +290,7 @@ private:
         }
     }
 
-    TPaginaCompilada Compilar(const TPaginaRelatorio& pagina)
-    {
+    TPaginaCompilada Compilar(const TPaginaRelatorio& pagina) {
         TPaginaCompilada pc;
         pc.Pagina = &pagina;
         Secoes(pc);
@@ -320,10 +303,8 @@ private:
         QString primeiroAlias;
         for (const TSecao& s : pc.Secoes) {
             const QString& a = pagina.Bandas[size_t(s.Dados)].DataSet;
-            if (primeiroAlias.isEmpty())
-                primeiroAlias = a;
-            if (resolvedor.PrimeiraBandaDeDados < 0)
-                resolvedor.PrimeiraBandaDeDados = s.Dados;
+            if (primeiroAlias.isEmpty()) primeiroAlias = a;
+            if (resolvedor.PrimeiraBandaDeDados < 0) resolvedor.PrimeiraBandaDeDados = s.Dados;
             alias[size_t(s.Dados)] = a;
             for (size_t g = 0; g < s.Cabecalhos.size(); ++g) {
                 alias[size_t(s.Cabecalhos[g])] = a;
@@ -363,8 +344,7 @@ private:
             if (b.Tipo == TTipoBanda::Dados && !b.DataSet.isEmpty()) {
                 QString erro;
                 bc.Conjunto = Conjunto(b.DataSet, erro);
-                if (bc.Conjunto < 0)
-                    throw ERelatorio(QStringLiteral("Banda %1: %2").arg(b.Nome, erro));
+                if (bc.Conjunto < 0) throw ERelatorio(QStringLiteral("Banda %1: %2").arg(b.Nome, erro));
             }
             if (b.Tipo == TTipoBanda::CabecalhoGrupo && !b.Condicao.trimmed().isEmpty()) {
                 QString condicao = b.Condicao.trimmed();
@@ -378,8 +358,7 @@ private:
             }
             resolvedor.Registrou = false;
             for (const TObjetoRelatorio& o : b.Objetos) {
-                if (!o.Visivel)
-                    continue;
+                if (!o.Visivel) continue;
                 TObjetoCompilado oc;
                 oc.Objeto = &o;
                 if (o.Tipo == TTipoObjeto::Texto) {
@@ -401,18 +380,14 @@ private:
 
     // ---- laying out ---------------------------------------------------------------
 
-    const QFontMetricsF& Metricas(int fonte)
-    {
-        if (size_t(fonte) >= metricas_.size())
-            metricas_.resize(size_t(fonte) + 1);
+    const QFontMetricsF& Metricas(int fonte) {
+        if (size_t(fonte) >= metricas_.size()) metricas_.resize(size_t(fonte) + 1);
         auto& m = metricas_[size_t(fonte)];
-        if (!m)
-            m.emplace(saida_.Fontes[size_t(fonte)].ParaQFont(), &DispositivoDeMedida());
+        if (!m) m.emplace(saida_.Fontes[size_t(fonte)].ParaQFont(), &DispositivoDeMedida());
         return *m;
     }
 
-    QString Avaliar(const TObjetoCompilado& oc, QVariant& valor, QString& formatoPlanilha)
-    {
+    QString Avaliar(const TObjetoCompilado& oc, QVariant& valor, QString& formatoPlanilha) {
         const TObjetoRelatorio& o = *oc.Objeto;
         QString texto;
         for (const TTextoCompilado::TSegmento& s : oc.Texto->Segmentos()) {
@@ -433,14 +408,13 @@ private:
                  v.typeId() == QMetaType::QTime)) {
                 valor = v;
                 formatoPlanilha = (f && o.Formato.Tipo == TTipoFormato::Nenhum) ? FormatoPlanilhaDoCampo(*f)
-                                                                                 : FormatoPlanilha(o.Formato, v);
+                                                                                : FormatoPlanilha(o.Formato, v);
             }
         }
         return texto;
     }
 
-    TInstancia Medir(const TBandaCompilada& bc)
-    {
+    TInstancia Medir(const TBandaCompilada& bc) {
         TInstancia inst;
         inst.Altura = bc.Banda->Altura;
         inst.Objetos.reserve(bc.Objetos.size());
@@ -463,8 +437,7 @@ private:
         return inst;
     }
 
-    void Emitir(const TInstancia& inst, double topo)
-    {
+    void Emitir(const TInstancia& inst, double topo) {
         const double x0 = pagina_->Pagina->MargemEsquerda * PIXELS_POR_MM;
         const double y0 = pagina_->Pagina->MargemTopo * PIXELS_POR_MM + topo;
         auto& itens = atual_->Itens;
@@ -494,61 +467,49 @@ private:
         }
     }
 
-    void IniciarPagina(bool primeira)
-    {
-        if (op_.MaximoPaginas > 0 && saida_.NumeroDePaginas() >= op_.MaximoPaginas)
-            throw TLimiteDePaginas();
+    void IniciarPagina(bool primeira) {
+        if (op_.MaximoPaginas > 0 && saida_.NumeroDePaginas() >= op_.MaximoPaginas) throw TLimiteDePaginas();
         ++numeroPagina_;
         saida_.Paginas.emplace_back();
         atual_ = &saida_.Paginas.back();
         atual_->LarguraMm = pagina_->Pagina->LarguraFolhaMm();
         atual_->AlturaMm = pagina_->Pagina->AlturaFolhaMm();
         for (TAcumulador& a : pagina_->Acumuladores)
-            if (a.Escopo == TEscopo::Pagina)
-                a.Zerar();
+            if (a.Escopo == TEscopo::Pagina) a.Zerar();
         y_ = 0;
         limite_ = pagina_->Pagina->AlturaUtil();
         if (pagina_->Rodape >= 0 && pagina_->Bandas[size_t(pagina_->Rodape)].Banda->Visivel)
             limite_ -= pagina_->Bandas[size_t(pagina_->Rodape)].Banda->Altura;
-        if (primeira && pagina_->Titulo >= 0)
-            Fixa(pagina_->Titulo);
-        if (pagina_->Cabecalho >= 0)
-            Fixa(pagina_->Cabecalho);
+        if (primeira && pagina_->Titulo >= 0) Fixa(pagina_->Titulo);
+        if (pagina_->Cabecalho >= 0) Fixa(pagina_->Cabecalho);
         // The groups still open carry on under their repeated headers.
         if (!primeira && secao_) {
             for (int g = 0; g < gruposAbertos_; ++g) {
                 const int banda = secao_->Cabecalhos[size_t(g)];
-                if (pagina_->Bandas[size_t(banda)].Banda->ReimprimirEmCadaPagina)
-                    Fixa(banda);
+                if (pagina_->Bandas[size_t(banda)].Banda->ReimprimirEmCadaPagina) Fixa(banda);
             }
         }
         semCorpo_ = true;
     }
 
     // A band placed where the flow is, with no page break: headers and titles.
-    void Fixa(int indice)
-    {
+    void Fixa(int indice) {
         const TBandaCompilada& bc = pagina_->Bandas[size_t(indice)];
-        if (!bc.Banda->Visivel)
-            return;
+        if (!bc.Banda->Visivel) return;
         const TInstancia inst = Medir(bc);
         Emitir(inst, y_);
         y_ += inst.Altura;
     }
 
-    void FecharPagina()
-    {
-        if (pagina_->Rodape < 0)
-            return;
+    void FecharPagina() {
+        if (pagina_->Rodape < 0) return;
         const TBandaCompilada& bc = pagina_->Bandas[size_t(pagina_->Rodape)];
-        if (!bc.Banda->Visivel)
-            return;
+        if (!bc.Banda->Visivel) return;
         const TInstancia inst = Medir(bc);
         Emitir(inst, pagina_->Pagina->AlturaUtil() - inst.Altura);
     }
 
-    void NovaPagina()
-    {
+    void NovaPagina() {
         FecharPagina();
         IniciarPagina(false);
     }
@@ -556,46 +517,36 @@ private:
     // A band of the flow: it moves to the next page when it does not fit.
     // acumular: a data row, which counts in the aggregates on the page it
     // lands on.
-    void Corpo(int indice, bool acumular = false)
-    {
+    void Corpo(int indice, bool acumular = false) {
         const TBandaCompilada& bc = pagina_->Bandas[size_t(indice)];
         if (!bc.Banda->Visivel) {
-            if (acumular)
-                Acumular(indice);
+            if (acumular) Acumular(indice);
             return;
         }
         TInstancia inst = Medir(bc);
         const bool quebrar = !semCorpo_ && (bc.Banda->IniciarNovaPagina || y_ + inst.Altura > limite_ + 0.01);
-        if (quebrar)
-            NovaPagina();
-        if (acumular)
-            Acumular(indice);
-        if (quebrar || (acumular && bc.TemAgregado))
-            inst = Medir(bc);
+        if (quebrar) NovaPagina();
+        if (acumular) Acumular(indice);
+        if (quebrar || (acumular && bc.TemAgregado)) inst = Medir(bc);
         Emitir(inst, y_);
         y_ += inst.Altura;
         semCorpo_ = false;
     }
 
-    void Acumular(int bandaDados)
-    {
+    void Acumular(int bandaDados) {
         for (TAcumulador& a : pagina_->Acumuladores) {
-            if (a.Banda != bandaDados)
-                continue;
-            if (a.Def.Condicao && !ParaLogico(a.Def.Condicao->Avaliar(*this)))
-                continue;
+            if (a.Banda != bandaDados) continue;
+            if (a.Def.Condicao && !ParaLogico(a.Def.Condicao->Avaliar(*this))) continue;
             if (a.Def.Funcao == TFuncaoAgregada::Contagem) {
                 ++a.Contagem;
                 continue;
             }
             const QVariant v = a.Def.Valor->Avaliar(*this);
             if (a.Def.Funcao == TFuncaoAgregada::Minimo || a.Def.Funcao == TFuncaoAgregada::Maximo) {
-                if (EhNulo(v))
-                    continue;
+                if (EhNulo(v)) continue;
                 const int sinal = a.Def.Funcao == TFuncaoAgregada::Minimo ? -1 : 1;
                 QVariant& atual = sinal < 0 ? a.Minimo : a.Maximo;
-                if (EhNulo(atual) || CompararValores(v, atual, Qt::CaseSensitive) * sinal > 0)
-                    atual = v;
+                if (EhNulo(atual) || CompararValores(v, atual, Qt::CaseSensitive) * sinal > 0) atual = v;
                 ++a.Contagem;
                 continue;
             }
@@ -604,18 +555,14 @@ private:
         }
     }
 
-    void ZerarGrupo(int bandaCabecalho)
-    {
+    void ZerarGrupo(int bandaCabecalho) {
         for (TAcumulador& a : pagina_->Acumuladores)
-            if (a.Escopo == TEscopo::Grupo && a.Grupo == bandaCabecalho)
-                a.Zerar();
+            if (a.Escopo == TEscopo::Grupo && a.Grupo == bandaCabecalho) a.Zerar();
     }
 
-    QVariant ValorDoGrupo(const TSecao& s, size_t g)
-    {
+    QVariant ValorDoGrupo(const TSecao& s, size_t g) {
         const TBandaCompilada& bc = pagina_->Bandas[size_t(s.Cabecalhos[g])];
-        if (!bc.Condicao)
-            return QVariant();
+        if (!bc.Condicao) return QVariant();
         try {
             return bc.Condicao->Avaliar(*this);
         } catch (const ERelatorio& e) {
@@ -623,18 +570,15 @@ private:
         }
     }
 
-    void Rodapes(const TSecao& s, size_t desde)
-    {
+    void Rodapes(const TSecao& s, size_t desde) {
         for (size_t g = s.Cabecalhos.size(); g-- > desde;) {
             gruposAbertos_ = int(g) + 1;
-            if (s.Rodapes[g] >= 0)
-                Corpo(s.Rodapes[g]);
+            if (s.Rodapes[g] >= 0) Corpo(s.Rodapes[g]);
         }
         gruposAbertos_ = int(desde);
     }
 
-    void Cabecalhos(const TSecao& s, size_t desde)
-    {
+    void Cabecalhos(const TSecao& s, size_t desde) {
         // A group header never stays alone at the foot of a page: it goes
         // over together with the first row when a header asks for it.
         bool manterJunto = false;
@@ -642,12 +586,10 @@ private:
         for (size_t g = desde; g < s.Cabecalhos.size(); ++g) {
             const TBandaCompilada& bc = pagina_->Bandas[size_t(s.Cabecalhos[g])];
             manterJunto = manterJunto || bc.Banda->ManterJunto;
-            if (bc.Banda->Visivel)
-                altura += bc.Banda->Altura;
+            if (bc.Banda->Visivel) altura += bc.Banda->Altura;
         }
         gruposAbertos_ = int(desde);
-        if (manterJunto && !semCorpo_ && y_ + altura > limite_ + 0.01)
-            NovaPagina();
+        if (manterJunto && !semCorpo_ && y_ + altura > limite_ + 0.01) NovaPagina();
         for (size_t g = desde; g < s.Cabecalhos.size(); ++g) {
             ZerarGrupo(s.Cabecalhos[g]);
             Corpo(s.Cabecalhos[g]);
@@ -656,8 +598,7 @@ private:
         linhaBanda_ = 0;
     }
 
-    void Secao(const TSecao& s)
-    {
+    void Secao(const TSecao& s) {
         secao_ = &s;
         gruposAbertos_ = 0;
         const TBandaCompilada& dados = pagina_->Bandas[size_t(s.Dados)];
@@ -676,11 +617,9 @@ private:
         }
         std::vector<QVariant> anteriores(s.Cabecalhos.size());
         for (int r = 0; r < linhas; ++r) {
-            if (conjunto)
-                conjunto->Linha = r;
+            if (conjunto) conjunto->Linha = r;
             std::vector<QVariant> valores(s.Cabecalhos.size());
-            for (size_t g = 0; g < s.Cabecalhos.size(); ++g)
-                valores[g] = ValorDoGrupo(s, g);
+            for (size_t g = 0; g < s.Cabecalhos.size(); ++g) valores[g] = ValorDoGrupo(s, g);
             size_t mudou = r == 0 ? 0 : s.Cabecalhos.size();
             for (size_t g = 0; r > 0 && g < s.Cabecalhos.size(); ++g) {
                 if (CompararValores(valores[g], anteriores[g], Qt::CaseSensitive) != 0) {
@@ -694,29 +633,23 @@ private:
                 Rodapes(s, mudou);
                 conjunto->Linha = r;
             }
-            if (mudou < s.Cabecalhos.size())
-                Cabecalhos(s, mudou);
+            if (mudou < s.Cabecalhos.size()) Cabecalhos(s, mudou);
             ++linhaBanda_;
             Corpo(s.Dados, true);
             anteriores = std::move(valores);
             progresso_->Avancar();
         }
-        if (conjunto)
-            conjunto->Linha = linhas - 1;
+        if (conjunto) conjunto->Linha = linhas - 1;
         Rodapes(s, 0);
         secao_ = nullptr;
     }
 
-    void PrepararPagina(TPaginaCompilada& pc)
-    {
+    void PrepararPagina(TPaginaCompilada& pc) {
         pagina_ = &pc;
-        for (TAcumulador& a : pc.Acumuladores)
-            a.Zerar();
+        for (TAcumulador& a : pc.Acumuladores) a.Zerar();
         IniciarPagina(true);
-        for (const TSecao& s : pc.Secoes)
-            Secao(s);
-        if (pc.Sumario >= 0)
-            Corpo(pc.Sumario);
+        for (const TSecao& s : pc.Secoes) Secao(s);
+        if (pc.Sumario >= 0) Corpo(pc.Sumario);
         FecharPagina();
     }
 
@@ -746,12 +679,10 @@ private:
 
 }  // namespace
 
-TRelatorioPreparado PrepararRelatorio(const TRelatorio& relatorio, const TOpcoesPreparo& opcoes)
-{
+TRelatorioPreparado PrepararRelatorio(const TRelatorio& relatorio, const TOpcoesPreparo& opcoes) {
     TPreparador primeiro(relatorio, opcoes, 0);
     TRelatorioPreparado preparado = primeiro.Executar();
-    if (!primeiro.UsaTotalDePaginas())
-        return preparado;
+    if (!primeiro.UsaTotalDePaginas()) return preparado;
     // The page count is known now; the second pass prints it.
     TOpcoesPreparo segunda = opcoes;
     segunda.Progresso = nullptr;
@@ -759,8 +690,7 @@ TRelatorioPreparado PrepararRelatorio(const TRelatorio& relatorio, const TOpcoes
     return final.Executar();
 }
 
-double AlturaDoTexto(const TFonteRelatorio& fonte, const QString& texto, double largura, bool quebra)
-{
+double AlturaDoTexto(const TFonteRelatorio& fonte, const QString& texto, double largura, bool quebra) {
     const QFontMetricsF m(fonte.ParaQFont(), &DispositivoDeMedida());
     return MedirAltura(m, texto, largura, quebra);
 }

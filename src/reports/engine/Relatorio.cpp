@@ -10,8 +10,7 @@ TRelatorio::~TRelatorio() = default;
 TRelatorio::TRelatorio(const TRelatorio&) = default;
 TRelatorio& TRelatorio::operator=(const TRelatorio&) = default;
 
-void TRelatorio::AssociarDataSet(const QString& alias, TQTVAppDataSet* tabela)
-{
+void TRelatorio::AssociarDataSet(const QString& alias, TQTVAppDataSet* tabela) {
     for (auto it = ligacoes_.begin(); it != ligacoes_.end(); ++it) {
         if (it->Alias.compare(alias, Qt::CaseInsensitive) == 0) {
             if (tabela)
@@ -21,53 +20,42 @@ void TRelatorio::AssociarDataSet(const QString& alias, TQTVAppDataSet* tabela)
             return;
         }
     }
-    if (tabela)
-        ligacoes_.push_back({alias, tabela});
+    if (tabela) ligacoes_.push_back({alias, tabela});
 }
 
-TQTVAppDataSet* TRelatorio::DataSet(const QString& alias) const
-{
+TQTVAppDataSet* TRelatorio::DataSet(const QString& alias) const {
     for (const TLigacao& l : ligacoes_)
-        if (l.Alias.compare(alias, Qt::CaseInsensitive) == 0)
-            return l.Tabela.data();
+        if (l.Alias.compare(alias, Qt::CaseInsensitive) == 0) return l.Tabela.data();
     return nullptr;
 }
 
-QStringList TRelatorio::Aliases() const
-{
+QStringList TRelatorio::Aliases() const {
     QStringList nomes;
     for (const TLigacao& l : ligacoes_)
-        if (l.Tabela)
-            nomes << l.Alias;
+        if (l.Tabela) nomes << l.Alias;
     return nomes;
 }
 
-TObjetoRelatorio* TRelatorio::FindObject(const QString& nome)
-{
+TObjetoRelatorio* TRelatorio::FindObject(const QString& nome) {
     for (TPaginaRelatorio& p : Paginas)
         for (TBanda& b : p.Bandas)
             for (TObjetoRelatorio& o : b.Objetos)
-                if (o.Nome.compare(nome, Qt::CaseInsensitive) == 0)
-                    return &o;
+                if (o.Nome.compare(nome, Qt::CaseInsensitive) == 0) return &o;
     return nullptr;
 }
 
-const TObjetoRelatorio* TRelatorio::FindObject(const QString& nome) const
-{
+const TObjetoRelatorio* TRelatorio::FindObject(const QString& nome) const {
     return const_cast<TRelatorio*>(this)->FindObject(nome);
 }
 
-TBanda* TRelatorio::FindBand(const QString& nome)
-{
+TBanda* TRelatorio::FindBand(const QString& nome) {
     for (TPaginaRelatorio& p : Paginas)
         for (TBanda& b : p.Bandas)
-            if (b.Nome.compare(nome, Qt::CaseInsensitive) == 0)
-                return &b;
+            if (b.Nome.compare(nome, Qt::CaseInsensitive) == 0) return &b;
     return nullptr;
 }
 
-QString TRelatorio::NomeLivre(const QString& prefixo) const
-{
+QString TRelatorio::NomeLivre(const QString& prefixo) const {
     for (int n = 1;; ++n) {
         const QString nome = prefixo + QString::number(n);
         bool usado = false;
@@ -79,15 +67,12 @@ QString TRelatorio::NomeLivre(const QString& prefixo) const
                     usado = usado || o.Nome.compare(nome, Qt::CaseInsensitive) == 0;
             }
         }
-        if (!usado)
-            return nome;
+        if (!usado) return nome;
     }
 }
 
-void TRelatorio::AdicionarFiltro(std::shared_ptr<const TFiltroExportacao> filtro)
-{
-    if (!filtro)
-        return;
+void TRelatorio::AdicionarFiltro(std::shared_ptr<const TFiltroExportacao> filtro) {
+    if (!filtro) return;
     for (auto& f : filtros_) {
         if (f->Extensao().compare(filtro->Extensao(), Qt::CaseInsensitive) == 0) {
             f = std::move(filtro);  // attaching twice keeps one entry in the menu
@@ -97,11 +82,9 @@ void TRelatorio::AdicionarFiltro(std::shared_ptr<const TFiltroExportacao> filtro
     filtros_.push_back(std::move(filtro));
 }
 
-const TFiltroExportacao* TRelatorio::FiltroDaExtensao(const QString& extensao) const
-{
+const TFiltroExportacao* TRelatorio::FiltroDaExtensao(const QString& extensao) const {
     QString ext = extensao;
-    if (ext.startsWith(QLatin1Char('.')))
-        ext.remove(0, 1);
+    if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
     for (const auto& f : filtros_)
         if (f->Extensao().compare(ext, Qt::CaseInsensitive) == 0 ||
             f->OutrasExtensoes().contains(ext, Qt::CaseInsensitive))
@@ -109,27 +92,22 @@ const TFiltroExportacao* TRelatorio::FiltroDaExtensao(const QString& extensao) c
     return nullptr;
 }
 
-void TRelatorio::CarregarModelo(const QString& arquivo)
-{
+void TRelatorio::CarregarModelo(const QString& arquivo) {
     LerModelo(*this, arquivo);
 }
 
-void TRelatorio::CarregarModeloDeBytes(const QByteArray& xml, const QString& origem)
-{
+void TRelatorio::CarregarModeloDeBytes(const QByteArray& xml, const QString& origem) {
     LerModeloDeBytes(*this, xml, origem);
 }
 
-void TRelatorio::SalvarModelo(const QString& arquivo) const
-{
+void TRelatorio::SalvarModelo(const QString& arquivo) const {
     GravarModelo(*this, arquivo);
 }
 
-QByteArray TRelatorio::ModeloEmBytes() const
-{
+QByteArray TRelatorio::ModeloEmBytes() const {
     return ModeloParaBytes(*this);
 }
 
-TRelatorioPreparado TRelatorio::Preparar(const TOpcoesPreparo& opcoes) const
-{
+TRelatorioPreparado TRelatorio::Preparar(const TOpcoesPreparo& opcoes) const {
     return PrepararRelatorio(*this, opcoes);
 }

@@ -22,15 +22,15 @@ struct TItemPreparado {
     enum TTipo : quint8 { ItemTexto, ItemLinha };
 
     TTipo Tipo = ItemTexto;
-    QRectF Area;           // a line: from topLeft to bottomRight
+    QRectF Area;  // a line: from topLeft to bottomRight
     QString Texto;
-    int Fonte = 0;         // index into TRelatorioPreparado::Fontes
+    int Fonte = 0;  // index into TRelatorioPreparado::Fontes
     int Alinhamento = Qt::AlignLeft | Qt::AlignTop;
-    bool Quebra = false;   // word wrap
-    quint8 Lados = 0;      // TLadoMoldura flags
-    float Espessura = 1;   // frame or line width, pixels
+    bool Quebra = false;     // word wrap
+    quint8 Lados = 0;        // TLadoMoldura flags
+    float Espessura = 1;     // frame or line width, pixels
     QColor Cor = Qt::black;  // frame or line colour
-    QColor Fundo;          // invalid: transparent
+    QColor Fundo;            // invalid: transparent
     // The value behind a text that is exactly one number or date, and its
     // spreadsheet number format: the spreadsheet exports write the value,
     // not its text. Null for any other text.

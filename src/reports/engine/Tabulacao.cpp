@@ -8,8 +8,7 @@ constexpr double TOLERANCIA = 3;  // pixels
 
 }  // namespace
 
-TTabelaExportacao Tabular(const TRelatorioPreparado& relatorio)
-{
+TTabelaExportacao Tabular(const TRelatorioPreparado& relatorio) {
     TTabelaExportacao t;
 
     // Columns: the left edges of every text of the report, close ones merged.
@@ -23,8 +22,7 @@ TTabelaExportacao Tabular(const TRelatorioPreparado& relatorio)
             }
     std::sort(bordas.begin(), bordas.end());
     for (double b : bordas)
-        if (t.Colunas.empty() || b - t.Colunas.back() > TOLERANCIA)
-            t.Colunas.push_back(b);
+        if (t.Colunas.empty() || b - t.Colunas.back() > TOLERANCIA) t.Colunas.push_back(b);
     for (size_t c = 0; c < t.Colunas.size(); ++c) {
         const double fim = c + 1 < t.Colunas.size() ? t.Colunas[c + 1] : direita;
         t.Larguras.push_back(std::max(8.0, fim - t.Colunas[c]));
@@ -37,8 +35,7 @@ TTabelaExportacao Tabular(const TRelatorioPreparado& relatorio)
     for (int pg = 0; pg < relatorio.NumeroDePaginas(); ++pg) {
         std::vector<const TItemPreparado*> itens;
         for (const TItemPreparado& i : relatorio.Paginas[size_t(pg)].Itens)
-            if (i.Tipo == TItemPreparado::ItemTexto && !i.Texto.isEmpty())
-                itens.push_back(&i);
+            if (i.Tipo == TItemPreparado::ItemTexto && !i.Texto.isEmpty()) itens.push_back(&i);
         std::stable_sort(itens.begin(), itens.end(), [](const TItemPreparado* a, const TItemPreparado* b) {
             return a->Area.top() < b->Area.top();
         });

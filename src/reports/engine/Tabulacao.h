@@ -16,7 +16,7 @@ struct TCelulaTabela {
 
 struct TLinhaTabela {
     int Pagina = 0;
-    double Topo = 0;    // pixels from the top of the sheet
+    double Topo = 0;  // pixels from the top of the sheet
     double Altura = 0;
     std::vector<TCelulaTabela> Celulas;  // left to right
 };

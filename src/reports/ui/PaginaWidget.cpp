@@ -9,66 +9,54 @@ namespace {
 constexpr int BORDA = 8;  // grey around the sheet, screen pixels
 }
 
-TPaginaWidget::TPaginaWidget(QWidget* parent) : QWidget(parent)
-{
+TPaginaWidget::TPaginaWidget(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(false);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void TPaginaWidget::SetRelatorio(const TRelatorioPreparado* relatorio)
-{
+void TPaginaWidget::SetRelatorio(const TRelatorioPreparado* relatorio) {
     relatorio_ = relatorio;
-    if (!relatorio_ || pagina_ >= relatorio_->NumeroDePaginas())
-        pagina_ = 0;
+    if (!relatorio_ || pagina_ >= relatorio_->NumeroDePaginas()) pagina_ = 0;
     destaque_ = QRectF();
     updateGeometry();
     resize(sizeHint());
     update();
 }
 
-void TPaginaWidget::SetPagina(int pagina)
-{
-    if (!relatorio_ || pagina < 0 || pagina >= relatorio_->NumeroDePaginas())
-        return;
+void TPaginaWidget::SetPagina(int pagina) {
+    if (!relatorio_ || pagina < 0 || pagina >= relatorio_->NumeroDePaginas()) return;
     pagina_ = pagina;
     updateGeometry();
     resize(sizeHint());
     update();
 }
 
-void TPaginaWidget::SetZoom(double zoom)
-{
+void TPaginaWidget::SetZoom(double zoom) {
     zoom_ = qBound(0.1, zoom, 8.0);
     updateGeometry();
     resize(sizeHint());
     update();
 }
 
-void TPaginaWidget::SetDestaque(const QRectF& area)
-{
+void TPaginaWidget::SetDestaque(const QRectF& area) {
     destaque_ = area;
     update();
 }
 
-double TPaginaWidget::Escala() const
-{
+double TPaginaWidget::Escala() const {
     return zoom_ * logicalDpiX() / 96.0;
 }
 
-QSize TPaginaWidget::sizeHint() const
-{
-    if (!relatorio_ || relatorio_->NumeroDePaginas() == 0)
-        return QSize(2 * BORDA + 100, 2 * BORDA + 100);
+QSize TPaginaWidget::sizeHint() const {
+    if (!relatorio_ || relatorio_->NumeroDePaginas() == 0) return QSize(2 * BORDA + 100, 2 * BORDA + 100);
     const TPaginaPreparada& p = relatorio_->Paginas[size_t(pagina_)];
     return QSize(qRound(p.LarguraPx() * Escala()) + 2 * BORDA, qRound(p.AlturaPx() * Escala()) + 2 * BORDA);
 }
 
-void TPaginaWidget::paintEvent(QPaintEvent*)
-{
+void TPaginaWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(128, 128, 128));
-    if (!relatorio_ || relatorio_->NumeroDePaginas() == 0)
-        return;
+    if (!relatorio_ || relatorio_->NumeroDePaginas() == 0) return;
     const TPaginaPreparada& pg = relatorio_->Paginas[size_t(pagina_)];
     const double e = Escala();
     const QRectF folha(BORDA, BORDA, pg.LarguraPx() * e, pg.AlturaPx() * e);
@@ -88,30 +76,23 @@ void TPaginaWidget::paintEvent(QPaintEvent*)
     p.restore();
 }
 
-QPointF TPaginaWidget::NoRelatorio(const QPointF& tela) const
-{
+QPointF TPaginaWidget::NoRelatorio(const QPointF& tela) const {
     const double e = Escala();
     return QPointF((tela.x() - BORDA) / e, (tela.y() - BORDA) / e);
 }
 
-void TPaginaWidget::mousePressEvent(QMouseEvent* evento)
-{
-    if (evento->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(evento);
+void TPaginaWidget::mousePressEvent(QMouseEvent* evento) {
+    if (evento->button() != Qt::LeftButton) return QWidget::mousePressEvent(evento);
     arrastando_ = true;
     emit Pressionado(NoRelatorio(evento->position()));
 }
 
-void TPaginaWidget::mouseMoveEvent(QMouseEvent* evento)
-{
-    if (arrastando_)
-        emit Arrastado(NoRelatorio(evento->position()));
+void TPaginaWidget::mouseMoveEvent(QMouseEvent* evento) {
+    if (arrastando_) emit Arrastado(NoRelatorio(evento->position()));
 }
 
-void TPaginaWidget::mouseReleaseEvent(QMouseEvent* evento)
-{
-    if (!arrastando_)
-        return;
+void TPaginaWidget::mouseReleaseEvent(QMouseEvent* evento) {
+    if (!arrastando_) return;
     arrastando_ = false;
     emit Solto(NoRelatorio(evento->position()));
 }

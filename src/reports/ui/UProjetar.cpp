@@ -33,14 +33,13 @@
 
 namespace {
 
-constexpr double ROTULO = 14;    // the strip over each band with its name
+constexpr double ROTULO = 14;  // the strip over each band with its name
 constexpr double ENTRE_BANDAS = 4;
 constexpr int PAGINAS_PREVIA = 3;  // the live preview prepares this many pages at most
 
 enum { PapelPagina = Qt::UserRole, PapelBanda, PapelObjeto };
 
-QDoubleSpinBox* Numero(QWidget* pai, const char* nome, double minimo, double maximo, int decimais = 1)
-{
+QDoubleSpinBox* Numero(QWidget* pai, const char* nome, double minimo, double maximo, int decimais = 1) {
     auto* e = Nomear(new QDoubleSpinBox(pai), nome);
     e->setRange(minimo, maximo);
     e->setDecimals(decimais);
@@ -48,21 +47,26 @@ QDoubleSpinBox* Numero(QWidget* pai, const char* nome, double minimo, double max
     return e;
 }
 
-QCheckBox* Caixa(QWidget* pai, const char* nome, const QString& texto)
-{
+QCheckBox* Caixa(QWidget* pai, const char* nome, const QString& texto) {
     return Nomear(new QCheckBox(texto, pai), nome);
 }
 
-QString NomePadraoBanda(TTipoBanda tipo)
-{
+QString NomePadraoBanda(TTipoBanda tipo) {
     switch (tipo) {
-    case TTipoBanda::TituloRelatorio: return QStringLiteral("ReportTitle");
-    case TTipoBanda::CabecalhoPagina: return QStringLiteral("PageHeader");
-    case TTipoBanda::CabecalhoGrupo: return QStringLiteral("GroupHeader");
-    case TTipoBanda::Dados: return QStringLiteral("MasterData");
-    case TTipoBanda::RodapeGrupo: return QStringLiteral("GroupFooter");
-    case TTipoBanda::RodapePagina: return QStringLiteral("PageFooter");
-    case TTipoBanda::Sumario: return QStringLiteral("ReportSummary");
+    case TTipoBanda::TituloRelatorio:
+        return QStringLiteral("ReportTitle");
+    case TTipoBanda::CabecalhoPagina:
+        return QStringLiteral("PageHeader");
+    case TTipoBanda::CabecalhoGrupo:
+        return QStringLiteral("GroupHeader");
+    case TTipoBanda::Dados:
+        return QStringLiteral("MasterData");
+    case TTipoBanda::RodapeGrupo:
+        return QStringLiteral("GroupFooter");
+    case TTipoBanda::RodapePagina:
+        return QStringLiteral("PageFooter");
+    case TTipoBanda::Sumario:
+        return QStringLiteral("ReportSummary");
     }
     return QStringLiteral("Band");
 }
@@ -71,22 +75,20 @@ QString NomePadraoBanda(TTipoBanda tipo)
 
 const char* const FILTRO_MODELOS = "Arquivos do FastReport|*.fr3|Todos os arquivos|*.*";
 
-QString FiltroDoDialogo(const QString& filtro)
-{
+QString FiltroDoDialogo(const QString& filtro) {
     const QStringList partes = filtro.split(QLatin1Char('|'));
     QStringList saida;
     for (int i = 0; i + 1 < partes.size(); i += 2)
-        saida << QStringLiteral("%1 (%2)").arg(partes.at(i), QString(partes.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' ')));
+        saida << QStringLiteral("%1 (%2)").arg(partes.at(i),
+                                               QString(partes.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' ')));
     return saida.join(QStringLiteral(";;"));
 }
 
-QString FiltroModelos()
-{
+QString FiltroModelos() {
     return FiltroDoDialogo(QString::fromUtf8(FILTRO_MODELOS));
 }
 
-TFormProjetar::TFormProjetar(TRelatorio& relatorio, QWidget* parent) : QDialog(parent), relatorio_(relatorio)
-{
+TFormProjetar::TFormProjetar(TRelatorio& relatorio, QWidget* parent) : QDialog(parent), relatorio_(relatorio) {
     setObjectName(QStringLiteral("FormProjetar"));
     setWindowTitle(QStringLiteral("Editor de Relatórios"));
     resize(1280, 820);
@@ -97,8 +99,7 @@ TFormProjetar::TFormProjetar(TRelatorio& relatorio, QWidget* parent) : QDialog(p
     MontarJanela();
     LigarEditores();
     RefazerArvore();
-    if (!relatorio_.Paginas.empty())
-        Selecionar(0);
+    if (!relatorio_.Paginas.empty()) Selecionar(0);
     AtualizarPrevia();
 }
 
@@ -106,8 +107,7 @@ TFormProjetar::~TFormProjetar() = default;
 
 // ---- building the window ----------------------------------------------------------
 
-void TFormProjetar::MontarJanela()
-{
+void TFormProjetar::MontarJanela() {
     auto* barra = new QHBoxLayout;
     BtAbrir = CriarBotao(this, "BtAbrir", QStringLiteral("Abrir..."));
     BtSalvarComo = CriarBotao(this, "BtSalvarComo", QStringLiteral("Salvar Como..."));
@@ -115,8 +115,9 @@ void TFormProjetar::MontarJanela()
     BtNovaBanda->setText(QStringLiteral("Nova Banda"));
     BtNovaBanda->setPopupMode(QToolButton::InstantPopup);
     auto* menuBandas = new QMenu(BtNovaBanda);
-    for (TTipoBanda tipo : {TTipoBanda::TituloRelatorio, TTipoBanda::CabecalhoPagina, TTipoBanda::CabecalhoGrupo,
-                            TTipoBanda::Dados, TTipoBanda::RodapeGrupo, TTipoBanda::RodapePagina, TTipoBanda::Sumario}) {
+    for (TTipoBanda tipo :
+         {TTipoBanda::TituloRelatorio, TTipoBanda::CabecalhoPagina, TTipoBanda::CabecalhoGrupo, TTipoBanda::Dados,
+          TTipoBanda::RodapeGrupo, TTipoBanda::RodapePagina, TTipoBanda::Sumario}) {
         QAction* a = menuBandas->addAction(DescricaoTipoBanda(tipo));
         a->setObjectName(QStringLiteral("NovaBanda_") + NomeTipoBanda(tipo));
         connect(a, &QAction::triggered, this, [this, tipo] { NovaBanda(tipo); });
@@ -126,8 +127,8 @@ void TFormProjetar::MontarJanela()
     BtNovaLinha = CriarBotao(this, "BtNovaLinha", QStringLiteral("Nova Linha"));
     BtExcluir = CriarBotao(this, "BtExcluir", QStringLiteral("Excluir"));
     BtFechar = CriarBotao(this, "BtFechar", QStringLiteral("Fechar"));
-    for (QWidget* w : std::initializer_list<QWidget*>{BtAbrir, BtSalvarComo, BtNovaBanda, BtNovoTexto, BtNovaLinha,
-                                                      BtExcluir})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{BtAbrir, BtSalvarComo, BtNovaBanda, BtNovoTexto, BtNovaLinha, BtExcluir})
         barra->addWidget(w);
     barra->addStretch(1);
     barra->addWidget(BtFechar);
@@ -186,8 +187,7 @@ void TFormProjetar::MontarJanela()
     layout->addWidget(divisor, 1);
 }
 
-void TFormProjetar::MontarPropriedades(QWidget* pai)
-{
+void TFormProjetar::MontarPropriedades(QWidget* pai) {
     auto* layout = new QVBoxLayout(pai);
 
     PainelObjeto = Nomear(new QGroupBox(QStringLiteral("Objeto"), pai), "PainelObjeto");
@@ -234,8 +234,7 @@ void TFormProjetar::MontarPropriedades(QWidget* pai)
     estilo->addWidget(CItalico);
     estilo->addWidget(CSublinhado);
     auto* molduras = new QHBoxLayout;
-    for (QCheckBox* c : {CMolduraEsquerda, CMolduraTopo, CMolduraDireita, CMolduraBase})
-        molduras->addWidget(c);
+    for (QCheckBox* c : {CMolduraEsquerda, CMolduraTopo, CMolduraDireita, CMolduraBase}) molduras->addWidget(c);
     fo->addRow(QStringLiteral("Nome"), ENome);
     fo->addRow(QStringLiteral("Texto"), ETexto);
     fo->addRow(QStringLiteral("Esquerda"), EX);
@@ -303,14 +302,12 @@ void TFormProjetar::MontarPropriedades(QWidget* pai)
     layout->addStretch(1);
 }
 
-void TFormProjetar::LigarEditores()
-{
+void TFormProjetar::LigarEditores() {
     // Every editor writes its property as soon as it changes; the canvas
     // follows at once, the preview after a pause.
     const auto objeto = [this](auto aplicar) {
         return [this, aplicar](auto&&...) {
-            if (carregando_)
-                return;
+            if (carregando_) return;
             if (TObjetoRelatorio* o = ObjetoAtual()) {
                 aplicar(*o);
                 Alterado();
@@ -319,8 +316,7 @@ void TFormProjetar::LigarEditores()
     };
     const auto banda = [this](auto aplicar) {
         return [this, aplicar](auto&&...) {
-            if (carregando_)
-                return;
+            if (carregando_) return;
             if (TBanda* b = BandaAtual()) {
                 aplicar(*b);
                 Alterado();
@@ -329,8 +325,7 @@ void TFormProjetar::LigarEditores()
     };
     const auto pagina = [this](auto aplicar) {
         return [this, aplicar](auto&&...) {
-            if (carregando_)
-                return;
+            if (carregando_) return;
             if (TPaginaRelatorio* p = PaginaAtual()) {
                 aplicar(*p);
                 Alterado();
@@ -350,24 +345,31 @@ void TFormProjetar::LigarEditores()
             objeto([this](TObjetoRelatorio& o) { o.Fonte.Familia = EFonte->currentText(); }));
     connect(ETamanhoFonte, &QDoubleSpinBox::valueChanged, this,
             objeto([this](TObjetoRelatorio& o) { o.Fonte.Tamanho = ETamanhoFonte->value(); }));
-    connect(CNegrito, &QCheckBox::toggled, this, objeto([this](TObjetoRelatorio& o) { o.Fonte.Negrito = CNegrito->isChecked(); }));
-    connect(CItalico, &QCheckBox::toggled, this, objeto([this](TObjetoRelatorio& o) { o.Fonte.Italico = CItalico->isChecked(); }));
+    connect(CNegrito, &QCheckBox::toggled, this,
+            objeto([this](TObjetoRelatorio& o) { o.Fonte.Negrito = CNegrito->isChecked(); }));
+    connect(CItalico, &QCheckBox::toggled, this,
+            objeto([this](TObjetoRelatorio& o) { o.Fonte.Italico = CItalico->isChecked(); }));
     connect(CSublinhado, &QCheckBox::toggled, this,
             objeto([this](TObjetoRelatorio& o) { o.Fonte.Sublinhado = CSublinhado->isChecked(); }));
     const auto alinhar = objeto([this](TObjetoRelatorio& o) {
-        o.Alinhamento = Qt::Alignment(CAlinhamento->currentData().toInt() | CAlinhamentoVertical->currentData().toInt());
+        o.Alinhamento =
+            Qt::Alignment(CAlinhamento->currentData().toInt() | CAlinhamentoVertical->currentData().toInt());
     });
     connect(CAlinhamento, &QComboBox::currentIndexChanged, this, alinhar);
     connect(CAlinhamentoVertical, &QComboBox::currentIndexChanged, this, alinhar);
     const auto moldurar = objeto([this](TObjetoRelatorio& o) {
-        o.Moldura.Lados = (CMolduraEsquerda->isChecked() ? MolduraEsquerda : 0) | (CMolduraTopo->isChecked() ? MolduraTopo : 0) |
-                          (CMolduraDireita->isChecked() ? MolduraDireita : 0) | (CMolduraBase->isChecked() ? MolduraBase : 0);
+        o.Moldura.Lados =
+            (CMolduraEsquerda->isChecked() ? MolduraEsquerda : 0) | (CMolduraTopo->isChecked() ? MolduraTopo : 0) |
+            (CMolduraDireita->isChecked() ? MolduraDireita : 0) | (CMolduraBase->isChecked() ? MolduraBase : 0);
     });
     for (QCheckBox* c : {CMolduraEsquerda, CMolduraTopo, CMolduraDireita, CMolduraBase})
         connect(c, &QCheckBox::toggled, this, moldurar);
-    connect(CVisivel, &QCheckBox::toggled, this, objeto([this](TObjetoRelatorio& o) { o.Visivel = CVisivel->isChecked(); }));
-    connect(CQuebra, &QCheckBox::toggled, this, objeto([this](TObjetoRelatorio& o) { o.QuebraLinha = CQuebra->isChecked(); }));
-    connect(CCrescer, &QCheckBox::toggled, this, objeto([this](TObjetoRelatorio& o) { o.Crescer = CCrescer->isChecked(); }));
+    connect(CVisivel, &QCheckBox::toggled, this,
+            objeto([this](TObjetoRelatorio& o) { o.Visivel = CVisivel->isChecked(); }));
+    connect(CQuebra, &QCheckBox::toggled, this,
+            objeto([this](TObjetoRelatorio& o) { o.QuebraLinha = CQuebra->isChecked(); }));
+    connect(CCrescer, &QCheckBox::toggled, this,
+            objeto([this](TObjetoRelatorio& o) { o.Crescer = CCrescer->isChecked(); }));
     connect(CExpressoes, &QCheckBox::toggled, this,
             objeto([this](TObjetoRelatorio& o) { o.Expressoes = CExpressoes->isChecked(); }));
     connect(CFormato, &QComboBox::currentIndexChanged, this,
@@ -376,14 +378,17 @@ void TFormProjetar::LigarEditores()
             objeto([this](TObjetoRelatorio& o) { o.Formato.Mascara = EMascara->text(); }));
 
     connect(ENomeBanda, &QLineEdit::textEdited, this, banda([this](TBanda& b) { b.Nome = ENomeBanda->text(); }));
-    connect(EAlturaBanda, &QDoubleSpinBox::valueChanged, this, banda([this](TBanda& b) { b.Altura = EAlturaBanda->value(); }));
-    connect(CVisivelBanda, &QCheckBox::toggled, this, banda([this](TBanda& b) { b.Visivel = CVisivelBanda->isChecked(); }));
+    connect(EAlturaBanda, &QDoubleSpinBox::valueChanged, this,
+            banda([this](TBanda& b) { b.Altura = EAlturaBanda->value(); }));
+    connect(CVisivelBanda, &QCheckBox::toggled, this,
+            banda([this](TBanda& b) { b.Visivel = CVisivelBanda->isChecked(); }));
     connect(EDadosBanda, &QComboBox::currentTextChanged, this,
             banda([this](TBanda& b) { b.DataSet = EDadosBanda->currentText(); }));
     connect(ECondicao, &QLineEdit::textEdited, this, banda([this](TBanda& b) { b.Condicao = ECondicao->text(); }));
     connect(CNovaPagina, &QCheckBox::toggled, this,
             banda([this](TBanda& b) { b.IniciarNovaPagina = CNovaPagina->isChecked(); }));
-    connect(CManterJunto, &QCheckBox::toggled, this, banda([this](TBanda& b) { b.ManterJunto = CManterJunto->isChecked(); }));
+    connect(CManterJunto, &QCheckBox::toggled, this,
+            banda([this](TBanda& b) { b.ManterJunto = CManterJunto->isChecked(); }));
     connect(CImprimirSeVazio, &QCheckBox::toggled, this,
             banda([this](TBanda& b) { b.ImprimirSeVazio = CImprimirSeVazio->isChecked(); }));
     connect(CReimprimir, &QCheckBox::toggled, this,
@@ -404,20 +409,17 @@ void TFormProjetar::LigarEditores()
             pagina([this](TPaginaRelatorio& p) { p.MargemBase = EMargemBase->value(); }));
 
     connect(ArvoreObjetos, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (carregando_ || !item)
-            return;
+        if (carregando_ || !item) return;
         Selecionar(item->data(0, PapelPagina).toInt(), item->data(0, PapelBanda).toInt(),
                    item->data(0, PapelObjeto).toInt());
     });
     connect(ListaCampos, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        if (ObjetoAtual() && ObjetoAtual()->Tipo == TTipoObjeto::Texto)
-            ETexto->insertPlainText(item->text());
+        if (ObjetoAtual() && ObjetoAtual()->Tipo == TTipoObjeto::Texto) ETexto->insertPlainText(item->text());
     });
     connect(Projeto, &TPaginaWidget::Pressionado, this, &TFormProjetar::PressionadoNoProjeto);
     connect(Projeto, &TPaginaWidget::Arrastado, this, &TFormProjetar::ArrastadoNoProjeto);
     connect(Projeto, &TPaginaWidget::Solto, this, [this] {
-        if (arrastando_)
-            temporizador_->start();
+        if (arrastando_) temporizador_->start();
         arrastando_ = false;
     });
     connect(EPaginaPrevia, &QSpinBox::valueChanged, this, [this](int n) { Previa->SetPagina(n - 1); });
@@ -432,28 +434,21 @@ void TFormProjetar::LigarEditores()
 
 // ---- the tree and the selection ---------------------------------------------------
 
-QString TFormProjetar::RotuloObjeto(const TObjetoRelatorio& o) const
-{
-    if (o.Tipo == TTipoObjeto::Linha)
-        return o.Nome + QStringLiteral(" (linha)");
+QString TFormProjetar::RotuloObjeto(const TObjetoRelatorio& o) const {
+    if (o.Tipo == TTipoObjeto::Linha) return o.Nome + QStringLiteral(" (linha)");
     QString texto = o.Texto.simplified();
-    if (texto.size() > 30)
-        texto = texto.left(30) + QStringLiteral("...");
+    if (texto.size() > 30) texto = texto.left(30) + QStringLiteral("...");
     return o.Nome + QStringLiteral(": ") + texto;
 }
 
-QString TFormProjetar::RotuloBanda(const TBanda& b) const
-{
+QString TFormProjetar::RotuloBanda(const TBanda& b) const {
     QString r = DescricaoTipoBanda(b.Tipo) + QStringLiteral(": ") + b.Nome;
-    if (!b.DataSet.isEmpty())
-        r += QStringLiteral(" (") + b.DataSet + QLatin1Char(')');
-    if (!b.Condicao.isEmpty())
-        r += QStringLiteral(" [") + b.Condicao + QLatin1Char(']');
+    if (!b.DataSet.isEmpty()) r += QStringLiteral(" (") + b.DataSet + QLatin1Char(')');
+    if (!b.Condicao.isEmpty()) r += QStringLiteral(" [") + b.Condicao + QLatin1Char(']');
     return r;
 }
 
-void TFormProjetar::RefazerArvore()
-{
+void TFormProjetar::RefazerArvore() {
     carregando_ = true;
     ArvoreObjetos->clear();
     for (int p = 0; p < int(relatorio_.Paginas.size()); ++p) {
@@ -487,31 +482,24 @@ void TFormProjetar::RefazerArvore()
     carregando_ = false;
 }
 
-TPaginaRelatorio* TFormProjetar::PaginaAtual()
-{
-    if (selecao_.Pagina < 0 || selecao_.Pagina >= int(relatorio_.Paginas.size()))
-        return nullptr;
+TPaginaRelatorio* TFormProjetar::PaginaAtual() {
+    if (selecao_.Pagina < 0 || selecao_.Pagina >= int(relatorio_.Paginas.size())) return nullptr;
     return &relatorio_.Paginas[size_t(selecao_.Pagina)];
 }
 
-TBanda* TFormProjetar::BandaAtual()
-{
+TBanda* TFormProjetar::BandaAtual() {
     TPaginaRelatorio* p = PaginaAtual();
-    if (!p || selecao_.Banda < 0 || selecao_.Banda >= int(p->Bandas.size()))
-        return nullptr;
+    if (!p || selecao_.Banda < 0 || selecao_.Banda >= int(p->Bandas.size())) return nullptr;
     return &p->Bandas[size_t(selecao_.Banda)];
 }
 
-TObjetoRelatorio* TFormProjetar::ObjetoAtual()
-{
+TObjetoRelatorio* TFormProjetar::ObjetoAtual() {
     TBanda* b = BandaAtual();
-    if (!b || selecao_.Objeto < 0 || selecao_.Objeto >= int(b->Objetos.size()))
-        return nullptr;
+    if (!b || selecao_.Objeto < 0 || selecao_.Objeto >= int(b->Objetos.size())) return nullptr;
     return &b->Objetos[size_t(selecao_.Objeto)];
 }
 
-void TFormProjetar::Selecionar(int pagina, int banda, int objeto)
-{
+void TFormProjetar::Selecionar(int pagina, int banda, int objeto) {
     const bool outraPagina = pagina != selecao_.Pagina;
     selecao_ = {pagina, banda, objeto};
     carregando_ = true;
@@ -530,12 +518,10 @@ void TFormProjetar::Selecionar(int pagina, int banda, int objeto)
     else
         Projeto->SetDestaque(QRectF());
     for (const TAlvo& a : alvos_)
-        if (a.Banda == banda && a.Objeto == objeto && banda >= 0)
-            Projeto->SetDestaque(a.Area);
+        if (a.Banda == banda && a.Objeto == objeto && banda >= 0) Projeto->SetDestaque(a.Area);
 }
 
-bool TFormProjetar::SelecionarPorNome(const QString& nome)
-{
+bool TFormProjetar::SelecionarPorNome(const QString& nome) {
     for (int p = 0; p < int(relatorio_.Paginas.size()); ++p) {
         const TPaginaRelatorio& pg = relatorio_.Paginas[size_t(p)];
         for (int b = 0; b < int(pg.Bandas.size()); ++b) {
@@ -554,8 +540,7 @@ bool TFormProjetar::SelecionarPorNome(const QString& nome)
     return false;
 }
 
-void TFormProjetar::MostrarPropriedades()
-{
+void TFormProjetar::MostrarPropriedades() {
     carregando_ = true;
     const TObjetoRelatorio* o = ObjetoAtual();
     const TBanda* b = BandaAtual();
@@ -574,8 +559,7 @@ void TFormProjetar::MostrarPropriedades()
         EY->setValue(o->Y);
         ELargura->setValue(o->Largura);
         EAltura->setValue(o->Altura);
-        if (EFonte->findText(o->Fonte.Familia) < 0)
-            EFonte->addItem(o->Fonte.Familia);
+        if (EFonte->findText(o->Fonte.Familia) < 0) EFonte->addItem(o->Fonte.Familia);
         EFonte->setCurrentText(o->Fonte.Familia);
         ETamanhoFonte->setValue(o->Fonte.Tamanho);
         CNegrito->setChecked(o->Fonte.Negrito);
@@ -595,9 +579,10 @@ void TFormProjetar::MostrarPropriedades()
         CExpressoes->setChecked(o->Expressoes);
         CFormato->setCurrentIndex(qMax(0, CFormato->findData(int(o->Formato.Tipo))));
         EMascara->setText(o->Formato.Mascara);
-        for (QWidget* w : std::initializer_list<QWidget*>{ETexto, EFonte, ETamanhoFonte, CNegrito, CItalico, CSublinhado,
-                                                          CAlinhamento, CAlinhamentoVertical, CMolduraEsquerda, CMolduraTopo,
-                                                          CMolduraDireita, CMolduraBase, CQuebra, CCrescer, CExpressoes, CFormato, EMascara})
+        for (QWidget* w : std::initializer_list<QWidget*>{ETexto, EFonte, ETamanhoFonte, CNegrito, CItalico,
+                                                          CSublinhado, CAlinhamento, CAlinhamentoVertical,
+                                                          CMolduraEsquerda, CMolduraTopo, CMolduraDireita, CMolduraBase,
+                                                          CQuebra, CCrescer, CExpressoes, CFormato, EMascara})
             w->setEnabled(texto);
     }
     if (b) {
@@ -629,8 +614,7 @@ void TFormProjetar::MostrarPropriedades()
 
 // ---- the canvas ---------------------------------------------------------------------
 
-void TFormProjetar::ConstruirProjeto()
-{
+void TFormProjetar::ConstruirProjeto() {
     // The designed page is drawn with the painter of the prepared pages:
     // each band a framed strip under a label with its kind and name, its
     // objects with their texts as written (expressions unevaluated).
@@ -673,7 +657,8 @@ void TFormProjetar::ConstruirProjeto()
             TItemPreparado i;
             if (obj.Tipo == TTipoObjeto::Linha) {
                 i.Tipo = TItemPreparado::ItemLinha;
-                i.Area = QRectF(QPointF(x0 + obj.X, y + obj.Y), QPointF(x0 + obj.X + obj.Largura, y + obj.Y + obj.Altura));
+                i.Area =
+                    QRectF(QPointF(x0 + obj.X, y + obj.Y), QPointF(x0 + obj.X + obj.Largura, y + obj.Y + obj.Altura));
                 i.Espessura = float(obj.Espessura);
                 i.Cor = obj.Visivel ? obj.Cor : QColor(190, 190, 190);
                 folha.Itens.push_back(i);
@@ -683,8 +668,7 @@ void TFormProjetar::ConstruirProjeto()
             i.Area = QRectF(x0 + obj.X, y + obj.Y, obj.Largura, obj.Altura);
             i.Texto = obj.Texto;
             TFonteRelatorio fonte = obj.Fonte;
-            if (!obj.Visivel)
-                fonte.Cor = QColor(160, 160, 160);
+            if (!obj.Visivel) fonte.Cor = QColor(160, 160, 160);
             i.Fonte = projeto_.IndiceFonte(fonte);
             i.Alinhamento = int(obj.Alinhamento);
             i.Quebra = obj.QuebraLinha;
@@ -703,12 +687,10 @@ void TFormProjetar::ConstruirProjeto()
     projeto_.Paginas.push_back(std::move(folha));
     Projeto->SetRelatorio(&projeto_);
     for (const TAlvo& a : alvos_)
-        if (a.Banda == selecao_.Banda && a.Objeto == selecao_.Objeto && a.Banda >= 0)
-            Projeto->SetDestaque(a.Area);
+        if (a.Banda == selecao_.Banda && a.Objeto == selecao_.Objeto && a.Banda >= 0) Projeto->SetDestaque(a.Area);
 }
 
-void TFormProjetar::PressionadoNoProjeto(const QPointF& ponto)
-{
+void TFormProjetar::PressionadoNoProjeto(const QPointF& ponto) {
     // Objects over bands, the last drawn (the topmost) first.
     for (auto it = alvos_.rbegin(); it != alvos_.rend(); ++it) {
         if (it->Objeto >= 0 && it->Area.contains(ponto)) {
@@ -729,11 +711,9 @@ void TFormProjetar::PressionadoNoProjeto(const QPointF& ponto)
     }
 }
 
-void TFormProjetar::ArrastadoNoProjeto(const QPointF& ponto)
-{
+void TFormProjetar::ArrastadoNoProjeto(const QPointF& ponto) {
     TObjetoRelatorio* o = ObjetoAtual();
-    if (!arrastando_ || !o)
-        return;
+    if (!arrastando_ || !o) return;
     const QPointF d = ponto - inicioArrasto_;
     o->X = qRound((posicaoOriginal_.x() + d.x()) * 2) / 2.0;
     o->Y = qRound((posicaoOriginal_.y() + d.y()) * 2) / 2.0;
@@ -746,8 +726,7 @@ void TFormProjetar::ArrastadoNoProjeto(const QPointF& ponto)
 
 // ---- editing --------------------------------------------------------------------------
 
-void TFormProjetar::Alterado(bool estrutura)
-{
+void TFormProjetar::Alterado(bool estrutura) {
     if (estrutura) {
         RefazerArvore();
         Selecionar(selecao_.Pagina, selecao_.Banda, selecao_.Objeto);
@@ -761,8 +740,7 @@ void TFormProjetar::Alterado(bool estrutura)
     temporizador_->start();
 }
 
-void TFormProjetar::NovaBanda(TTipoBanda tipo)
-{
+void TFormProjetar::NovaBanda(TTipoBanda tipo) {
     if (relatorio_.Paginas.empty()) {
         relatorio_.Paginas.emplace_back();
         selecao_ = {0, -1, -1};
@@ -776,48 +754,40 @@ void TFormProjetar::NovaBanda(TTipoBanda tipo)
     b.Tipo = tipo;
     b.Nome = relatorio_.NomeLivre(NomePadraoBanda(tipo));
     b.Altura = tipo == TTipoBanda::TituloRelatorio || tipo == TTipoBanda::CabecalhoPagina ? 40 : 20;
-    if (tipo == TTipoBanda::Dados && !relatorio_.Aliases().isEmpty())
-        b.DataSet = relatorio_.Aliases().first();
+    if (tipo == TTipoBanda::Dados && !relatorio_.Aliases().isEmpty()) b.DataSet = relatorio_.Aliases().first();
     const int onde = selecao_.Banda >= 0 ? selecao_.Banda + 1 : int(p->Bandas.size());
     p->Bandas.insert(p->Bandas.begin() + onde, b);
     selecao_ = {selecao_.Pagina, onde, -1};
     Alterado(true);
 }
 
-void TFormProjetar::NovoObjeto(bool linha)
-{
+void TFormProjetar::NovoObjeto(bool linha) {
     TBanda* b = BandaAtual();
-    if (!b)
-        return;
+    if (!b) return;
     TObjetoRelatorio o = linha ? TObjetoRelatorio::NovaLinha(relatorio_.NomeLivre(QStringLiteral("Line")), 0, 0, 100, 0)
-                               : TObjetoRelatorio::NovoTexto(relatorio_.NomeLivre(QStringLiteral("Memo")), 0, 0, 100, 20,
-                                                             QStringLiteral("Texto"));
-    if (!linha)
-        o.QuebraLinha = false;
+                               : TObjetoRelatorio::NovoTexto(relatorio_.NomeLivre(QStringLiteral("Memo")), 0, 0, 100,
+                                                             20, QStringLiteral("Texto"));
+    if (!linha) o.QuebraLinha = false;
     b->Objetos.push_back(o);
     selecao_.Objeto = int(b->Objetos.size()) - 1;
     Alterado(true);
 }
 
-void TFormProjetar::Excluir()
-{
+void TFormProjetar::Excluir() {
     TBanda* b = BandaAtual();
-    if (!b)
-        return;
+    if (!b) return;
     if (ObjetoAtual()) {
         b->Objetos.erase(b->Objetos.begin() + selecao_.Objeto);
         selecao_.Objeto = -1;
     } else {
-        if (!Dialogos().Confirmar(QStringLiteral("Excluir a banda %1 e tudo o que ela contém?").arg(b->Nome)))
-            return;
+        if (!Dialogos().Confirmar(QStringLiteral("Excluir a banda %1 e tudo o que ela contém?").arg(b->Nome))) return;
         PaginaAtual()->Bandas.erase(PaginaAtual()->Bandas.begin() + selecao_.Banda);
         selecao_.Banda = -1;
     }
     Alterado(true);
 }
 
-void TFormProjetar::AtualizarPrevia()
-{
+void TFormProjetar::AtualizarPrevia() {
     temporizador_->stop();
     TOpcoesPreparo opcoes;
     opcoes.MaximoPaginas = PAGINAS_PREVIA;
@@ -838,13 +808,10 @@ void TFormProjetar::AtualizarPrevia()
     Previa->SetPagina(EPaginaPrevia->value() - 1);
 }
 
-bool TFormProjetar::SalvarComo()
-{
+bool TFormProjetar::SalvarComo() {
     QString arquivo = Dialogos().SalvarArquivo(QStringLiteral("Salvar Modelo"), QString(), FiltroModelos());
-    if (arquivo.isEmpty())
-        return false;
-    if (QFileInfo(arquivo).suffix().isEmpty())
-        arquivo += QStringLiteral(".fr3");
+    if (arquivo.isEmpty()) return false;
+    if (QFileInfo(arquivo).suffix().isEmpty()) arquivo += QStringLiteral(".fr3");
     try {
         relatorio_.SalvarModelo(arquivo);
     } catch (const ERelatorio& e) {
@@ -854,11 +821,9 @@ bool TFormProjetar::SalvarComo()
     return true;
 }
 
-void TFormProjetar::Abrir()
-{
+void TFormProjetar::Abrir() {
     const QString arquivo = Dialogos().AbrirArquivo(QStringLiteral("Abrir Modelo"), QString(), FiltroModelos());
-    if (arquivo.isEmpty())
-        return;
+    if (arquivo.isEmpty()) return;
     try {
         relatorio_.CarregarModelo(arquivo);
     } catch (const ERelatorio& e) {
@@ -867,7 +832,6 @@ void TFormProjetar::Abrir()
     }
     selecao_ = {-1, -1, -1};
     RefazerArvore();
-    if (!relatorio_.Paginas.empty())
-        Selecionar(0);
+    if (!relatorio_.Paginas.empty()) Selecionar(0);
     AtualizarPrevia();
 }

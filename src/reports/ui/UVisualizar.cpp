@@ -29,14 +29,12 @@ const char* const ZOOM_INTEIRA = "Página inteira";
 
 }  // namespace
 
-QString FiltroPreparados()
-{
+QString FiltroPreparados() {
     return QStringLiteral("Relatório preparado (*.fp3);;Todos os arquivos (*)");
 }
 
 TFormVisualizar::TFormVisualizar(TRelatorioPreparado relatorio, std::vector<TFiltro> filtros, QWidget* parent)
-    : QDialog(parent), relatorio_(std::move(relatorio)), filtros_(std::move(filtros))
-{
+    : QDialog(parent), relatorio_(std::move(relatorio)), filtros_(std::move(filtros)) {
     setObjectName(QStringLiteral("FormVisualizar"));
     setWindowTitle(QStringLiteral("Visualizar Impressão"));
     resize(1000, 760);
@@ -64,9 +62,9 @@ TFormVisualizar::TFormVisualizar(TRelatorioPreparado relatorio, std::vector<TFil
     BtSalvar = CriarBotao(this, "BtSalvar", QStringLiteral("Salvar"));
     BtAbrir = CriarBotao(this, "BtAbrir", QStringLiteral("Abrir"));
     BtFechar = CriarBotao(this, "BtFechar", QStringLiteral("Fechar"));
-    for (QWidget* w : std::initializer_list<QWidget*>{BtPrimeira, BtAnterior, EPagina, LPaginas, BtProxima, BtUltima,
-                                                      CZoom, ELocalizar, BtLocalizar, BtImprimir, BtExportar, BtSalvar,
-                                                      BtAbrir, BtFechar})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{BtPrimeira, BtAnterior, EPagina, LPaginas, BtProxima, BtUltima, CZoom,
+                                         ELocalizar, BtLocalizar, BtImprimir, BtExportar, BtSalvar, BtAbrir, BtFechar})
         barra->addWidget(w);
     barra->insertStretch(12);
 
@@ -94,8 +92,7 @@ TFormVisualizar::TFormVisualizar(TRelatorioPreparado relatorio, std::vector<TFil
     connect(BtProxima, &QPushButton::clicked, this, [this] { IrParaPagina(PaginaAtual() + 1); });
     connect(BtUltima, &QPushButton::clicked, this, [this] { IrParaPagina(relatorio_.NumeroDePaginas() - 1); });
     connect(EPagina, &QSpinBox::valueChanged, this, [this](int n) {
-        if (n - 1 != PaginaAtual())
-            IrParaPagina(n - 1);
+        if (n - 1 != PaginaAtual()) IrParaPagina(n - 1);
     });
     connect(CZoom, &QComboBox::currentIndexChanged, this, &TFormVisualizar::AplicarZoom);
     connect(BtLocalizar, &QPushButton::clicked, this, [this] { Localizar(ELocalizar->text()); });
@@ -115,15 +112,12 @@ TFormVisualizar::TFormVisualizar(TRelatorioPreparado relatorio, std::vector<TFil
 
 TFormVisualizar::~TFormVisualizar() = default;
 
-int TFormVisualizar::PaginaAtual() const
-{
+int TFormVisualizar::PaginaAtual() const {
     return Folha->Pagina();
 }
 
-void TFormVisualizar::IrParaPagina(int pagina)
-{
-    if (pagina < 0 || pagina >= relatorio_.NumeroDePaginas())
-        return;
+void TFormVisualizar::IrParaPagina(int pagina) {
+    if (pagina < 0 || pagina >= relatorio_.NumeroDePaginas()) return;
     Folha->SetPagina(pagina);
     Folha->SetDestaque(QRectF());
     AplicarZoom();
@@ -131,8 +125,7 @@ void TFormVisualizar::IrParaPagina(int pagina)
     Rolagem->verticalScrollBar()->setValue(0);
 }
 
-void TFormVisualizar::SetZoom(double zoom)
-{
+void TFormVisualizar::SetZoom(double zoom) {
     const QString texto = QString::number(qRound(zoom * 100)) + QLatin1Char('%');
     int indice = CZoom->findText(texto);
     if (indice < 0) {
@@ -143,8 +136,7 @@ void TFormVisualizar::SetZoom(double zoom)
     AplicarZoom();
 }
 
-void TFormVisualizar::Atualizar()
-{
+void TFormVisualizar::Atualizar() {
     const int n = relatorio_.NumeroDePaginas();
     EPagina->blockSignals(true);
     EPagina->setRange(n > 0 ? 1 : 0, qMax(1, n));
@@ -158,10 +150,8 @@ void TFormVisualizar::Atualizar()
     BtImprimir->setEnabled(n > 0);
 }
 
-void TFormVisualizar::AplicarZoom()
-{
-    if (relatorio_.NumeroDePaginas() == 0)
-        return;
+void TFormVisualizar::AplicarZoom() {
+    if (relatorio_.NumeroDePaginas() == 0) return;
     const TPaginaPreparada& p = relatorio_.Paginas[size_t(PaginaAtual())];
     const double porPixel = logicalDpiX() / 96.0;
     const QSize area = Rolagem->viewport()->size() - QSize(24, 24);
@@ -173,14 +163,11 @@ void TFormVisualizar::AplicarZoom()
         zoom = qMin(area.width() / (p.LarguraPx() * porPixel), area.height() / (p.AlturaPx() * porPixel));
     else
         zoom = QString(escolha).remove(QLatin1Char('%')).toDouble() / 100.0;
-    if (zoom > 0)
-        Folha->SetZoom(zoom);
+    if (zoom > 0) Folha->SetZoom(zoom);
 }
 
-bool TFormVisualizar::Localizar(const QString& texto)
-{
-    if (texto.isEmpty() || relatorio_.NumeroDePaginas() == 0)
-        return false;
+bool TFormVisualizar::Localizar(const QString& texto) {
+    if (texto.isEmpty() || relatorio_.NumeroDePaginas() == 0) return false;
     // From just after the last hit (or the top of the current page) on,
     // going round to where the search began.
     const int n = relatorio_.NumeroDePaginas();
@@ -191,8 +178,7 @@ bool TFormVisualizar::Localizar(const QString& texto)
         for (; item < int(itens.size()); ++item) {
             const TItemPreparado& i = itens[size_t(item)];
             if (i.Tipo == TItemPreparado::ItemTexto && i.Texto.contains(texto, Qt::CaseInsensitive)) {
-                if (pagina != PaginaAtual())
-                    IrParaPagina(pagina);
+                if (pagina != PaginaAtual()) IrParaPagina(pagina);
                 achadoPagina_ = pagina;
                 achadoItem_ = item;
                 Folha->SetDestaque(i.Area);
@@ -209,11 +195,9 @@ bool TFormVisualizar::Localizar(const QString& texto)
     return false;
 }
 
-void TFormVisualizar::Imprimir()
-{
+void TFormVisualizar::Imprimir() {
     const int n = relatorio_.NumeroDePaginas();
-    if (n == 0)
-        return;
+    if (n == 0) return;
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setDocName(windowTitle());
     impressora.setFromTo(1, n);
@@ -221,8 +205,7 @@ void TFormVisualizar::Imprimir()
     dialogo.setMinMax(1, n);
     dialogo.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage |
                        QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    if (MostrarModal(dialogo) != QDialog::Accepted)
-        return;
+    if (MostrarModal(dialogo) != QDialog::Accepted) return;
     int primeira = 0, ultima = n - 1;
     if (impressora.printRange() == QPrinter::PageRange && impressora.fromPage() > 0) {
         primeira = impressora.fromPage() - 1;
@@ -239,11 +222,9 @@ void TFormVisualizar::Imprimir()
     }
 }
 
-void TFormVisualizar::Exportar(const TFiltroExportacao& filtro)
-{
+void TFormVisualizar::Exportar(const TFiltroExportacao& filtro) {
     QString arquivo = Dialogos().SalvarArquivo(QStringLiteral("Exportar"), QString(), filtro.FiltroDialogo());
-    if (arquivo.isEmpty())
-        return;
+    if (arquivo.isEmpty()) return;
     const QString sufixo = QFileInfo(arquivo).suffix();
     if (sufixo.compare(filtro.Extensao(), Qt::CaseInsensitive) != 0 &&
         !filtro.OutrasExtensoes().contains(sufixo, Qt::CaseInsensitive))
@@ -255,13 +236,10 @@ void TFormVisualizar::Exportar(const TFiltroExportacao& filtro)
     }
 }
 
-void TFormVisualizar::SalvarPreparado()
-{
+void TFormVisualizar::SalvarPreparado() {
     QString arquivo = Dialogos().SalvarArquivo(QStringLiteral("Salvar Relatório"), QString(), FiltroPreparados());
-    if (arquivo.isEmpty())
-        return;
-    if (QFileInfo(arquivo).suffix().isEmpty())
-        arquivo += QStringLiteral(".fp3");
+    if (arquivo.isEmpty()) return;
+    if (QFileInfo(arquivo).suffix().isEmpty()) arquivo += QStringLiteral(".fp3");
     try {
         relatorio_.SalvarArquivo(arquivo);
     } catch (const ERelatorio& e) {
@@ -269,11 +247,9 @@ void TFormVisualizar::SalvarPreparado()
     }
 }
 
-void TFormVisualizar::AbrirPreparado()
-{
+void TFormVisualizar::AbrirPreparado() {
     const QString arquivo = Dialogos().AbrirArquivo(QStringLiteral("Abrir Relatório"), QString(), FiltroPreparados());
-    if (arquivo.isEmpty())
-        return;
+    if (arquivo.isEmpty()) return;
     try {
         TRelatorioPreparado lido;
         lido.CarregarArquivo(arquivo);

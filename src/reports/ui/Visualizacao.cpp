@@ -16,21 +16,18 @@ public:
     ~TCursorEspera() { QGuiApplication::restoreOverrideCursor(); }
 };
 
-QWidget* PaiOuAtiva(QWidget* pai)
-{
+QWidget* PaiOuAtiva(QWidget* pai) {
     return pai ? pai : QApplication::activeWindow();
 }
 
 }  // namespace
 
-void MostrarPreparado(TRelatorioPreparado preparado, const TRelatorio& relatorio, QWidget* pai)
-{
+void MostrarPreparado(TRelatorioPreparado preparado, const TRelatorio& relatorio, QWidget* pai) {
     TFormVisualizar janela(std::move(preparado), relatorio.Filtros(), PaiOuAtiva(pai));
     MostrarModal(janela);
 }
 
-void MostrarRelatorio(const TRelatorio& relatorio, QWidget* pai)
-{
+void MostrarRelatorio(const TRelatorio& relatorio, QWidget* pai) {
     TRelatorioPreparado preparado;
     {
         TCursorEspera espera;
@@ -39,8 +36,7 @@ void MostrarRelatorio(const TRelatorio& relatorio, QWidget* pai)
     MostrarPreparado(std::move(preparado), relatorio, pai);
 }
 
-void ProjetarRelatorio(TRelatorio& relatorio, QWidget* pai)
-{
+void ProjetarRelatorio(TRelatorio& relatorio, QWidget* pai) {
     TFormProjetar janela(relatorio, PaiOuAtiva(pai));
     MostrarModal(janela);
 }
