@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Argumentos.h"
 #include "Cache.h"
 #include "Carregamentos.h"
 #include "Comando.h"
@@ -47,10 +48,7 @@ private:
 };
 
 int NumeroCarga(const QString& texto) {
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    if (!ok || n <= 0) throw EUsoFinalizar{QStringLiteral("número de carregamento inválido: \"%1\"").arg(texto)};
-    return n;
+    return NumeroDoArgumento(texto, "número de carregamento");
 }
 
 // The load as the list of `status` shows it; false when it is not there.
@@ -70,14 +68,6 @@ bool LerCarga(TVexoIBDatabase& banco, int carga, const QString& status, TCargaFi
     return true;
 }
 
-QDate Data(const QString& texto, const char* opcao) {
-    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        throw EUsoFinalizar{
-            QStringLiteral("%1: data inválida \"%2\" (use dd/mm/aaaa)").arg(QLatin1String(opcao), texto)};
-    return d;
-}
-
 }  // namespace
 
 int ComandoFinalizar(const QStringList& argumentos, TVexoIBDatabase& banco, const QString& centro) {
@@ -86,14 +76,14 @@ int ComandoFinalizar(const QStringList& argumentos, TVexoIBDatabase& banco, cons
     bool comMotivo = false;
     const int i = args.indexOf(QStringLiteral("--motivo"));
     if (i >= 0) {
-        if (i + 1 >= args.size()) throw EUsoFinalizar{QStringLiteral("falta o valor de --motivo")};
+        if (i + 1 >= args.size()) throw EUso{QStringLiteral("falta o valor de --motivo")};
         motivo = args.at(i + 1);
         comMotivo = true;
         args.remove(i, 2);
     }
     if (args.size() != 1)
-        throw EUsoFinalizar{args.isEmpty() ? QStringLiteral("informe o número do carregamento")
-                                           : QStringLiteral("argumento desconhecido: %1").arg(args.last())};
+        throw EUso{args.isEmpty() ? QStringLiteral("informe o número do carregamento")
+                                  : QStringLiteral("argumento desconhecido: %1").arg(args.last())};
     const int numero = NumeroCarga(args.first());
 
     TSessao sessao;
@@ -155,7 +145,7 @@ int ComandoRelancarComissoes(const QStringList& argumentos, TVexoIBDatabase& ban
     auto valor = [&args](const char* nome) {
         const int i = args.indexOf(QLatin1String(nome));
         if (i < 0) return QString();
-        if (i + 1 >= args.size()) throw EUsoFinalizar{QStringLiteral("falta o valor de %1").arg(QLatin1String(nome))};
+        if (i + 1 >= args.size()) throw EUso{QStringLiteral("falta o valor de %1").arg(QLatin1String(nome))};
         const QString v = args.at(i + 1);
         args.remove(i, 2);
         return v;
@@ -164,20 +154,19 @@ int ComandoRelancarComissoes(const QStringList& argumentos, TVexoIBDatabase& ban
     f.status = valor("--status");
     if (f.status.isEmpty()) f.status = QStringLiteral("BAIXADO");
     if (f.status != QLatin1String("PREST") && f.status != QLatin1String("BAIXADO"))
-        throw EUsoFinalizar{QStringLiteral("status desconhecido: %1 (PREST ou BAIXADO)").arg(f.status)};
+        throw EUso{QStringLiteral("status desconhecido: %1 (PREST ou BAIXADO)").arg(f.status)};
     const QString de = valor("--de");
     const QString ate = valor("--ate");
     const QString numero = valor("--carregamento");
-    if (!args.isEmpty()) throw EUsoFinalizar{QStringLiteral("argumento desconhecido: %1").arg(args.first())};
+    if (!args.isEmpty()) throw EUso{QStringLiteral("argumento desconhecido: %1").arg(args.first())};
     if (!numero.isEmpty()) {
         f.carregamento = NumeroCarga(numero);
         f.ate = DataServidor();
         f.de = f.ate.addDays(-DIAS_BUSCA_POR_NUMERO);
     } else {
-        if (de.isEmpty() || ate.isEmpty())
-            throw EUsoFinalizar{QStringLiteral("informe --de e --ate, ou --carregamento")};
-        f.de = Data(de, "--de");
-        f.ate = Data(ate, "--ate");
+        if (de.isEmpty() || ate.isEmpty()) throw EUso{QStringLiteral("informe --de e --ate, ou --carregamento")};
+        f.de = DataDoArgumento(de, "--de");
+        f.ate = DataDoArgumento(ate, "--ate");
     }
     // Re-posting is the database administrator's, as the menu item is.
     if (banco.Param(QStringLiteral("user_name")).toUpper() != QLatin1String("SYSDBA"))
@@ -204,14 +193,14 @@ int ComandoRestaurar(const QStringList& argumentos, TVexoIBDatabase& banco, cons
     QString motivo;
     const int i = args.indexOf(QStringLiteral("--motivo"));
     if (i >= 0) {
-        if (i + 1 >= args.size()) throw EUsoFinalizar{QStringLiteral("falta o valor de --motivo")};
+        if (i + 1 >= args.size()) throw EUso{QStringLiteral("falta o valor de --motivo")};
         motivo = args.at(i + 1);
         args.remove(i, 2);
     }
     if (args.size() != 1)
-        throw EUsoFinalizar{args.isEmpty() ? QStringLiteral("informe o número do carregamento")
-                                           : QStringLiteral("argumento desconhecido: %1").arg(args.last())};
-    if (motivo.isNull()) throw EUsoFinalizar{QStringLiteral("informe o motivo da restauração: --motivo TEXTO")};
+        throw EUso{args.isEmpty() ? QStringLiteral("informe o número do carregamento")
+                                  : QStringLiteral("argumento desconhecido: %1").arg(args.last())};
+    if (motivo.isNull()) throw EUso{QStringLiteral("informe o motivo da restauração: --motivo TEXTO")};
     const int numero = NumeroCarga(args.first());
 
     TSessao sessao;

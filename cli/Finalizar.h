@@ -14,13 +14,9 @@ constexpr int SAIDA_RECUSA = 3;
 
 // `args`: what follows the command. `banco`: the open connection of the
 // command line; `centro`: the distribution centre it names. Bad use raises
-// EUsoFinalizar.
+// EUso (Argumentos.h).
 int ComandoFinalizar(const QStringList& args, TVexoIBDatabase& banco, const QString& centro);
 int ComandoRelancarComissoes(const QStringList& args, TVexoIBDatabase& banco);
 // prestacao restaurar N --motivo TEXTO: the restoration's checks (a refusal
 // exits with SAIDA_RECUSA) and changes.
 int ComandoRestaurar(const QStringList& args, TVexoIBDatabase& banco, const QString& centro);
-
-struct EUsoFinalizar {
-    QString mensagem;
-};

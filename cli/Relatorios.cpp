@@ -1,5 +1,6 @@
 #include "Relatorios.h"
 
+#include "Argumentos.h"
 #include "Carregamentos.h"
 #include "Comando.h"
 #include "Espelho.h"
@@ -15,54 +16,13 @@
 
 namespace {
 
-// "--nome valor" taken out of the list; empty when absent.
-QString Opcao(QStringList& args, const char* nome) {
-    const int i = args.indexOf(QLatin1String(nome));
-    if (i < 0) return QString();
-    if (i + 1 >= args.size()) throw EUsoRelatorio{QStringLiteral("falta o valor de %1").arg(QLatin1String(nome))};
-    const QString v = args[i + 1];
-    args.remove(i, 2);
-    return v;
-}
-
-QString Posicional(QStringList& args) {
-    for (int i = 0; i < args.size(); ++i)
-        if (!args[i].startsWith(QLatin1String("--"))) return args.takeAt(i);
-    return QString();
-}
-
-void Fim(const QStringList& args) {
-    if (!args.isEmpty()) throw EUsoRelatorio{QStringLiteral("argumento desconhecido: %1").arg(args.first())};
-}
-
-int Inteiro(const QString& texto, const char* oque) {
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    if (!ok || n <= 0) throw EUsoRelatorio{QStringLiteral("%1 inválido: \"%2\"").arg(QLatin1String(oque), texto)};
-    return n;
-}
-
-QDate Data(const QString& texto, const char* opcao) {
-    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        throw EUsoRelatorio{
-            QStringLiteral("%1: data inválida \"%2\" (use dd/mm/aaaa)").arg(QLatin1String(opcao), texto)};
-    return d;
-}
-
-QString Status(const QString& status) {
-    if (status != QLatin1String("PREST") && status != QLatin1String("BAIXADO"))
-        throw EUsoRelatorio{QStringLiteral("status desconhecido: %1 (PREST ou BAIXADO)").arg(status)};
-    return status;
-}
-
 // The status of the load's batches: what a clerk would choose in the list
 // to see it.
 QString StatusDoCarregamento(TVexoIBQuery& qry, int carga) {
     AbrirSQL(qry,
              QStringLiteral("select first 1 status from lotes_mestre where carregamento = :xcarga order by numero"),
              {carga});
-    if (qry.IsEmpty()) throw EUsoRelatorio{QStringLiteral("carregamento %1 não encontrado").arg(carga)};
+    if (qry.IsEmpty()) throw EUso{QStringLiteral("carregamento %1 não encontrado").arg(carga)};
     return qry.Fields(0).AsString();
 }
 
@@ -72,7 +32,7 @@ struct TSaidas {
 };
 
 TSaidas Saidas(QStringList& args) {
-    return {Opcao(args, "--pdf"), Opcao(args, "--xlsx")};
+    return {TirarOpcao(args, QStringLiteral("--pdf")), TirarOpcao(args, QStringLiteral("--xlsx"))};
 }
 
 void Exportar(const TRelatorio& relatorio, const TSaidas& s) {
@@ -89,7 +49,7 @@ void Escrever(const QString& linha) {
 // The representative's selector item, as the windows list it.
 QString ItemDoCodigo(TVexoIBQuery& qry, int codigo) {
     AbrirSQL(qry, QStringLiteral("select nome from vendedores where codigo = :xcodigo"), {codigo});
-    if (qry.IsEmpty()) throw EUsoRelatorio{QStringLiteral("representante %1 não encontrado").arg(codigo)};
+    if (qry.IsEmpty()) throw EUso{QStringLiteral("representante %1 não encontrado").arg(codigo)};
     return ItemVendedor(codigo, qry.Fields(0).AsString());
 }
 
@@ -103,13 +63,13 @@ void EscreverResumoComissao(const TTotaisComissao& t, const QString& subtitulo) 
 }  // namespace
 
 int ComandoEspelho(TVexoIBQuery& qry, QStringList args) {
-    QString status = Opcao(args, "--status");
+    QString status = TirarOpcao(args, QStringLiteral("--status"));
     const TSaidas saidas = Saidas(args);
-    const QString numero = Posicional(args);
-    Fim(args);
-    if (numero.isEmpty()) throw EUsoRelatorio{QStringLiteral("informe o número do carregamento")};
-    const int carga = Inteiro(numero, "número de carregamento");
-    status = status.isEmpty() ? StatusDoCarregamento(qry, carga) : Status(status);
+    const QString numero = TirarPosicional(args);
+    ExigirFim(args);
+    if (numero.isEmpty()) throw EUso{QStringLiteral("informe o número do carregamento")};
+    const int carga = NumeroDoArgumento(numero, "número de carregamento");
+    status = status.isEmpty() ? StatusDoCarregamento(qry, carga) : StatusDoArgumento(status);
 
     // The load's row as the list shows it when searched by its number.
     TQTVAppDataSet lista;
@@ -122,7 +82,7 @@ int ComandoEspelho(TVexoIBQuery& qry, QStringList args) {
     f.ate = QDate(9999, 12, 31);
     ConsultarCarregamentos(qry, f, lista);
     if (lista.IsEmpty())
-        throw EUsoRelatorio{QStringLiteral("carregamento %1 não encontrado com o status %2").arg(carga).arg(status)};
+        throw EUso{QStringLiteral("carregamento %1 não encontrado com o status %2").arg(carga).arg(status)};
 
     TQTVAppDataSet espelho;
     TRelatorio relatorio;
@@ -148,22 +108,21 @@ int ComandoEspelho(TVexoIBQuery& qry, QStringList args) {
 }
 
 int ComandoComissaoRepresentante(TVexoIBQuery& qry, QStringList args, const QString& centro) {
-    const QString numero = Opcao(args, "--carregamento");
-    QString status = Opcao(args, "--status");
-    const QString de = Opcao(args, "--de");
-    const QString ate = Opcao(args, "--ate");
-    const QString representante = Opcao(args, "--representante");
+    const QString numero = TirarOpcao(args, QStringLiteral("--carregamento"));
+    QString status = TirarOpcao(args, QStringLiteral("--status"));
+    const QString de = TirarOpcao(args, QStringLiteral("--de"));
+    const QString ate = TirarOpcao(args, QStringLiteral("--ate"));
+    const QString representante = TirarOpcao(args, QStringLiteral("--representante"));
     const TSaidas saidas = Saidas(args);
-    Fim(args);
-    if (representante.isEmpty()) throw EUsoRelatorio{QStringLiteral("informe --representante")};
-    const int codigo = Inteiro(representante, "código de representante");
+    ExigirFim(args);
+    if (representante.isEmpty()) throw EUso{QStringLiteral("informe --representante")};
+    const int codigo = NumeroDoArgumento(representante, "código de representante");
 
     TParametrosComissao p;
     if (!numero.isEmpty()) {
-        if (!de.isEmpty() || !ate.isEmpty())
-            throw EUsoRelatorio{QStringLiteral("use --carregamento ou --de/--ate, não ambos")};
-        p.Carregamento = Inteiro(numero, "número de carregamento");
-        p.Status = status.isEmpty() ? StatusDoCarregamento(qry, p.Carregamento) : Status(status);
+        if (!de.isEmpty() || !ate.isEmpty()) throw EUso{QStringLiteral("use --carregamento ou --de/--ate, não ambos")};
+        p.Carregamento = NumeroDoArgumento(numero, "número de carregamento");
+        p.Status = status.isEmpty() ? StatusDoCarregamento(qry, p.Carregamento) : StatusDoArgumento(status);
         p.Representante = ItemDoCodigo(qry, codigo);
         // The load's driver and arrival, as the list shows them.
         TQTVAppDataSet lista;
@@ -180,12 +139,11 @@ int ComandoComissaoRepresentante(TVexoIBQuery& qry, QStringList args, const QStr
             p.Chegada = lista.FieldByName(QStringLiteral("DATA_CHEGADA")).AsDate();
         }
     } else {
-        if (de.isEmpty() || ate.isEmpty())
-            throw EUsoRelatorio{QStringLiteral("informe --carregamento, ou --de e --ate")};
-        if (!status.isEmpty()) throw EUsoRelatorio{QStringLiteral("--status vale só com --carregamento")};
+        if (de.isEmpty() || ate.isEmpty()) throw EUso{QStringLiteral("informe --carregamento, ou --de e --ate")};
+        if (!status.isEmpty()) throw EUso{QStringLiteral("--status vale só com --carregamento")};
         p.PorPeriodo = true;
-        p.Inicio = Data(de, "--de");
-        p.Fim = Data(ate, "--ate");
+        p.Inicio = DataDoArgumento(de, "--de");
+        p.Fim = DataDoArgumento(ate, "--ate");
         const QString item = ItemDoCodigo(qry, codigo);
         p.Representante = item;
         p.Subtitulo = SubtituloComissaoPeriodo(centro, QString(), item, p.Inicio, p.Fim);
@@ -202,21 +160,21 @@ int ComandoComissaoRepresentante(TVexoIBQuery& qry, QStringList args, const QStr
 }
 
 int ComandoComissaoSupervisor(TVexoIBQuery& qry, QStringList args, const QString& centro) {
-    const QString supervisor = Opcao(args, "--supervisor");
-    const QString representante = Opcao(args, "--representante");
-    const QString de = Opcao(args, "--de");
-    const QString ate = Opcao(args, "--ate");
+    const QString supervisor = TirarOpcao(args, QStringLiteral("--supervisor"));
+    const QString representante = TirarOpcao(args, QStringLiteral("--representante"));
+    const QString de = TirarOpcao(args, QStringLiteral("--de"));
+    const QString ate = TirarOpcao(args, QStringLiteral("--ate"));
     const TSaidas saidas = Saidas(args);
-    Fim(args);
+    ExigirFim(args);
     if (supervisor.isEmpty() || representante.isEmpty() || de.isEmpty() || ate.isEmpty())
-        throw EUsoRelatorio{QStringLiteral("informe --supervisor, --representante, --de e --ate")};
+        throw EUso{QStringLiteral("informe --supervisor, --representante, --de e --ate")};
     TParametrosComissao p;
     p.PorPeriodo = true;
-    p.Inicio = Data(de, "--de");
-    p.Fim = Data(ate, "--ate");
+    p.Inicio = DataDoArgumento(de, "--de");
+    p.Fim = DataDoArgumento(ate, "--ate");
     p.Percentual = 2;
-    const QString itemSupervisor = ItemDoCodigo(qry, Inteiro(supervisor, "código de supervisor"));
-    const QString itemRepresentante = ItemDoCodigo(qry, Inteiro(representante, "código de representante"));
+    const QString itemSupervisor = ItemDoCodigo(qry, NumeroDoArgumento(supervisor, "código de supervisor"));
+    const QString itemRepresentante = ItemDoCodigo(qry, NumeroDoArgumento(representante, "código de representante"));
     p.Representante = itemRepresentante.left(4);
     p.Subtitulo = SubtituloComissaoPeriodo(centro, itemSupervisor, itemRepresentante, p.Inicio, p.Fim);
     TQTVAppDataSet tabela;

@@ -14,13 +14,9 @@
 
 class TVexoIBQuery;
 
-// Wrong use of one of these commands; the tool ends with exit code 2.
-struct EUsoRelatorio {
-    QString mensagem;
-};
-
 // args: what is left of the command line after the command's name. centro:
-// the distribution centre the tool works on, for the subtitles.
+// the distribution centre the tool works on, for the subtitles. Wrong use
+// raises EUso (Argumentos.h).
 int ComandoEspelho(TVexoIBQuery& qry, QStringList args);
 int ComandoComissaoRepresentante(TVexoIBQuery& qry, QStringList args, const QString& centro);
 int ComandoComissaoSupervisor(TVexoIBQuery& qry, QStringList args, const QString& centro);

@@ -20,6 +20,7 @@
 // and exit code 3.
 
 #include "Ambiente.h"
+#include "Argumentos.h"
 #include "Cache.h"
 #include "Carregamentos.h"
 #include "Comando.h"
@@ -48,11 +49,6 @@
 
 namespace {
 
-// Wrong use of the command line: exit code 2.
-struct EUso {
-    QString mensagem;
-};
-
 // What the command was asked about does not exist: exit code 1.
 struct ENaoEncontrado {
     QString mensagem;
@@ -68,53 +64,28 @@ std::FILE* SaidaDosTotais(bool csv) {
     return csv ? stderr : stdout;
 }
 
+// The command line as a list the commands take their options out of.
 class Argumentos {
 public:
     explicit Argumentos(QStringList args) : args_(std::move(args)) {}
-
-    // "--nome valor"; empty when absent.
-    QString Valor(const QString& nome) {
-        const int i = args_.indexOf(nome);
-        if (i < 0) return QString();
-        if (i + 1 >= args_.size()) throw EUso{QStringLiteral("falta o valor de %1").arg(nome)};
-        const QString v = args_[i + 1];
-        args_.remove(i, 2);
-        return v;
-    }
-    bool Marca(const QString& nome) {
-        const int i = args_.indexOf(nome);
-        if (i < 0) return false;
-        args_.removeAt(i);
-        return true;
-    }
-    QString Posicional() {
-        for (int i = 0; i < args_.size(); ++i)
-            if (!args_[i].startsWith(QLatin1String("--"))) return args_.takeAt(i);
-        return QString();
-    }
+    QString Valor(const QString& nome) { return TirarOpcao(args_, nome); }
+    bool Marca(const QString& nome) { return TirarMarca(args_, nome); }
+    QString Posicional() { return TirarPosicional(args_); }
     // Everything not taken yet, in order, for the commands that read their
-    // own options (the reports, the cache tool).
+    // own options (the reports, the cache tool, the closing).
     QStringList Resto() { return std::exchange(args_, {}); }
-    void ExigirFim() const {
-        if (!args_.isEmpty()) throw EUso{QStringLiteral("argumento desconhecido: %1").arg(args_.first())};
-    }
+    void ExigirFim() const { ::ExigirFim(args_); }
 
 private:
     QStringList args_;
 };
 
 QDate Data(const QString& texto, const char* opcao) {
-    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        throw EUso{QStringLiteral("%1: data inválida \"%2\" (use dd/mm/aaaa)").arg(QString::fromUtf8(opcao), texto)};
-    return d;
+    return DataDoArgumento(texto, opcao);
 }
 
 int Numero(const QString& texto, const char* oque) {
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    if (!ok || n < 0) throw EUso{QStringLiteral("%1 inválido: \"%2\"").arg(QString::fromUtf8(oque), texto)};
-    return n;
+    return NumeroDoArgumento(texto, oque, true);
 }
 
 // The database the command works on and a query of its own on it.
@@ -386,13 +357,7 @@ int main(int argc, char** argv) {
                                   QStringLiteral("password=") + qEnvironmentVariable("QTV_PASSWORD")};
         c.db.Open();
         return achado->second(a, c);
-    } catch (const EUsoFinalizar& e) {
-        std::fprintf(stderr, "prestacao: %s\n", e.mensagem.toUtf8().constData());
-        return 2;
     } catch (const EUso& e) {
-        std::fprintf(stderr, "prestacao: %s\n", e.mensagem.toUtf8().constData());
-        return 2;
-    } catch (const EUsoRelatorio& e) {
         std::fprintf(stderr, "prestacao: %s\n", e.mensagem.toUtf8().constData());
         return 2;
     } catch (const ENaoEncontrado& e) {
