@@ -1,6 +1,7 @@
 #include "GatewayQtv.h"
 
 #include "Comando.h"
+#include "LeitorOpcoes.h"
 #include "PacoteDados.h"
 #include "ServidorHttp.h"
 #include "ServidorWeb.h"
@@ -441,24 +442,15 @@ QString AjudaGateway() {
 }
 
 bool LerOpcoesGateway(const QStringList& argumentos, TOpcoesGateway& op, QString& erro) {
-    for (int i = 0; i < argumentos.size(); ++i) {
-        QString nome = argumentos[i];
+    TLeitorOpcoes leitor(argumentos);
+    while (leitor.Proxima()) {
+        const QString nome = leitor.Nome();
+        const bool temValor = leitor.ValorJunto();
         QString valor;
-        bool temValor = false;
-        const int igual = nome.indexOf(QLatin1Char('='));
-        if (nome.startsWith(QLatin1String("--")) && igual > 0) {
-            valor = nome.mid(igual + 1);
-            nome = nome.left(igual);
-            temValor = true;
-        }
         auto pegar = [&]() -> bool {
-            if (temValor) return true;
-            if (i + 1 >= argumentos.size()) {
-                erro = QStringLiteral("%1 precisa de um valor").arg(nome);
-                return false;
-            }
-            valor = argumentos[++i];
-            return true;
+            if (leitor.Valor(valor)) return true;
+            erro = QStringLiteral("%1 precisa de um valor").arg(nome);
+            return false;
         };
         auto bytes = [&](qint64& destino) -> bool {
             if (!pegar()) return false;
@@ -520,7 +512,7 @@ bool LerOpcoesGateway(const QStringList& argumentos, TOpcoesGateway& op, QString
             }
             op.PrazoPedidoMs = segundos * 1000;
         } else {
-            erro = QStringLiteral("opção desconhecida: %1").arg(argumentos[i]);
+            erro = QStringLiteral("opção desconhecida: %1").arg(leitor.Original());
             return false;
         }
     }

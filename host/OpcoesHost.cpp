@@ -1,5 +1,7 @@
 #include "OpcoesHost.h"
 
+#include "LeitorOpcoes.h"
+
 TOpcoesHost LerOpcoesHost(const QStringList& args) {
     TOpcoesHost o;
     // Asking for help is answered whatever else the line holds.
@@ -8,24 +10,14 @@ TOpcoesHost LerOpcoesHost(const QStringList& args) {
             o.ajuda = true;
             return o;
         }
-    for (int i = 0; i < args.size(); ++i) {
-        QString nome = args[i];
+    TLeitorOpcoes leitor(args);
+    while (leitor.Proxima()) {
+        const QString nome = leitor.Nome();
         QString valor;
-        bool temValor = false;
-        const int igual = nome.indexOf(QLatin1Char('='));
-        if (nome.startsWith(QLatin1String("--")) && igual > 0) {
-            valor = nome.mid(igual + 1);
-            nome = nome.left(igual);
-            temValor = true;
-        }
         auto pegar = [&]() -> bool {
-            if (temValor) return true;
-            if (i + 1 >= args.size()) {
-                o.erro = QStringLiteral("falta o valor de %1").arg(nome);
-                return false;
-            }
-            valor = args[++i];
-            return true;
+            if (leitor.Valor(valor)) return true;
+            o.erro = QStringLiteral("falta o valor de %1").arg(nome);
+            return false;
         };
         if (nome == QLatin1String("--help") || nome == QLatin1String("-h") || nome == QLatin1String("-?")) {
             o.ajuda = true;
@@ -45,7 +37,7 @@ TOpcoesHost LerOpcoesHost(const QStringList& args) {
             o.passos.push_back(
                 {nome == QLatin1String("--aba") ? TPassoHost::TTipo::Aba : TPassoHost::TTipo::Clicar, valor});
         } else {
-            o.erro = QStringLiteral("opção desconhecida: %1").arg(args[i]);
+            o.erro = QStringLiteral("opção desconhecida: %1").arg(leitor.Original());
             return o;
         }
     }
