@@ -1,9 +1,5 @@
 #include "Antecipacao.h"
 
-#include <QDateTime>
-#include <QVariantList>
-#include <set>
-
 #include "Ambiente.h"
 #include "ArquivoIni.h"
 #include "Cache.h"
@@ -13,6 +9,11 @@
 #include "QTVAppDataSet.h"
 #include "Sessao.h"
 #include "VexoIBQuery.h"
+
+#include <QDateTime>
+#include <QVariantList>
+
+#include <set>
 
 namespace {
 

@@ -10,14 +10,15 @@
 // Only companies that use it see the two menu items: key
 // "AntecipacaoReceitas" of section [General] of QTV.ini.
 
+#include "Recusa.h"
+#include "TiposLancamento.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTime>
-#include <memory>
 
-#include "Recusa.h"
-#include "TiposLancamento.h"
+#include <memory>
 
 class TArquivoIni;
 class TQTVAppDataSet;

@@ -1,13 +1,5 @@
 #include "UAntecipar.h"
 
-#include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTime>
-#include <QVBoxLayout>
-
 #include "Antecipacao.h"
 #include "ComportamentoDialogo.h"
 #include "Dialogos.h"
@@ -16,6 +8,14 @@
 #include "Nomear.h"
 #include "Sessao.h"
 #include "UJanelasLancamento.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
+#include <QVBoxLayout>
 
 TFormAntecipar::TFormAntecipar(const QStringList& usuarios, int numero, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormAntecipar"));
