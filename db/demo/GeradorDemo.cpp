@@ -262,6 +262,8 @@ TResultadoDemo GerarDemo(const TOpcoesDemo& op, const TProgressoDemo& progresso)
         TArquivoIni ini = TArquivoIni::Ler(r.arquivoIni);
         ini.Definir(QStringLiteral("General"), QStringLiteral("StoreDefault"), NOME_MATRIZ);
         ini.Definir(QStringLiteral("General"), QStringLiteral("DBSuporte"), local(r.bancoSuporte));
+        // The demo company anticipates receipts (its loads carry them).
+        ini.DefinirBooleano(QStringLiteral("General"), QStringLiteral("AntecipacaoReceitas"), true);
         ini.Gravar(r.arquivoIni);
     }
     r.pastaCache = QDir(r.diretorio).filePath("TempData");

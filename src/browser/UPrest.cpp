@@ -18,6 +18,8 @@
 #include "UPedidos.h"
 #include "UStatusPedido.h"
 #include "UAjustes.h"
+#include "Antecipacao.h"
+#include "UAntecipar.h"
 #include "ULancaPedidos.h"
 #include "ULancamentos.h"
 #include "Cache.h"
@@ -192,6 +194,15 @@ void TFormPrincipal::LigarEventos() {
     for (const auto& [nome, handler] : lancamentos)
         if (QAction* a = PopupMenu3->findChild<QAction*>(QLatin1String(nome)))
             connect(a, &QAction::triggered, this, Protegido([this, h = handler] { (this->*h)(); }));
+    // The anticipation of receipts only shows for companies that use it
+    // (QTV.ini); once shown, PopupMenu3Popup enables it like the entries.
+    const bool antecipacao = AntecipacaoHabilitada();
+    for (const char* nome : {"N3", "AnteciparReceitas1", "CancelarAntecipaodeReceitas1"})
+        if (QAction* a = PopupMenu3->findChild<QAction*>(QLatin1String(nome))) a->setVisible(antecipacao);
+    if (QAction* a = PopupMenu3->findChild<QAction*>(QStringLiteral("AnteciparReceitas1")))
+        connect(a, &QAction::triggered, this, Protegido([this] { AnteciparReceitas1Click(); }));
+    if (QAction* a = PopupMenu3->findChild<QAction*>(QStringLiteral("CancelarAntecipaodeReceitas1")))
+        connect(a, &QAction::triggered, this, Protegido([this] { CancelarAntecipaodeReceitas1Click(); }));
     const std::pair<const char*, void (TFormPrincipal::*)()> impressao[] = {
         {"Imprimir1", &TFormPrincipal::Imprimir1Click},
         {"EditarModelo1", &TFormPrincipal::EditarModelo1Click},
@@ -315,6 +326,14 @@ void TFormPrincipal::LitrosdeCombustveis1Click() {
 
 void TFormPrincipal::Carregarduplicatasemitidas1Click() {
     CarregarDuplicatas(sessao_);
+}
+
+void TFormPrincipal::AnteciparReceitas1Click() {
+    AnteciparReceitas(sessao_, this);
+}
+
+void TFormPrincipal::CancelarAntecipaodeReceitas1Click() {
+    CancelarAntecipacaoReceitas(sessao_);
 }
 
 void TFormPrincipal::PopupMenu4Popup() {

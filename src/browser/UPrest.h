@@ -78,6 +78,9 @@ public:
     void AlterarValeViagem1Click();
     void LitrosdeCombustveis1Click();
     void Carregarduplicatasemitidas1Click();
+    // The anticipation of receipts and its cancellation, on the chosen load.
+    void AnteciparReceitas1Click();
+    void CancelarAntecipaodeReceitas1Click();
     void PopupMenu4Popup();
     void BtCamposClick();
     // The closing of the chosen load (or its view, for a closed one).
