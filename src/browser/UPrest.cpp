@@ -1,37 +1,37 @@
 #include "UPrest.h"
 
 #include "Aguarde.h"
-#include "Carregamentos.h"
-#include "Detalhes.h"
-#include "ImprimirTabela.h"
-#include "ImpressaoCarga.h"
-#include "ImpressaoComissoes.h"
-#include "Nomear.h"
-#include "Relatorio.h"
-#include "Dialogos.h"
-#include "ProgressoBarra.h"
-#include "Restaurar.h"
-#include "RotulosColunas.h"
-#include "UMotoristas.h"
-#include "Devolucoes.h"
-#include "UMercadoria.h"
-#include "UPedidos.h"
-#include "UStatusPedido.h"
-#include "UAjustes.h"
 #include "Antecipacao.h"
-#include "UAntecipar.h"
-#include "ULancaPedidos.h"
-#include "ULancamentos.h"
 #include "Cache.h"
+#include "Carregamentos.h"
 #include "ComissoesFechamento.h"
-#include "UFinalizar.h"
+#include "Detalhes.h"
+#include "Devolucoes.h"
+#include "Dialogos.h"
 #include "EditData.h"
 #include "Eventos.h"
 #include "Formatacao.h"
 #include "GradeDados.h"
 #include "Grades.h"
+#include "ImpressaoCarga.h"
+#include "ImpressaoComissoes.h"
+#include "ImprimirTabela.h"
+#include "Nomear.h"
+#include "ProgressoBarra.h"
+#include "Relatorio.h"
+#include "Restaurar.h"
+#include "RotulosColunas.h"
 #include "SqlComum.h"
 #include "Texto.h"
+#include "UAjustes.h"
+#include "UAntecipar.h"
+#include "UFinalizar.h"
+#include "ULancaPedidos.h"
+#include "ULancamentos.h"
+#include "UMercadoria.h"
+#include "UMotoristas.h"
+#include "UPedidos.h"
+#include "UStatusPedido.h"
 #include "VexoCDDBComboBox.h"
 
 #include <QCheckBox>
@@ -39,15 +39,15 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QKeyEvent>
-#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,21 +78,21 @@ TFormPrincipal::TFormPrincipal(TSessao& sessao, QWidget* parent) : QWidget(paren
     // outside the module (the tests through the exports) finds them by name.
     // A member leaves its parent's child list when it is destroyed, before
     // the widget deletes its children, so nothing is deleted twice.
-    for (QObject* o : std::initializer_list<QObject*>{&Tr_Geral, &Qry_Geral, &CS_Carregamentos,
-                                                      &CS_Saldos, &CS_Distribuicao, &CS_Lancamentos, &CS_Comissoes,
-                                                      &CS_Prazos, &CS_Prazos2, &Tr_Devolucoes, &Qry_Devolucoes,
-                                                      &Tr_Mercadorias, &Qry_Mercadorias, &Tr_ComissoesGerais,
-                                                      &Qry_ComissoesGerais})
+    for (QObject* o : std::initializer_list<QObject*>{&Tr_Geral, &Qry_Geral, &CS_Carregamentos, &CS_Saldos,
+                                                      &CS_Distribuicao, &CS_Lancamentos, &CS_Comissoes, &CS_Prazos,
+                                                      &CS_Prazos2, &Tr_Devolucoes, &Qry_Devolucoes, &Tr_Mercadorias,
+                                                      &Qry_Mercadorias, &Tr_ComissoesGerais, &Qry_ComissoesGerais})
         o->setParent(this);
     Tr_Geral.setObjectName(QStringLiteral("Tr_Geral"));
     Tr_Geral.SetDefaultDatabase(&sessao_.AIBQTV());
     Qry_Geral.setObjectName(QStringLiteral("Qry_Geral"));
     Qry_Geral.Database = &sessao_.AIBQTV();
     Qry_Geral.Transaction = &Tr_Geral;
-    const std::pair<TVexoIBTransaction*, TVexoIBQuery*> vivas[] = {
-        {&Tr_Devolucoes, &Qry_Devolucoes}, {&Tr_Mercadorias, &Qry_Mercadorias},
-        {&Tr_ComissoesGerais, &Qry_ComissoesGerais}};
-    const char* nomesVivas[][2] = {{"Tr_Devolucoes", "Qry_Devolucoes"}, {"Tr_Mercadorias", "Qry_Mercadorias"},
+    const std::pair<TVexoIBTransaction*, TVexoIBQuery*> vivas[] = {{&Tr_Devolucoes, &Qry_Devolucoes},
+                                                                   {&Tr_Mercadorias, &Qry_Mercadorias},
+                                                                   {&Tr_ComissoesGerais, &Qry_ComissoesGerais}};
+    const char* nomesVivas[][2] = {{"Tr_Devolucoes", "Qry_Devolucoes"},
+                                   {"Tr_Mercadorias", "Qry_Mercadorias"},
                                    {"Tr_ComissoesGerais", "Qry_ComissoesGerais"}};
     for (int i = 0; i < 3; ++i) {
         vivas[i].first->setObjectName(QLatin1String(nomesVivas[i][0]));
@@ -303,8 +303,8 @@ void TFormPrincipal::AtualizarBotoes() {
 void TFormPrincipal::PopupMenu3Popup() {
     const bool aberto = !CS_Carregamentos.IsEmpty() &&
                         CS_Carregamentos.FieldByName(QStringLiteral("FECHADO")).AsString() != QLatin1String("SIM");
-    for (const char* nome : {"Gerais1", "Pedidos1", "LitrosdeCombustveis1", "AnteciparReceitas1",
-                             "CancelarAntecipaodeReceitas1"})
+    for (const char* nome :
+         {"Gerais1", "Pedidos1", "LitrosdeCombustveis1", "AnteciparReceitas1", "CancelarAntecipaodeReceitas1"})
         if (QAction* a = PopupMenu3->findChild<QAction*>(QLatin1String(nome))) a->setEnabled(aberto);
 }
 
@@ -400,8 +400,9 @@ void TFormPrincipal::CriarTabelas() {
     CS_Carregamentos.CreateDataSet();
 
     const std::pair<TQTVAppDataSet*, const char*> outras[] = {
-        {&CS_Saldos, "CS_Saldos"},     {&CS_Distribuicao, "CS_Distribuicao"}, {&CS_Lancamentos, "CS_Lancamentos"},
-        {&CS_Comissoes, "CS_Comissoes"}, {&CS_Prazos, "CS_Prazos"},           {&CS_Prazos2, "CS_Prazos2"}};
+        {&CS_Saldos, "CS_Saldos"},           {&CS_Distribuicao, "CS_Distribuicao"},
+        {&CS_Lancamentos, "CS_Lancamentos"}, {&CS_Comissoes, "CS_Comissoes"},
+        {&CS_Prazos, "CS_Prazos"},           {&CS_Prazos2, "CS_Prazos2"}};
     for (const auto& [tabela, nome] : outras) tabela->setObjectName(QLatin1String(nome));
     DefinirCamposSaldos(CS_Saldos);
     DefinirCamposDistribuicao(CS_Distribuicao);
@@ -818,9 +819,9 @@ void TFormPrincipal::LigarAbas() {
     carregar(BtLancamentos2,
              [this] { ::CarregarLancamentos(Qry_Geral, CarregamentoAtual(), CS_Lancamentos, progresso_.get()); });
     carregar(BtComissoes, [this] {
-        LComissoes->setText(::CarregarComissoes(Qry_Geral, CarregamentoAtual(), CStatus->currentText(), CS_Comissoes,
-                                                progresso_.get())
-                                .LComissoes);
+        LComissoes->setText(
+            ::CarregarComissoes(Qry_Geral, CarregamentoAtual(), CStatus->currentText(), CS_Comissoes, progresso_.get())
+                .LComissoes);
     });
     carregar(BtComGerais, [this] {
         LTotalComissoesGerais->setText(
@@ -855,7 +856,8 @@ void TFormPrincipal::LigarAbas() {
     connect(EValor, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     CCampos->installEventFilter(this);
     connect(EValor, &QLineEdit::textChanged, this, Protegido([this](const QString& texto) {
-                if (tabelaBusca_) LocalizarPorCampo(*tabelaBusca_, texto, *CCampos, OPCOES_BUSCA, CCampos->currentIndex());
+                if (tabelaBusca_)
+                    LocalizarPorCampo(*tabelaBusca_, texto, *CCampos, OPCOES_BUSCA, CCampos->currentIndex());
             }));
     connect(Edit1, &QLineEdit::textChanged, this, Protegido([this](const QString& texto) {
                 if (tabelaBuscaDevolucoes_)
@@ -864,9 +866,8 @@ void TFormPrincipal::LigarAbas() {
             }));
     connect(PageControl2, &QTabWidget::currentChanged, this, Protegido([this](int) { PageControl2Change(); }));
 
-    GradeSaldos->SetCorDoTexto([](const TQTVAppDataSet& t, int linha) {
-        return SaldoNegativo(t, linha) ? QColor(Qt::red) : QColor();
-    });
+    GradeSaldos->SetCorDoTexto(
+        [](const TQTVAppDataSet& t, int linha) { return SaldoNegativo(t, linha) ? QColor(Qt::red) : QColor(); });
     GradeMercadoria->SetZebrado(false);
     GradeMercadoria->SetOrdenarPeloTitulo(false);
 }
@@ -912,7 +913,8 @@ void TFormPrincipal::LigarRelatorios() {
     for (const auto& [nome, acao] : itens)
         if (QAction* a = PopupMenu4->findChild<QAction*>(QLatin1String(nome)))
             connect(a, &QAction::triggered, this, Protegido([acao = acao] { acao(); }));
-    connect(BtImprimirPRazos, &QPushButton::clicked, this, Protegido([this, c] { c->BtImprimirPRazosClick(CS_Prazos); }));
+    connect(BtImprimirPRazos, &QPushButton::clicked, this,
+            Protegido([this, c] { c->BtImprimirPRazosClick(CS_Prazos); }));
     connect(BtImprimirPrazos2, &QPushButton::clicked, this,
             Protegido([this, c] { c->BtImprimirPrazos2Click(CS_Prazos2); }));
 }

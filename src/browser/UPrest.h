@@ -243,5 +243,4 @@ private:
     // The fixed reports of the load and of the commissions (children of the window).
     TRelatoriosCarga* relatoriosCarga_ = nullptr;
     TRelatoriosComissao* relatoriosComissao_ = nullptr;
-
 };

@@ -21,7 +21,9 @@ const int TAMANHO_NOME_PROTOCOLO = 60;
 const int TAMANHO_DOCUMENTO_PROTOCOLO = 20;
 
 // The cash book keeps the driver's first 15 characters as the document.
-QString DocumentoDoMotorista(const QString& motorista) { return motorista.left(15); }
+QString DocumentoDoMotorista(const QString& motorista) {
+    return motorista.left(15);
+}
 
 // What the credit and the debit rows share: the type's account, tag and
 // cost centre, the load, the driver, the centre and the server date.
@@ -45,7 +47,9 @@ bool AntecipacaoHabilitada(const TArquivoIni& ini) {
     return ini.Booleano(QStringLiteral("General"), QStringLiteral("AntecipacaoReceitas"), false);
 }
 
-bool AntecipacaoHabilitada() { return AntecipacaoHabilitada(TArquivoIni::Ler(ArquivoConfiguracao())); }
+bool AntecipacaoHabilitada() {
+    return AntecipacaoHabilitada(TArquivoIni::Ler(ArquivoConfiguracao()));
+}
 
 TTipoLancamento TipoDaAntecipacao() {
     const QStringList nomes = ListarTiposLancamento(QLatin1String(ESCOPO_ANTECIPACAO));
@@ -82,7 +86,9 @@ QString HistoricoDaAntecipacao(const TTipoLancamento& tipo, int numero) {
     return tipo.DescricaoPadrao.left(70) + QLatin1Char('-') + QString::number(numero);
 }
 
-int CodigoDoProtocolo(const QTime& hora) { return hora.toString(QStringLiteral("hhmmsszzz")).toInt(); }
+int CodigoDoProtocolo(const QTime& hora) {
+    return hora.toString(QStringLiteral("hhmmsszzz")).toInt();
+}
 
 std::unique_ptr<TQTVAppDataSet> CriarProtocolo() {
     auto t = std::make_unique<TQTVAppDataSet>();

@@ -84,7 +84,9 @@ void DefinirCamposPedidosCarregamento(TQTVAppDataSet& t) {
 
 namespace {
 
-QString Cortado(const QString& texto, int tamanho) { return texto.left(tamanho); }
+QString Cortado(const QString& texto, int tamanho) {
+    return texto.left(tamanho);
+}
 
 }  // namespace
 

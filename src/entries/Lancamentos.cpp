@@ -9,7 +9,9 @@
 
 namespace {
 
-QVariant Data(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+QVariant Data(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant();
+}
 
 }  // namespace
 

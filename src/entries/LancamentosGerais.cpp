@@ -1,8 +1,8 @@
 #include "LancamentosGerais.h"
 
-#include "ItensLote.h"
 #include "Comando.h"
 #include "Formatacao.h"
+#include "ItensLote.h"
 #include "Lancamentos.h"
 #include "Rotulos.h"
 #include "Texto.h"
@@ -48,7 +48,6 @@ QString TextoTroco(double total, double valeViagem) {
 QStringList ItensDistribuicao(TVexoIBQuery& q, int carregamento) {
     return QStringList{QLatin1String(IGUALMENTE_ENTRE_TODOS)} + ItensDosLotes(q, carregamento);
 }
-
 
 TRecusa VerificarLancamentoGeral(const TEntradaGeral& e, const std::function<bool(const QString&)>& centroFinal) {
     if (!e.TipoEscolhido) return {QStringLiteral("Escolher um tipo de lançamento"), QStringLiteral("CTipo")};

@@ -20,13 +20,19 @@ int Inteiro(const TQTVAppDataSet& t, const char* campo) {
     return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
-bool Sim(const TQTVAppDataSet& t, const char* campo) { return Texto(t, campo) == QLatin1String("SIM"); }
+bool Sim(const TQTVAppDataSet& t, const char* campo) {
+    return Texto(t, campo) == QLatin1String("SIM");
+}
 
-QString SimNao(bool v) { return v ? QStringLiteral("SIM") : QStringLiteral("NÃO"); }
+QString SimNao(bool v) {
+    return v ? QStringLiteral("SIM") : QStringLiteral("NÃO");
+}
 
 }  // namespace
 
-std::unique_ptr<TQTVAppDataSet> CarregarTiposLancamento() { return CarregarTabelaCache(QStringLiteral("seg09.data")); }
+std::unique_ptr<TQTVAppDataSet> CarregarTiposLancamento() {
+    return CarregarTabelaCache(QStringLiteral("seg09.data"));
+}
 
 TTipoLancamento TipoDaLinha(const TQTVAppDataSet& t) {
     TTipoLancamento tipo;
@@ -76,9 +82,13 @@ double ValorAssinado(const QString& operacaoValeViagem, double valor) {
     return operacaoValeViagem == QLatin1String("D") ? valor * -1 : valor;
 }
 
-bool TemEstorno(const TTipoLancamento& tipo) { return tipo.OperacaoValeViagem == QLatin1String("N"); }
+bool TemEstorno(const TTipoLancamento& tipo) {
+    return tipo.OperacaoValeViagem == QLatin1String("N");
+}
 
-QString DescricaoEstorno(const QString& descricao) { return (QStringLiteral("EST:") + descricao).left(100); }
+QString DescricaoEstorno(const QString& descricao) {
+    return (QStringLiteral("EST:") + descricao).left(100);
+}
 
 QDate VencimentoGeral(const TTipoLancamento& tipo, const QDate& servidor, const QDate& hoje) {
     const int d1 = tipo.D1;

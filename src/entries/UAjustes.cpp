@@ -7,7 +7,9 @@
 
 namespace {
 
-int Carga(TSessao& sessao) { return sessao.Lista() ? sessao.Lista()->CarregamentoAtual() : 0; }
+int Carga(TSessao& sessao) {
+    return sessao.Lista() ? sessao.Lista()->CarregamentoAtual() : 0;
+}
 
 void Consultar(TSessao& sessao) {
     if (sessao.Lista()) sessao.Lista()->Consultar();

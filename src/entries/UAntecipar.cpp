@@ -53,7 +53,9 @@ TFormAntecipar::TFormAntecipar(const QStringList& usuarios, int numero, QWidget*
     EValor->setFocus();
 }
 
-double TFormAntecipar::Valor() const { return EValor->Valor(); }
+double TFormAntecipar::Valor() const {
+    return EValor->Valor();
+}
 
 QString TFormAntecipar::Destinatario() const {
     return CUsuario->currentIndex() >= 0 ? CUsuario->currentText() : QString();

@@ -9,8 +9,8 @@
 #include "Eventos.h"
 #include "GradeDados.h"
 #include "Grades.h"
-#include "LancamentosGerais.h"
 #include "Lancamentos.h"
+#include "LancamentosGerais.h"
 #include "Nomear.h"
 #include "Relatorio.h"
 #include "RelatoriosLancamentos.h"
@@ -189,7 +189,9 @@ void TFormLancamentos::CarregarLancamentosGerais() {
     LTroco->setText(TextoTroco(total, valeViagem_));
 }
 
-void TFormLancamentos::Recusar(const TRecusa& recusa) { MostrarRecusa(*this, recusa); }
+void TFormLancamentos::Recusar(const TRecusa& recusa) {
+    MostrarRecusa(*this, recusa);
+}
 
 void TFormLancamentos::BtAdicionarClick() {
     TEntradaGeral e;

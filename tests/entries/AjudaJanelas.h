@@ -13,4 +13,6 @@ inline bool Ativar(QWidget& janela) {
     return QTest::qWaitForWindowActive(&janela, 2000);
 }
 
-inline QWidget* Foco() { return QApplication::focusWidget(); }
+inline QWidget* Foco() {
+    return QApplication::focusWidget();
+}

@@ -25,7 +25,9 @@
 #include <ostream>
 
 // Texts in failure messages as text.
-inline void PrintTo(const QString& texto, std::ostream* saida) { *saida << '"' << texto.toStdString() << '"'; }
+inline void PrintTo(const QString& texto, std::ostream* saida) {
+    *saida << '"' << texto.toStdString() << '"';
+}
 
 namespace {
 

@@ -3,11 +3,13 @@
 // "Troco do Vale" following, the delete by value, the receipt and the
 // protocol in the preview.
 
-#include "AmbienteLancamentos.h"
 #include "AjudaJanelas.h"
+#include "AmbienteLancamentos.h"
+#include "Comando.h"
 #include "ComboArvore.h"
 #include "DialogosRoteiro.h"
 #include "EditValor.h"
+#include "Formatacao.h"
 #include "GradeDados.h"
 #include "LancamentosGerais.h"
 #include "Relatorio.h"
@@ -17,8 +19,6 @@
 #include "UVisualizar.h"
 #include "ValorPorExtenso.h"
 #include "VexoIBQuery.h"
-#include "Comando.h"
-#include "Formatacao.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -10,11 +10,13 @@ unset XDG_RUNTIME_DIR
 export QTV_HOST_DIR="$dir/demo" QTV_PASSWORD=masterkey QT_QPA_PLATFORM=offscreen
 falhar() { echo "$*" >&2; exit 1; }
 
-# The module holds the centre's database open while it runs (embedded
-# Firebird opens the file in this process). No pipe into grep -q here: with
+# The module holds the support database open while it runs (embedded
+# Firebird opens the file in this process). The host's own log-in opens only
+# the centre's database, before it takes over the signals, so the support
+# file is what says the module is up. No pipe into grep -q here: with
 # pipefail, grep leaving early kills ls with SIGPIPE and the check fails at
 # random.
-aberto() { [ -n "$(find "/proc/$1/fd" -lname '*cd_matriz.fdb' 2>/dev/null)" ]; }
+aberto() { [ -n "$(find "/proc/$1/fd" -lname '*suporte.fdb' 2>/dev/null)" ]; }
 
 for sinal in TERM INT; do
   "$host_bin" --open >"$dir/saida-$sinal.txt" 2>"$dir/erro-$sinal.txt" &
