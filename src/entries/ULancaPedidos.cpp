@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -39,8 +40,11 @@ QLabel* Valor(QWidget* pai, const char* nome, const QString& texto) {
     QFont negrito = l->font();
     negrito.setBold(true);
     l->setFont(negrito);
-    // A total never shows cut: the label keeps the width its text needs.
+    // A total never shows cut: the label keeps the width its text needs,
+    // and starts wide enough for a large amount, so the row does not shift
+    // as the figures change.
     l->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    l->setMinimumWidth(QFontMetrics(negrito).horizontalAdvance(QStringLiteral("-1.234.567,89")));
     return l;
 }
 

@@ -25,6 +25,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,6 +101,8 @@ TFormLancamentos::TFormLancamentos(TSessao& sessao, int carregamento, double val
     negrito.setBold(true);
     LTroco->setFont(negrito);
     LTroco->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    // Wide enough for large figures from the start, so neither is cut.
+    LTroco->setMinimumWidth(QFontMetrics(negrito).horizontalAdvance(TextoTroco(-1234567.89, -1234567.89)));
     botoes->addWidget(LTroco);
     botoes->addStretch(1);
     botoes->addWidget(BtFechar);

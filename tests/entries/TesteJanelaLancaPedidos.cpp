@@ -389,6 +389,8 @@ TEST_F(TesteJanelaLancaPedidos, ContadoresEPedidosDoCarregamento) {
     EXPECT_EQ(j->PageControl1->currentIndex(), 0);
     EXPECT_EQ(j->EBusca->text(), QStringLiteral("7003"));
     EXPECT_EQ(j->EAguarde->text(), QStringLiteral("MERCADO BOM PREÇO LTDA"));
+    // A picture of the window as the clerk sees it now, left for a look.
+    j->grab().save(DiretorioDosTestes() + QStringLiteral("/FormLancaPedidos.png"));
 }
 
 TEST_F(TesteJanelaLancaPedidos, TecladoDaJanela) {

@@ -165,6 +165,8 @@ TEST_F(TesteJanelaLancamentos, DistribuicaoETrocoDoVale) {
         rows_.Comando().Texto(QStringLiteral("select centro_custo_str from lotes_prest where descricao = 'ALMOÇO'")),
         QStringLiteral("ALIMENTAÇÃO"));
     EXPECT_EQ(j->Grade2->DataSet()->RecordCount(), 13);
+    // A picture of the window with its rows, left for a look.
+    j->grab().save(DiretorioDosTestes() + QStringLiteral("/FormLancamentos.png"));
 }
 
 TEST_F(TesteJanelaLancamentos, ArvoreDeCentrosDoTipo) {
