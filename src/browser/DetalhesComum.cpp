@@ -1,5 +1,7 @@
 #include "DetalhesComum.h"
 
+#include "CamposTabela.h"
+
 #include "Formatacao.h"
 #include "Progresso.h"
 #include "VexoIBQuery.h"
@@ -7,20 +9,11 @@
 namespace detalhes {
 
 void CriarEstrutura(TQTVAppDataSet& tabela, const std::vector<TCampo>& campos, TQTVAppDataSet::TCalcFields calcular) {
-    tabela.Close();
-    tabela.ClearFields();
-    const QString moeda = QString::fromLatin1(MASCARA_MOEDA);
-    for (const TCampo& c : campos) {
-        const QString nome = QLatin1String(c.nome);
-        const QString rotulo = QString::fromUtf8(c.rotulo);
-        const QString mascara = c.moeda ? moeda : QString();
-        if (c.calculado)
-            tabela.AddCalculatedField(nome, c.tipo, c.tamanho, rotulo, mascara);
-        else
-            tabela.AddField(nome, c.tipo, c.tamanho, rotulo, mascara);
-    }
-    tabela.SetOnCalcFields(std::move(calcular));
-    tabela.CreateDataSet();
+    std::vector<TCampoTabela> estrutura;
+    for (const TCampo& c : campos)
+        estrutura.push_back(
+            {c.nome, c.tipo, c.tamanho, c.rotulo, c.moeda ? MASCARA_MOEDA : nullptr, true, c.calculado});
+    CriarTabela(tabela, estrutura, std::move(calcular));
 }
 
 void AplicarRotulos(TQTVAppDataSet& tabela, std::initializer_list<TRotulo> rotulos) {
@@ -55,10 +48,6 @@ void PrepararDestino(TQTVAppDataSet& tabela, void (*definir)(TQTVAppDataSet&)) {
     if (NomesDosCampos(tabela) != NomesDosCampos(modelo)) definir(tabela);
     if (!tabela.Active()) tabela.CreateDataSet();
     tabela.EmptyDataSet();
-}
-
-void GravarTexto(TField& campo, const QString& texto) {
-    campo.SetAsString(campo.Size() > 0 ? texto.left(campo.Size()) : texto);
 }
 
 void Somar(TField& campo, double valor) {

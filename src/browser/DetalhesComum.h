@@ -7,6 +7,7 @@
 // inside its field's size or add to an amount that may still be empty.
 // Internal to the detail tabs; the window includes Detalhes.h.
 
+#include "CamposTabela.h"
 #include "QTVAppDataSet.h"
 
 #include <QString>
@@ -47,7 +48,7 @@ void AplicarRotulos(TQTVAppDataSet& tabela, std::initializer_list<TRotulo> rotul
 void PrepararDestino(TQTVAppDataSet& tabela, void (*definir)(TQTVAppDataSet&));
 
 // Writes a text cut to the field's size, as a fixed-size column keeps it.
-void GravarTexto(TField& campo, const QString& texto);
+using ::GravarTexto;
 // Adds to an amount; an empty amount counts as 0.
 void Somar(TField& campo, double valor);
 // The sum of a field over every row of the table; the first row is current
