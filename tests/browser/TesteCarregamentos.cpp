@@ -386,6 +386,7 @@ TEST_F(TesteCarregamentos, EscolhaDeMotoristas) {
             janela.CMotoristas->item(0)->setCheckState(Qt::Unchecked);
             EXPECT_EQ(janela.CMotoristas->item(1)->checkState(), Qt::Unchecked);
             janela.CMotoristas->item(2)->setCheckState(Qt::Checked);
+            janela.grab().save(Diretorio() + QStringLiteral("/FormMotoristas.png"));
             janela.BtOK->click();
             return janela.result();
         });

@@ -283,6 +283,7 @@ TEST_F(TesteJanelaFinalizar, RestauraPelaJanelaComMotivo) {
         if (!m) return int(QDialog::Rejected);
         EXPECT_EQ(m->windowTitle(), QStringLiteral("Motivo"));
         m->MMotivo->setPlainText(QStringLiteral("VALE LANÇADO EM DOBRO"));
+        m->grab().save(HostDir() + QStringLiteral("/FormMotivoPrest.png"));
         m->BtOK->click();
         return m->result();
     });
