@@ -748,14 +748,18 @@ bool MercadoriasVisiveis(const QTabWidget* paginas) {
 
 }  // namespace
 
+void TFormPrincipal::ConsultarMantendo(int carga) {
+    BtConsultarClick();
+    if (carga > 0) CS_Carregamentos.Locate(QStringLiteral("CARREGAMENTO"), carga);
+}
+
 void TFormPrincipal::Devolues1Click() {
     const int carga = CarregamentoAtual();
     if (MercadoriasVisiveis(PageControl2))
         AbrirMercadorias(sessao_.AIBQTV(), carga, this);
     else
         AbrirPedidosDevolucao(sessao_.AIBQTV(), carga, Qry_Devolucoes, this);
-    BtConsultarClick();
-    if (carga > 0) CS_Carregamentos.Locate(QStringLiteral("CARREGAMENTO"), carga);
+    ConsultarMantendo(carga);
     CarregarDevolucoes(carga);
 }
 
@@ -779,8 +783,7 @@ void TFormPrincipal::Cancelardevoluo1Click() {
             CancelarMercadoria(sessao_.AIBQTV(), mercadoria);
         else
             CancelarDevolucao(sessao_.AIBQTV(), devolucao);
-        BtConsultarClick();
-        if (carga > 0) CS_Carregamentos.Locate(QStringLiteral("CARREGAMENTO"), carga);
+        ConsultarMantendo(carga);
     }
     CarregarDevolucoes(carga);
 }
@@ -792,8 +795,7 @@ void TFormPrincipal::Cancelartodasasdevolues1Click() {
         CancelarTodasMercadorias(sessao_.AIBQTV(), Qry_Mercadorias);
     else
         CancelarTodasDevolucoes(sessao_.AIBQTV(), Qry_Devolucoes);
-    BtConsultarClick();
-    if (carga > 0) CS_Carregamentos.Locate(QStringLiteral("CARREGAMENTO"), carga);
+    ConsultarMantendo(carga);
     CarregarDevolucoes(carga);
 }
 

@@ -141,6 +141,9 @@ private:
     void LigarEventos();
     void LigarAbas();
     void AjustarColunasMotoristas();
+    // The list searched again after a change of data, the same load chosen
+    // (the returns' figures change in its row).
+    void ConsultarMantendo(int carga);
     // The print menu's reports and the payment-term tabs' "Imprimir".
     void LigarRelatorios();
 
