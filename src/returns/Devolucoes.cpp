@@ -1,8 +1,8 @@
 #include "Devolucoes.h"
 
 #include "Cache.h"
+#include "CamposTabela.h"
 #include "Comando.h"
-#include "EstruturaTabela.h"
 #include "Formatacao.h"
 #include "Progresso.h"
 #include "SqlComum.h"
@@ -12,8 +12,6 @@
 #include <QHash>
 #include <QSet>
 #include <functional>
-
-using namespace devolucoes;
 
 namespace {
 
@@ -37,7 +35,7 @@ bool EhSim(const QVariant& valor) {
 }
 
 QVariant Valor(const TQTVAppDataSet& t, int linha, const char* campo) {
-    return t.ValorNaLinha(linha, t.FieldByName(Campo(campo)).Index());
+    return t.ValorNaLinha(linha, t.FieldByName(QLatin1String(campo)).Index());
 }
 
 // "a, b, c" markers for an `in` list, their values appended to `valores`.
@@ -252,7 +250,7 @@ namespace {
 
 void Gravar(TQTVAppDataSet& t, const char* campo, const QString& valor) {
     if (t.State() != TDataSetState::dsEdit && t.State() != TDataSetState::dsInsert) t.Edit();
-    t.FieldByName(Campo(campo)).SetAsString(valor);
+    t.FieldByName(QLatin1String(campo)).SetAsString(valor);
 }
 
 }  // namespace
@@ -377,7 +375,7 @@ QStringList GravarDevolucoes(TVexoIBDatabase& db, int lote, TQTVAppDataSet& prod
 
 bool LinhaDevolucaoAtual(const TQTVAppDataSet& q, TLinhaDevolucao& linha) {
     if (!q.Active() || q.IsEmpty()) return false;
-    auto v = [&q](const char* campo) { return q.FieldByName(Campo(campo)).Value(); };
+    auto v = [&q](const char* campo) { return q.FieldByName(QLatin1String(campo)).Value(); };
     linha.lote = v("NUM_LOTE");
     linha.pedido = v("PEDIDO");
     linha.codigo = v("CODIGO");
@@ -411,7 +409,7 @@ void CancelarDevolucao(TVexoIBDatabase& db, const TLinhaDevolucao& l) {
 
 bool LinhaMercadoriaAtual(const TQTVAppDataSet& q, TLinhaMercadoria& linha) {
     if (!q.Active() || q.IsEmpty()) return false;
-    auto v = [&q](const char* campo) { return q.FieldByName(Campo(campo)).Value(); };
+    auto v = [&q](const char* campo) { return q.FieldByName(QLatin1String(campo)).Value(); };
     linha.lote = v("NUM_LOTE");
     linha.cliente = v("COD_CLIENTE");
     linha.descricao = v("DESCRICAO");
