@@ -269,6 +269,22 @@ void AlterarDefeito(TQTVAppDataSet& produtos, const QString& valor) {
     produtos.Post();
 }
 
+void AlterarProduto(TQTVAppDataSet& produtos, const QString& campo, const QVariant& valor) {
+    if (campo.compare(QLatin1String("Devolver"), Qt::CaseInsensitive) == 0) {
+        AlterarDevolver(produtos, valor.toString());
+    } else if (campo.compare(QLatin1String("Defeito"), Qt::CaseInsensitive) == 0) {
+        AlterarDefeito(produtos, valor.toString());
+    } else {
+        produtos.Edit();
+        TField& f = produtos.FieldByName(campo);
+        if (campo.compare(QLatin1String("Quantidade"), Qt::CaseInsensitive) == 0)
+            f.SetAsInteger(valor.toInt());
+        else
+            GravarTexto(f, valor.toString());
+        produtos.Post();
+    }
+}
+
 namespace {
 
 // Writes a value into every row and comes back to the row that was current.
