@@ -30,10 +30,6 @@ QString Nao() {
     return QStringLiteral("NÃO");
 }
 
-bool EhSim(const QVariant& valor) {
-    return FlagSim(valor);
-}
-
 QVariant Valor(const TQTVAppDataSet& t, int linha, const char* campo) {
     return t.ValorNaLinha(linha, t.FieldByName(QLatin1String(campo)).Index());
 }
@@ -258,14 +254,14 @@ void Gravar(TQTVAppDataSet& t, const char* campo, const QString& valor) {
 void AlterarDevolver(TQTVAppDataSet& produtos, const QString& valor) {
     if (produtos.IsEmpty()) return;
     Gravar(produtos, "Devolver", valor);
-    if (!EhSim(valor)) Gravar(produtos, "Defeito", Nao());
+    if (!FlagSim(valor)) Gravar(produtos, "Defeito", Nao());
     produtos.Post();
 }
 
 void AlterarDefeito(TQTVAppDataSet& produtos, const QString& valor) {
     if (produtos.IsEmpty()) return;
     Gravar(produtos, "Defeito", valor);
-    if (EhSim(valor)) Gravar(produtos, "Devolver", Sim());
+    if (FlagSim(valor)) Gravar(produtos, "Devolver", Sim());
     produtos.Post();
 }
 
@@ -324,7 +320,7 @@ void RepetirObservacoes(TQTVAppDataSet& produtos) {
     if (produtos.IsEmpty()) return;
     const QString primeira = Valor(produtos, 0, "Observacao").toString();
     ParaTodas(produtos, [&] {
-        if (EhSim(produtos.FieldByName(QStringLiteral("Devolver")).Value())) Gravar(produtos, "Observacao", primeira);
+        if (FlagSim(produtos.FieldByName(QStringLiteral("Devolver")).Value())) Gravar(produtos, "Observacao", primeira);
     });
 }
 
@@ -336,13 +332,13 @@ bool LocalizarProduto(TQTVAppDataSet& produtos, const QString& resposta) {
 
 QString ConferirObservacoes(const TQTVAppDataSet& produtos) {
     for (int i = 0; i < produtos.RecordCount(); ++i)
-        if (EhSim(Valor(produtos, i, "Devolver")) && Valor(produtos, i, "Observacao").toString().trimmed().isEmpty())
+        if (FlagSim(Valor(produtos, i, "Devolver")) && Valor(produtos, i, "Observacao").toString().trimmed().isEmpty())
             return QStringLiteral("É obrigatório entrar com observações");
     return QString();
 }
 
 QString QuantidadeRecusada(const TQTVAppDataSet& produtos, int linha) {
-    if (!EhSim(Valor(produtos, linha, "Devolver"))) return QString();
+    if (!FlagSim(Valor(produtos, linha, "Devolver"))) return QString();
     const int quantidade = Valor(produtos, linha, "Quantidade").toInt();
     if (quantidade > 0 && quantidade <= Valor(produtos, linha, "QtdOriginal").toInt()) return QString();
     return QStringLiteral("Quantidade devolvida inválida: ") + Valor(produtos, linha, "Nome").toString() +
@@ -373,7 +369,7 @@ QStringList GravarDevolucoes(TVexoIBDatabase& db, int lote, TQTVAppDataSet& prod
             QStringLiteral("delete from lotes_devolucoes where num_lote = :xlote and pedido = :xpedido"
                            " and codigo = :xcodigo and sequencia is not distinct from :xsequencia and tipo = 'NORMAL'"),
             {lote, pedido, codigo, sequencia});
-        if (!EhSim(Valor(produtos, i, "Devolver"))) continue;
+        if (!FlagSim(Valor(produtos, i, "Devolver"))) continue;
         // The closing matches a return to its order line by the sequence, so
         // every line written here carries it.
         c.Executar(QStringLiteral("insert into lotes_devolucoes (num_lote, pedido, codigo, quantidade, tipo,"
@@ -381,7 +377,7 @@ QStringList GravarDevolucoes(TVexoIBDatabase& db, int lote, TQTVAppDataSet& prod
                                   " values (:xlote, :xpedido, :xcodigo, :xquantidade, 'NORMAL', :xvoltar,"
                                   " current_user, current_timestamp, :xunitario, :xsequencia, :xobs)"),
                    {lote, pedido, codigo, Valor(produtos, i, "Quantidade").toInt(),
-                    EhSim(Valor(produtos, i, "Defeito")) ? Nao() : Sim(), Valor(produtos, i, "Valor_Unitario"),
+                    FlagSim(Valor(produtos, i, "Defeito")) ? Nao() : Sim(), Valor(produtos, i, "Valor_Unitario"),
                     sequencia, Valor(produtos, i, "Observacao").toString().left(100)});
     }
     return recusas;
