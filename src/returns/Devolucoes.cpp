@@ -1,8 +1,8 @@
 #include "Devolucoes.h"
 
 #include "Cache.h"
+#include "CamposTabela.h"
 #include "Comando.h"
-#include "EstruturaTabela.h"
 #include "Formatacao.h"
 #include "Progresso.h"
 #include "SqlComum.h"
@@ -12,8 +12,6 @@
 #include <QHash>
 #include <QSet>
 #include <functional>
-
-using namespace devolucoes;
 
 namespace {
 
@@ -32,12 +30,8 @@ QString Nao() {
     return QStringLiteral("NÃO");
 }
 
-bool EhSim(const QVariant& valor) {
-    return FlagSim(valor);
-}
-
 QVariant Valor(const TQTVAppDataSet& t, int linha, const char* campo) {
-    return t.ValorNaLinha(linha, t.FieldByName(Campo(campo)).Index());
+    return t.ValorNaLinha(linha, t.FieldByName(QLatin1String(campo)).Index());
 }
 
 // "a, b, c" markers for an `in` list, their values appended to `valores`.
@@ -252,7 +246,7 @@ namespace {
 
 void Gravar(TQTVAppDataSet& t, const char* campo, const QString& valor) {
     if (t.State() != TDataSetState::dsEdit && t.State() != TDataSetState::dsInsert) t.Edit();
-    t.FieldByName(Campo(campo)).SetAsString(valor);
+    t.FieldByName(QLatin1String(campo)).SetAsString(valor);
 }
 
 }  // namespace
@@ -260,15 +254,31 @@ void Gravar(TQTVAppDataSet& t, const char* campo, const QString& valor) {
 void AlterarDevolver(TQTVAppDataSet& produtos, const QString& valor) {
     if (produtos.IsEmpty()) return;
     Gravar(produtos, "Devolver", valor);
-    if (!EhSim(valor)) Gravar(produtos, "Defeito", Nao());
+    if (!FlagSim(valor)) Gravar(produtos, "Defeito", Nao());
     produtos.Post();
 }
 
 void AlterarDefeito(TQTVAppDataSet& produtos, const QString& valor) {
     if (produtos.IsEmpty()) return;
     Gravar(produtos, "Defeito", valor);
-    if (EhSim(valor)) Gravar(produtos, "Devolver", Sim());
+    if (FlagSim(valor)) Gravar(produtos, "Devolver", Sim());
     produtos.Post();
+}
+
+void AlterarProduto(TQTVAppDataSet& produtos, const QString& campo, const QVariant& valor) {
+    if (campo.compare(QLatin1String("Devolver"), Qt::CaseInsensitive) == 0) {
+        AlterarDevolver(produtos, valor.toString());
+    } else if (campo.compare(QLatin1String("Defeito"), Qt::CaseInsensitive) == 0) {
+        AlterarDefeito(produtos, valor.toString());
+    } else {
+        produtos.Edit();
+        TField& f = produtos.FieldByName(campo);
+        if (campo.compare(QLatin1String("Quantidade"), Qt::CaseInsensitive) == 0)
+            f.SetAsInteger(valor.toInt());
+        else
+            GravarTexto(f, valor.toString());
+        produtos.Post();
+    }
 }
 
 namespace {
@@ -310,7 +320,7 @@ void RepetirObservacoes(TQTVAppDataSet& produtos) {
     if (produtos.IsEmpty()) return;
     const QString primeira = Valor(produtos, 0, "Observacao").toString();
     ParaTodas(produtos, [&] {
-        if (EhSim(produtos.FieldByName(QStringLiteral("Devolver")).Value())) Gravar(produtos, "Observacao", primeira);
+        if (FlagSim(produtos.FieldByName(QStringLiteral("Devolver")).Value())) Gravar(produtos, "Observacao", primeira);
     });
 }
 
@@ -322,13 +332,13 @@ bool LocalizarProduto(TQTVAppDataSet& produtos, const QString& resposta) {
 
 QString ConferirObservacoes(const TQTVAppDataSet& produtos) {
     for (int i = 0; i < produtos.RecordCount(); ++i)
-        if (EhSim(Valor(produtos, i, "Devolver")) && Valor(produtos, i, "Observacao").toString().trimmed().isEmpty())
+        if (FlagSim(Valor(produtos, i, "Devolver")) && Valor(produtos, i, "Observacao").toString().trimmed().isEmpty())
             return QStringLiteral("É obrigatório entrar com observações");
     return QString();
 }
 
 QString QuantidadeRecusada(const TQTVAppDataSet& produtos, int linha) {
-    if (!EhSim(Valor(produtos, linha, "Devolver"))) return QString();
+    if (!FlagSim(Valor(produtos, linha, "Devolver"))) return QString();
     const int quantidade = Valor(produtos, linha, "Quantidade").toInt();
     if (quantidade > 0 && quantidade <= Valor(produtos, linha, "QtdOriginal").toInt()) return QString();
     return QStringLiteral("Quantidade devolvida inválida: ") + Valor(produtos, linha, "Nome").toString() +
@@ -359,7 +369,7 @@ QStringList GravarDevolucoes(TVexoIBDatabase& db, int lote, TQTVAppDataSet& prod
             QStringLiteral("delete from lotes_devolucoes where num_lote = :xlote and pedido = :xpedido"
                            " and codigo = :xcodigo and sequencia is not distinct from :xsequencia and tipo = 'NORMAL'"),
             {lote, pedido, codigo, sequencia});
-        if (!EhSim(Valor(produtos, i, "Devolver"))) continue;
+        if (!FlagSim(Valor(produtos, i, "Devolver"))) continue;
         // The closing matches a return to its order line by the sequence, so
         // every line written here carries it.
         c.Executar(QStringLiteral("insert into lotes_devolucoes (num_lote, pedido, codigo, quantidade, tipo,"
@@ -367,7 +377,7 @@ QStringList GravarDevolucoes(TVexoIBDatabase& db, int lote, TQTVAppDataSet& prod
                                   " values (:xlote, :xpedido, :xcodigo, :xquantidade, 'NORMAL', :xvoltar,"
                                   " current_user, current_timestamp, :xunitario, :xsequencia, :xobs)"),
                    {lote, pedido, codigo, Valor(produtos, i, "Quantidade").toInt(),
-                    EhSim(Valor(produtos, i, "Defeito")) ? Nao() : Sim(), Valor(produtos, i, "Valor_Unitario"),
+                    FlagSim(Valor(produtos, i, "Defeito")) ? Nao() : Sim(), Valor(produtos, i, "Valor_Unitario"),
                     sequencia, Valor(produtos, i, "Observacao").toString().left(100)});
     }
     return recusas;
@@ -377,7 +387,7 @@ QStringList GravarDevolucoes(TVexoIBDatabase& db, int lote, TQTVAppDataSet& prod
 
 bool LinhaDevolucaoAtual(const TQTVAppDataSet& q, TLinhaDevolucao& linha) {
     if (!q.Active() || q.IsEmpty()) return false;
-    auto v = [&q](const char* campo) { return q.FieldByName(Campo(campo)).Value(); };
+    auto v = [&q](const char* campo) { return q.FieldByName(QLatin1String(campo)).Value(); };
     linha.lote = v("NUM_LOTE");
     linha.pedido = v("PEDIDO");
     linha.codigo = v("CODIGO");
@@ -411,7 +421,7 @@ void CancelarDevolucao(TVexoIBDatabase& db, const TLinhaDevolucao& l) {
 
 bool LinhaMercadoriaAtual(const TQTVAppDataSet& q, TLinhaMercadoria& linha) {
     if (!q.Active() || q.IsEmpty()) return false;
-    auto v = [&q](const char* campo) { return q.FieldByName(Campo(campo)).Value(); };
+    auto v = [&q](const char* campo) { return q.FieldByName(QLatin1String(campo)).Value(); };
     linha.lote = v("NUM_LOTE");
     linha.cliente = v("COD_CLIENTE");
     linha.descricao = v("DESCRICAO");

@@ -3,14 +3,12 @@
 #include "ItensLote.h"
 
 #include "Cache.h"
+#include "CamposTabela.h"
 #include "Comando.h"
-#include "EstruturaTabela.h"
 #include "Formatacao.h"
 #include "Progresso.h"
 #include "Texto.h"
 #include "VexoIBQuery.h"
-
-using namespace devolucoes;
 
 QStringList ItensLotes(TVexoIBDatabase& db, int carregamento) {
     TComando c(db);

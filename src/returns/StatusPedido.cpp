@@ -1,8 +1,8 @@
 #include "StatusPedido.h"
 
 #include "Cache.h"
+#include "CamposTabela.h"
 #include "Comando.h"
-#include "EstruturaTabela.h"
 #include "Formatacao.h"
 #include "Progresso.h"
 #include "SqlComum.h"
@@ -10,8 +10,6 @@
 #include "VexoIBQuery.h"
 
 #include <QHash>
-
-using namespace devolucoes;
 
 void DefinirCamposStatusPedido(TQTVAppDataSet& tabela) {
     CriarTabela(tabela, {{"PEDIDO", TFieldType::ftInteger, 0, "Pedido", nullptr},

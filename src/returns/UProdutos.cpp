@@ -60,20 +60,7 @@ TFormProdutos::TFormProdutos(TVexoIBDatabase& db, QWidget* parent) : QDialog(par
                           QStringLiteral("Observacao")});
     const QStringList simNao = OpcoesSimNao();
     modelo->SetListas({{QStringLiteral("Devolver"), simNao}, {QStringLiteral("Defeito"), simNao}});
-    modelo->SetGravar([](TQTVAppDataSet& t, const QString& campo, const QVariant& valor) {
-        if (campo.compare(QLatin1String("Devolver"), Qt::CaseInsensitive) == 0) {
-            AlterarDevolver(t, valor.toString());
-        } else if (campo.compare(QLatin1String("Defeito"), Qt::CaseInsensitive) == 0) {
-            AlterarDefeito(t, valor.toString());
-        } else {
-            t.Edit();
-            if (campo.compare(QLatin1String("Quantidade"), Qt::CaseInsensitive) == 0)
-                t.FieldByName(campo).SetAsInteger(valor.toInt());
-            else
-                t.FieldByName(campo).SetAsString(valor.toString().left(100));
-            t.Post();
-        }
-    });
+    modelo->SetGravar(AlterarProduto);
     // Returned lines in red, the others in blue.
     modelo->SetCorDoTexto([](const TQTVAppDataSet& t, int linha) {
         return FlagSim(t.ValorNaLinha(linha, t.FieldByName(QStringLiteral("Devolver")).Index())) ? QColor(Qt::red)

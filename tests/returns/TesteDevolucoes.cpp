@@ -11,6 +11,7 @@
 #include "FixtureBanco.h"
 #include "GradeDados.h"
 #include "GradeEditavel.h"
+#include "HostDeTeste.h"
 #include "StatusPedido.h"
 #include "UPrest.h"
 
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -60,14 +60,8 @@ class TesteDevolucoes : public BancoDeTeste {
 protected:
     void SetUp() override {
         BancoDeTeste::SetUp();
-        hostDir_ = Diretorio() + QStringLiteral("/host");
-        QDir().mkpath(hostDir_ + QStringLiteral("/TempData"));
-        qputenv("QTV_HOST_DIR", hostDir_.toUtf8());
-        TQTVAppDataSet data;
-        data.AddField(QStringLiteral("CURRENT_DATE"), TFieldType::ftDate);
-        data.CreateDataSet();
-        data.AppendRecord({hoje_});
-        data.SaveToFile(hostDir_ + QStringLiteral("/TempData/seg00.data"));
+        host_ = std::make_unique<THostDeTeste>(Diretorio() + QStringLiteral("/host"));
+        host_->DataServidor(hoje_);
         Configurar(sessao_.AIBQTV(), CaminhoHost());
         sessao_.AIBQTV().Open();
         janela_ = std::make_unique<TFormPrincipal>(sessao_);
@@ -78,7 +72,7 @@ protected:
 
     void TearDown() override {
         janela_.reset();
-        qunsetenv("QTV_HOST_DIR");
+        host_.reset();
     }
 
     void Lote(int numero, int carga, int vendedor = 1, const QString& status = QStringLiteral("PREST")) {
@@ -178,7 +172,7 @@ protected:
     }
 
     QDate hoje_ = QDate(2026, 12, 23);
-    QString hostDir_;
+    std::unique_ptr<THostDeTeste> host_;
     TSessao sessao_;
     TConstrutor rows_{sessao_.AIBQTV()};
     std::unique_ptr<TFormPrincipal> janela_;

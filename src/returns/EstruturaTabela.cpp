@@ -1,9 +1,0 @@
-#include "EstruturaTabela.h"
-
-namespace devolucoes {
-
-QString Campo(const char* nome) {
-    return QLatin1String(nome);
-}
-
-}  // namespace devolucoes
