@@ -6,7 +6,6 @@
 #include "QTVAppDataSet.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
@@ -127,90 +126,12 @@ bool TModeloEditavel::setData(const QModelIndex& indice, const QVariant& valor, 
     }
 }
 
-TGradeEditavel::TGradeEditavel(QWidget* parent) : QTableView(parent), modelo_(new TModeloEditavel(this)) {
-    setModel(modelo_);
-    setItemDelegate(new TDelegadoLista(modelo_, this));
+TGradeEditavel::TGradeEditavel(QWidget* parent) : TGradeDados(new TModeloEditavel, parent) {
+    setItemDelegate(new TDelegadoLista(Modelo(), this));
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setWordWrap(false);
-    verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    horizontalHeader()->setSectionsClickable(true);
-    horizontalHeader()->setHighlightSections(false);
-    QPalette paleta = palette();
-    for (QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive}) {
-        paleta.setColor(grupo, QPalette::Highlight, QColor(0, 0, 255));
-        paleta.setColor(grupo, QPalette::HighlightedText, Qt::white);
-    }
-    setPalette(paleta);
-    modelo_->SetCoresDasLinhas(palette().color(QPalette::Midlight), Qt::white);
-
-    connect(modelo_, &TModeloGrade::ColunasRefeitas, this, &TGradeEditavel::AplicarLarguras);
-    connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
-        AplicarLarguras();
-        SeguirCursor();
-    });
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int coluna, int, int nova) {
-        if (nova > 0) modelo_->SetLarguraColuna(coluna, nova);
-    });
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, Protegido([this](int coluna) {
-                if (DataSet() && coluna >= 0 && coluna < modelo_->columnCount())
-                    OrdenarPorColuna(*DataSet(), modelo_->Colunas().at(coluna).FieldName);
-            }));
-}
-
-void TGradeEditavel::SetDataSet(TQTVAppDataSet* tabela) {
-    if (DataSet()) disconnect(DataSet(), &TQTVAppDataSet::CursorMovido, this, nullptr);
-    modelo_->SetDataSet(tabela);
-    if (tabela) connect(tabela, &TQTVAppDataSet::CursorMovido, this, &TGradeEditavel::SeguirCursor);
-    SeguirCursor();
 }
 
 void TGradeEditavel::FormatarTitulos() {
-    modelo_->SetEstiloTitulos(true);
-    horizontalHeader()->setStyleSheet(QStringLiteral(
-        "QHeaderView::section { background-color: rgb(86, 126, 176); color: white; font-weight: bold;"
-        " border: 0px; border-right: 1px solid rgb(60, 92, 134); border-bottom: 1px solid rgb(60, 92, 134);"
-        " padding: 2px 4px; }"));
-}
-
-void TGradeEditavel::AplicarLarguras() {
-    for (int i = 0; i < modelo_->columnCount(); ++i) {
-        const TColunaGrade& coluna = modelo_->Colunas().at(i);
-        const int largura = coluna.Largura > 0
-                                ? coluna.Largura
-                                : CaracteresDaColuna(modelo_->CampoDaColuna(i), modelo_->TituloDaColuna(i)) *
-                                          fontMetrics().averageCharWidth() +
-                                      8;
-        setColumnWidth(i, largura);
-        setColumnHidden(i, !coluna.Visivel);
-    }
-}
-
-void TGradeEditavel::SeguirCursor() {
-    TQTVAppDataSet* tabela = DataSet();
-    if (!tabela || !tabela->Active() || tabela->IsEmpty()) return;
-    const int linha = tabela->RecNo() - 1;
-    if (linha < 0 || linha >= modelo_->rowCount()) return;
-    const int coluna = currentIndex().isValid() ? currentIndex().column() : 0;
-    if (currentIndex().row() == linha && currentIndex().column() == coluna) return;
-    sincronizando_ = true;
-    setCurrentIndex(modelo_->index(linha, coluna));
-    sincronizando_ = false;
-}
-
-void TGradeEditavel::currentChanged(const QModelIndex& atual, const QModelIndex& anterior) {
-    QTableView::currentChanged(atual, anterior);
-    TQTVAppDataSet* tabela = DataSet();
-    if (sincronizando_ || !tabela || !atual.isValid() || !tabela->Active() || tabela->RecNo() == atual.row() + 1)
-        return;
-    sincronizando_ = true;
-    try {
-        tabela->SetRecNo(atual.row() + 1);
-    } catch (...) {
-        TratarErroDeEvento(std::current_exception());
-    }
-    sincronizando_ = false;
+    FormatarTitulosGrade(*this);
 }

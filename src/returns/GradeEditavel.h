@@ -10,12 +10,12 @@
 // the value with the table on the edited row, and writes them (the editing
 // rules of its logic). Rows are never added or removed through the grid.
 
+#include "GradeDados.h"
 #include "ModeloGrade.h"
 
 #include <QHash>
 #include <QSet>
 #include <QStringList>
-#include <QTableView>
 
 #include <functional>
 #include <initializer_list>
@@ -52,25 +52,13 @@ private:
     TGravarCelula gravar_;
 };
 
-class TGradeEditavel : public QTableView {
+// The shared grid over an editable model, with the editors of its cells.
+class TGradeEditavel : public TGradeDados {
     Q_OBJECT
 public:
     explicit TGradeEditavel(QWidget* parent = nullptr);
 
-    void SetDataSet(TQTVAppDataSet* tabela);
-    TQTVAppDataSet* DataSet() const { return modelo_->DataSet(); }
-    TModeloEditavel* Modelo() const { return modelo_; }
-    void DefinirColunas(const QVector<TColunaGrade>& colunas) { modelo_->DefinirColunas(colunas); }
-    // The common title style (RGB 86, 126, 176, white bold).
+    TModeloEditavel* Modelo() const { return static_cast<TModeloEditavel*>(TGradeDados::Modelo()); }
+    // The common title style.
     void FormatarTitulos();
-
-protected:
-    void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
-
-private:
-    void SeguirCursor();
-    void AplicarLarguras();
-
-    TModeloEditavel* modelo_;
-    bool sincronizando_ = false;
 };

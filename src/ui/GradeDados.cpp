@@ -29,8 +29,8 @@ protected:
         opcao.section = secao;
         opcao.textAlignment = defaultAlignment();
         opcao.iconAlignment = Qt::AlignVCenter;
-        // The padding of the common title style, both sides.
-        constexpr int FOLGA = 10;
+        // The padding of the common title style, both sides (4 + 4).
+        constexpr int FOLGA = 8;
         const QString titulo =
             model() ? model()->headerData(secao, orientation(), Qt::DisplayRole).toString() : QString();
         pintor->save();
@@ -44,7 +44,10 @@ protected:
 
 }  // namespace
 
-TGradeDados::TGradeDados(QWidget* parent) : QTableView(parent), modelo_(new TModeloGrade(this)) {
+TGradeDados::TGradeDados(QWidget* parent) : TGradeDados(new TModeloGrade, parent) {}
+
+TGradeDados::TGradeDados(TModeloGrade* modelo, QWidget* parent) : QTableView(parent), modelo_(modelo) {
+    modelo_->setParent(this);
     setHorizontalHeader(new TCabecalhoGrade(this));
     setModel(modelo_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

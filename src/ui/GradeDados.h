@@ -57,6 +57,9 @@ signals:
     void TituloClicado(int coluna);
 
 protected:
+    // For a grid over a model of its own kind (an editable one): the grid
+    // takes it over.
+    TGradeDados(TModeloGrade* modelo, QWidget* parent);
     void changeEvent(QEvent* evento) override;
     void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
 
