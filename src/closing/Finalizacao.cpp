@@ -77,18 +77,13 @@ void Etapa(const QString& nome, F&& passo) {
     }
 }
 
-QString EscaparRtf(const QString& texto) {
-    QString s;
-    for (const QChar c : texto) {
-        const ushort u = c.unicode();
-        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
-            s += QLatin1Char('\\') + QString(c);
-        else if (u < 0x80)
-            s += c;
-        else
-            s += QStringLiteral("\\u%1?").arg(qint16(u));
-    }
-    return s;
+// The totals of a statement grouped by kind: column TIPO and the sum in
+// `coluna`, read into a table by kind (a kind without rows sums to 0).
+QHash<QString, double> TotaisPorTipo(TVexoIBQuery& q, const QString& coluna) {
+    QHash<QString, double> totais;
+    for (q.First(); !q.Eof(); q.Next())
+        totais[q.FieldByName(QStringLiteral("TIPO")).AsString()] += q.FieldByName(coluna).AsFloat();
+    return totais;
 }
 
 }  // namespace
@@ -352,14 +347,9 @@ void TFinalizacao::CalcularTrocasTransferencias() {
                                              " group by lp.tipo")
                                   .arg(SqlValorLinha(QStringLiteral("pp"))),
                               {carga_.Carregamento});
-    double trocas = 0, transferencias = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString tipo = q.FieldByName(QStringLiteral("TIPO")).AsString();
-        if (tipo == QLatin1String("TROCA")) trocas += q.FieldByName(QStringLiteral("TOTAL")).AsFloat();
-        if (tipo == QLatin1String("TRANSFERENCIA")) transferencias += q.FieldByName(QStringLiteral("TOTAL")).AsFloat();
-    }
-    figuras_.LTotalTrocas = FormatarMoeda(trocas);
-    figuras_.LTotalTransf = FormatarMoeda(transferencias);
+    const QHash<QString, double> totais = TotaisPorTipo(q, QStringLiteral("TOTAL"));
+    figuras_.LTotalTrocas = FormatarMoeda(totais.value(QStringLiteral("TROCA")));
+    figuras_.LTotalTransf = FormatarMoeda(totais.value(QStringLiteral("TRANSFERENCIA")));
 }
 
 void TFinalizacao::CalcularDevolucoes() {
@@ -370,19 +360,12 @@ void TFinalizacao::CalcularDevolucoes() {
                                              " where lm.carregamento = :xcarregamento group by d.tipo")
                                   .arg(SqlValorLinha(QStringLiteral("d"))),
                               {carga_.Carregamento});
-    double normais = 0, anteriores = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString tipo = q.FieldByName(QStringLiteral("TIPO")).AsString();
-        if (tipo == QLatin1String("NORMAL")) normais += q.FieldByName(QStringLiteral("VALOR")).AsFloat();
-        if (tipo == QLatin1String("ANTERIOR")) anteriores += q.FieldByName(QStringLiteral("VALOR")).AsFloat();
-    }
-    figuras_.LNormais = FormatarMoeda(normais);
-    figuras_.LAnteriores = FormatarMoeda(anteriores);
-    figuras_.LMercadoria = FormatarMoeda(c.Valor(QStringLiteral("select coalesce(sum%1, 0)"
-                                                                " from lotes_mercadoria m join lotes_mestre lm"
-                                                                " on lm.numero = m.num_lote"
-                                                                " where lm.carregamento = :xcarregamento")
-                                                     .arg(SqlValorLinha(QStringLiteral("m"))),
+    const QHash<QString, double> totais = TotaisPorTipo(q, QStringLiteral("VALOR"));
+    figuras_.LNormais = FormatarMoeda(totais.value(QStringLiteral("NORMAL")));
+    figuras_.LAnteriores = FormatarMoeda(totais.value(QStringLiteral("ANTERIOR")));
+    figuras_.LMercadoria = FormatarMoeda(c.Valor(QStringLiteral("select ") +
+                                                     SqlValorMercadoriasCarregamento(QStringLiteral(":xcarregamento")) +
+                                                     QStringLiteral(" from rdb$database"),
                                                  {carga_.Carregamento}));
 }
 
