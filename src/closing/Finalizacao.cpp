@@ -6,6 +6,7 @@
 
 #include "Ambiente.h"
 #include "Cache.h"
+#include "CamposTabela.h"
 #include "Comando.h"
 #include "ComissoesFechamento.h"
 #include "Erros.h"
@@ -211,22 +212,18 @@ void AcrescentarLinhasMemo(TMemoRico& memo, const QStringList& linhas) {
 
 TFinalizacao::TFinalizacao(TSessao& sessao) : sessao_(sessao) {
     CS_Resumo.setObjectName(QStringLiteral("CS_Resumo"));
-    CS_Resumo.AddField(QStringLiteral("TIPO"), TFieldType::ftString, 15, QStringLiteral("Tipo"));
-    CS_Resumo.AddField(QStringLiteral("TOTAL"), TFieldType::ftFloat, 0, QStringLiteral("Total"),
-                       QLatin1String(MASCARA_MOEDA));
-    CS_Resumo.AddField(QStringLiteral("ESCOPO"), TFieldType::ftString, 1);
-    CS_Resumo.AddField(QStringLiteral("DESTINO"), TFieldType::ftString, 10);
-    CS_Resumo.AddField(QStringLiteral("TAG1"), TFieldType::ftString, 10);
-    CS_Resumo.AddField(QStringLiteral("FILIAL_DESTINO"), TFieldType::ftString, 20);
-    CS_Resumo.AddField(QStringLiteral("AGENCIA"), TFieldType::ftString, 10);
-    CS_Resumo.AddField(QStringLiteral("CONTA"), TFieldType::ftString, 15);
-    CS_Resumo.AddField(QStringLiteral("NOME_BANCO"), TFieldType::ftString, 30);
-    CS_Resumo.CreateDataSet();
+    CriarTabela(CS_Resumo, {{"TIPO", TFieldType::ftString, 15, "Tipo"},
+                            {"TOTAL", TFieldType::ftFloat, 0, "Total", MASCARA_MOEDA},
+                            {"ESCOPO", TFieldType::ftString, 1, nullptr},
+                            {"DESTINO", TFieldType::ftString, 10, nullptr},
+                            {"TAG1", TFieldType::ftString, 10, nullptr},
+                            {"FILIAL_DESTINO", TFieldType::ftString, 20, nullptr},
+                            {"AGENCIA", TFieldType::ftString, 10, nullptr},
+                            {"CONTA", TFieldType::ftString, 15, nullptr},
+                            {"NOME_BANCO", TFieldType::ftString, 30, nullptr}});
     CS_ResumoVisual.setObjectName(QStringLiteral("CS_ResumoVisual"));
-    CS_ResumoVisual.AddField(QStringLiteral("TIPO"), TFieldType::ftString, 15, QStringLiteral("Tipo"));
-    CS_ResumoVisual.AddField(QStringLiteral("TOTAL"), TFieldType::ftFloat, 0, QStringLiteral("Total"),
-                             QLatin1String(MASCARA_MOEDA));
-    CS_ResumoVisual.CreateDataSet();
+    CriarTabela(CS_ResumoVisual, {{"TIPO", TFieldType::ftString, 15, "Tipo"},
+                                  {"TOTAL", TFieldType::ftFloat, 0, "Total", MASCARA_MOEDA}});
     DB2.setObjectName(QStringLiteral("DB2"));
     DB2.LoginPrompt = false;
     DB2.SQLDialect = 3;
