@@ -592,10 +592,25 @@ void TFinalizacao::ConectarFilial(const QString& filial) {
     DB2.Open();
 }
 
+TLancamentoCaixa TFinalizacao::LancamentoDoResumo(const QString& origem) {
+    auto campo = [this](const char* nome) { return CS_Resumo.FieldByName(QLatin1String(nome)).AsString(); };
+    TLancamentoCaixa l;
+    l.Origem = origem;
+    l.Movimento = mvPadrao_;
+    l.Documento = carga_.Motorista.left(15);
+    l.Cd = sessao_.Centro();
+    l.Prest = carga_.Carregamento;
+    l.Valor = CS_Resumo.FieldByName(QStringLiteral("TOTAL")).AsFloat();
+    l.Data = sessao_.DataServidor().startOfDay();
+    l.NomeBanco = campo("NOME_BANCO");
+    l.Agencia = campo("AGENCIA");
+    l.Conta = campo("CONTA");
+    return l;
+}
+
 void TFinalizacao::LancarReceitasDinheiro(TProgresso* p) {
     TComando principal(sessao_.AIBQTV());
     TSequenciaCodDH chaves;
-    const QString motoristaCurto = carga_.Motorista.left(15);
     Iniciar(p, CS_Resumo.RecordCount());
     for (CS_Resumo.First(); !CS_Resumo.Eof(); CS_Resumo.Next()) {
         auto campo = [this](const char* nome) { return CS_Resumo.FieldByName(QLatin1String(nome)).AsString(); };
@@ -611,21 +626,15 @@ void TFinalizacao::LancarReceitasDinheiro(TProgresso* p) {
         // Cash anticipated before the closing is in the cash book already.
         if (campo("DESTINO") == mvPadrao_ && campo("TAG1") == QLatin1String("DNPREST") && t && total > 0 &&
             tipo != QLatin1String("ANTEC. DINHEIRO")) {
-            TLancamentoCaixa l;
+            TLancamentoCaixa l = LancamentoDoResumo(QStringLiteral("DNPREST"));
             l.DebCre = QStringLiteral("CRÉDITO");
             l.Despesa = QStringLiteral("NT");
             l.Descricao = t->DescricaoPadrao;
-            l.Movimento = mvPadrao_;
-            l.Origem = QStringLiteral("DNPREST");
-            l.Documento = motoristaCurto;
             l.CentroCusto = ccReceitasDinheiro_;
-            l.Cd = naFilial ? filial : sessao_.Centro();
-            l.Prest = naFilial ? 0 : carga_.Carregamento;
-            l.Valor = total;
-            l.Data = sessao_.DataServidor().startOfDay();
-            l.NomeBanco = campo("NOME_BANCO");
-            l.Agencia = campo("AGENCIA");
-            l.Conta = campo("CONTA");
+            if (naFilial) {
+                l.Cd = filial;
+                l.Prest = 0;
+            }
             l.CodDH = chaves.Proxima();
             LancarCaixa(naFilial ? naFilial->Query() : principal.Query(), l);
         }
@@ -643,17 +652,7 @@ void TFinalizacao::LancarDespesas(TProgresso* p) {
         if (campo("DESTINO") == mvPadrao_ && campo("TAG1") == QLatin1String("DSPREST")) {
             const TTipo* t = Tipo(campo("TIPO"));
             const QString d = t ? t->DescricaoPadrao : QString();
-            TLancamentoCaixa l;
-            l.Origem = QStringLiteral("DSPREST");
-            l.Movimento = mvPadrao_;
-            l.Documento = carga_.Motorista.left(15);
-            l.Cd = sessao_.Centro();
-            l.Prest = carga_.Carregamento;
-            l.Valor = CS_Resumo.FieldByName(QStringLiteral("TOTAL")).AsFloat();
-            l.Data = sessao_.DataServidor().startOfDay();
-            l.NomeBanco = campo("NOME_BANCO");
-            l.Agencia = campo("AGENCIA");
-            l.Conta = campo("CONTA");
+            TLancamentoCaixa l = LancamentoDoResumo(QStringLiteral("DSPREST"));
             // The expense is credited back and debited, so the cash book
             // shows it under its own cost centre.
             l.DebCre = QStringLiteral("CRÉDITO");
