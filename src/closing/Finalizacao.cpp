@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <QSet>
 #include <cmath>
 
 #include "Ambiente.h"
@@ -425,7 +426,7 @@ QString TFinalizacao::VerificarDocumentos() {
                                              " and lp.pedido is not null")
                                   .arg(SqlValorLinha(QStringLiteral("d")), SqlValorLinha(QStringLiteral("pp"))),
                               {carga_.Carregamento});
-    QStringList vistos;
+    QSet<QString> vistos;
     QString lista;
     for (q.First(); !q.Eof(); q.Next()) {
         const TField& devolucao = q.FieldByName(QStringLiteral("TOTAL_DEVOLUCAO"));
@@ -443,7 +444,7 @@ QString TFinalizacao::VerificarDocumentos() {
             QStringList{campo("PEDIDO"), campo("TIPO"), campo("DOC_NUMERO"), valor, vencimento, campo("DESCRICAO")}
                 .join(QChar(0x1f));
         if (vistos.contains(chave)) continue;
-        vistos << chave;
+        vistos.insert(chave);
         const QChar b(QLatin1Char(' '));
         lista += QLatin1Char('\r') + CompletarTexto(QLatin1Char('0'), QStringLiteral("A"), campo("PEDIDO"), 8) +
                  QStringLiteral(" - ") + CompletarTexto(b, QStringLiteral("D"), campo("TIPO"), 20) +
@@ -834,8 +835,7 @@ TDadosComissoes DadosComissoes(TSessao& sessao, const TCargaFinalizacao& carga, 
     d.Carregamento = carga.Carregamento;
     d.Motorista = carga.Motorista;
     d.CcComissao = cc;
-    const QVariant vale = sessao.ConfiguracaoGeral(QStringLiteral("tipo_prest_vale_vendedor"));
-    d.TipoValeVendedor = vale.isValid() && !vale.isNull() ? vale.toString() : QString();
+    d.TipoValeVendedor = Texto(sessao.ConfiguracaoGeral(QStringLiteral("tipo_prest_vale_vendedor")));
     return d;
 }
 
