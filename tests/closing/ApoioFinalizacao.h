@@ -19,6 +19,7 @@ inline void PrintTo(const QString& texto, std::ostream* saida) {
 #include "Construtores.h"
 #include "Finalizacao.h"
 #include "FixtureBanco.h"
+#include "HostDeTeste.h"
 #include "Progresso.h"
 #include "Sessao.h"
 
@@ -79,6 +80,7 @@ protected:
 
     QDate hoje_ = QDate::currentDate();
     QString hostDir_;
+    std::unique_ptr<THostDeTeste> host_;
     TSessao sessao_;
     std::unique_ptr<TConstrutor> rows_;
     std::unique_ptr<TConstrutor> suporte_;
