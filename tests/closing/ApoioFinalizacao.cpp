@@ -1,6 +1,5 @@
 #include "ApoioFinalizacao.h"
 
-
 #include "Ambiente.h"
 #include "Cache.h"
 #include "Carregamentos.h"
