@@ -105,6 +105,27 @@ void TesteFinalizacaoBase::TiposPadrao() {
            tipo("VALE VENDEDOR", "CAIXA", "VALE ADIANTADO AO REPRESENTANTE", "")});
 }
 
+void TesteFinalizacaoBase::CadastroMinimo() {
+    TiposPadrao();
+    rows_->Vendedor(5, QStringLiteral("ANA VENDE"), QStringLiteral("PERCENTUAL"), QStringLiteral("NÃO"));
+    rows_->Cliente(1, QStringLiteral("MERCADO A"), QStringLiteral("11.111.111/0001-11"));
+    rows_->Produto(TProdutoTeste());
+}
+
+void TesteFinalizacaoBase::Desligar() {
+    rows_.reset();
+    suporte_.reset();
+    sessao_.AIBQTV().Close();
+    sessao_.DBSuporte().Close();
+}
+
+void TesteFinalizacaoBase::Religar() {
+    sessao_.AIBQTV().Open();
+    sessao_.DBSuporte().Open();
+    rows_ = std::make_unique<TConstrutor>(sessao_.AIBQTV());
+    suporte_ = std::make_unique<TConstrutor>(sessao_.DBSuporte());
+}
+
 void TesteFinalizacaoBase::Lote(int numero, int carga, int vendedor, const QString& motorista) {
     TLoteTeste l;
     l.numero = numero;
