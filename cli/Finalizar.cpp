@@ -72,15 +72,8 @@ bool LerCarga(TVexoIBDatabase& banco, int carga, const QString& status, TCargaFi
 
 int ComandoFinalizar(const QStringList& argumentos, TVexoIBDatabase& banco, const QString& centro) {
     QStringList args = argumentos;
-    QString motivo;
-    bool comMotivo = false;
-    const int i = args.indexOf(QStringLiteral("--motivo"));
-    if (i >= 0) {
-        if (i + 1 >= args.size()) throw EUso{QStringLiteral("falta o valor de --motivo")};
-        motivo = args.at(i + 1);
-        comMotivo = true;
-        args.remove(i, 2);
-    }
+    const bool comMotivo = args.contains(QStringLiteral("--motivo"));
+    const QString motivo = TirarOpcao(args, QStringLiteral("--motivo"));
     if (args.size() != 1)
         throw EUso{args.isEmpty() ? QStringLiteral("informe o número do carregamento")
                                   : QStringLiteral("argumento desconhecido: %1").arg(args.last())};
@@ -142,23 +135,13 @@ int ComandoFinalizar(const QStringList& argumentos, TVexoIBDatabase& banco, cons
 
 int ComandoRelancarComissoes(const QStringList& argumentos, TVexoIBDatabase& banco) {
     QStringList args = argumentos;
-    auto valor = [&args](const char* nome) {
-        const int i = args.indexOf(QLatin1String(nome));
-        if (i < 0) return QString();
-        if (i + 1 >= args.size()) throw EUso{QStringLiteral("falta o valor de %1").arg(QLatin1String(nome))};
-        const QString v = args.at(i + 1);
-        args.remove(i, 2);
-        return v;
-    };
     TFiltroCarregamentos f;
-    f.status = valor("--status");
-    if (f.status.isEmpty()) f.status = QStringLiteral("BAIXADO");
-    if (f.status != QLatin1String("PREST") && f.status != QLatin1String("BAIXADO"))
-        throw EUso{QStringLiteral("status desconhecido: %1 (PREST ou BAIXADO)").arg(f.status)};
-    const QString de = valor("--de");
-    const QString ate = valor("--ate");
-    const QString numero = valor("--carregamento");
-    if (!args.isEmpty()) throw EUso{QStringLiteral("argumento desconhecido: %1").arg(args.first())};
+    f.status = TirarOpcao(args, QStringLiteral("--status"));
+    f.status = StatusDoArgumento(f.status.isEmpty() ? QStringLiteral("BAIXADO") : f.status);
+    const QString de = TirarOpcao(args, QStringLiteral("--de"));
+    const QString ate = TirarOpcao(args, QStringLiteral("--ate"));
+    const QString numero = TirarOpcao(args, QStringLiteral("--carregamento"));
+    ExigirFim(args);
     if (!numero.isEmpty()) {
         f.carregamento = NumeroCarga(numero);
         f.ate = DataServidor();
@@ -190,13 +173,7 @@ int ComandoRelancarComissoes(const QStringList& argumentos, TVexoIBDatabase& ban
 
 int ComandoRestaurar(const QStringList& argumentos, TVexoIBDatabase& banco, const QString& centro) {
     QStringList args = argumentos;
-    QString motivo;
-    const int i = args.indexOf(QStringLiteral("--motivo"));
-    if (i >= 0) {
-        if (i + 1 >= args.size()) throw EUso{QStringLiteral("falta o valor de --motivo")};
-        motivo = args.at(i + 1);
-        args.remove(i, 2);
-    }
+    const QString motivo = TirarOpcao(args, QStringLiteral("--motivo"));
     if (args.size() != 1)
         throw EUso{args.isEmpty() ? QStringLiteral("informe o número do carregamento")
                                   : QStringLiteral("argumento desconhecido: %1").arg(args.last())};
@@ -226,6 +203,6 @@ int ComandoRestaurar(const QStringList& argumentos, TVexoIBDatabase& banco, cons
     if (!MotivoValido(motivo)) return Recusar(QString::fromUtf8(TEXTO_MOTIVO_INVALIDO));
     TProgressoTerminal progresso;
     RestaurarCarregamento(sessao, carga, v.dias, motivo, &progresso);
-    std::printf("%s\n", MensagemRestaurado().toUtf8().constData());
+    Linha(MensagemRestaurado());
     return 0;
 }

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <QSet>
 #include <cmath>
 
 #include "Ambiente.h"
 #include "Cache.h"
+#include "CamposTabela.h"
 #include "Comando.h"
 #include "ComissoesFechamento.h"
 #include "Erros.h"
@@ -77,18 +79,13 @@ void Etapa(const QString& nome, F&& passo) {
     }
 }
 
-QString EscaparRtf(const QString& texto) {
-    QString s;
-    for (const QChar c : texto) {
-        const ushort u = c.unicode();
-        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
-            s += QLatin1Char('\\') + QString(c);
-        else if (u < 0x80)
-            s += c;
-        else
-            s += QStringLiteral("\\u%1?").arg(qint16(u));
-    }
-    return s;
+// The totals of a statement grouped by kind: column TIPO and the sum in
+// `coluna`, read into a table by kind (a kind without rows sums to 0).
+QHash<QString, double> TotaisPorTipo(TVexoIBQuery& q, const QString& coluna) {
+    QHash<QString, double> totais;
+    for (q.First(); !q.Eof(); q.Next())
+        totais[q.FieldByName(QStringLiteral("TIPO")).AsString()] += q.FieldByName(coluna).AsFloat();
+    return totais;
 }
 
 }  // namespace
@@ -216,22 +213,18 @@ void AcrescentarLinhasMemo(TMemoRico& memo, const QStringList& linhas) {
 
 TFinalizacao::TFinalizacao(TSessao& sessao) : sessao_(sessao) {
     CS_Resumo.setObjectName(QStringLiteral("CS_Resumo"));
-    CS_Resumo.AddField(QStringLiteral("TIPO"), TFieldType::ftString, 15, QStringLiteral("Tipo"));
-    CS_Resumo.AddField(QStringLiteral("TOTAL"), TFieldType::ftFloat, 0, QStringLiteral("Total"),
-                       QLatin1String(MASCARA_MOEDA));
-    CS_Resumo.AddField(QStringLiteral("ESCOPO"), TFieldType::ftString, 1);
-    CS_Resumo.AddField(QStringLiteral("DESTINO"), TFieldType::ftString, 10);
-    CS_Resumo.AddField(QStringLiteral("TAG1"), TFieldType::ftString, 10);
-    CS_Resumo.AddField(QStringLiteral("FILIAL_DESTINO"), TFieldType::ftString, 20);
-    CS_Resumo.AddField(QStringLiteral("AGENCIA"), TFieldType::ftString, 10);
-    CS_Resumo.AddField(QStringLiteral("CONTA"), TFieldType::ftString, 15);
-    CS_Resumo.AddField(QStringLiteral("NOME_BANCO"), TFieldType::ftString, 30);
-    CS_Resumo.CreateDataSet();
+    CriarTabela(CS_Resumo, {{"TIPO", TFieldType::ftString, 15, "Tipo"},
+                            {"TOTAL", TFieldType::ftFloat, 0, "Total", MASCARA_MOEDA},
+                            {"ESCOPO", TFieldType::ftString, 1, nullptr},
+                            {"DESTINO", TFieldType::ftString, 10, nullptr},
+                            {"TAG1", TFieldType::ftString, 10, nullptr},
+                            {"FILIAL_DESTINO", TFieldType::ftString, 20, nullptr},
+                            {"AGENCIA", TFieldType::ftString, 10, nullptr},
+                            {"CONTA", TFieldType::ftString, 15, nullptr},
+                            {"NOME_BANCO", TFieldType::ftString, 30, nullptr}});
     CS_ResumoVisual.setObjectName(QStringLiteral("CS_ResumoVisual"));
-    CS_ResumoVisual.AddField(QStringLiteral("TIPO"), TFieldType::ftString, 15, QStringLiteral("Tipo"));
-    CS_ResumoVisual.AddField(QStringLiteral("TOTAL"), TFieldType::ftFloat, 0, QStringLiteral("Total"),
-                             QLatin1String(MASCARA_MOEDA));
-    CS_ResumoVisual.CreateDataSet();
+    CriarTabela(CS_ResumoVisual, {{"TIPO", TFieldType::ftString, 15, "Tipo"},
+                                  {"TOTAL", TFieldType::ftFloat, 0, "Total", MASCARA_MOEDA}});
     DB2.setObjectName(QStringLiteral("DB2"));
     DB2.LoginPrompt = false;
     DB2.SQLDialect = 3;
@@ -352,14 +345,9 @@ void TFinalizacao::CalcularTrocasTransferencias() {
                                              " group by lp.tipo")
                                   .arg(SqlValorLinha(QStringLiteral("pp"))),
                               {carga_.Carregamento});
-    double trocas = 0, transferencias = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString tipo = q.FieldByName(QStringLiteral("TIPO")).AsString();
-        if (tipo == QLatin1String("TROCA")) trocas += q.FieldByName(QStringLiteral("TOTAL")).AsFloat();
-        if (tipo == QLatin1String("TRANSFERENCIA")) transferencias += q.FieldByName(QStringLiteral("TOTAL")).AsFloat();
-    }
-    figuras_.LTotalTrocas = FormatarMoeda(trocas);
-    figuras_.LTotalTransf = FormatarMoeda(transferencias);
+    const QHash<QString, double> totais = TotaisPorTipo(q, QStringLiteral("TOTAL"));
+    figuras_.LTotalTrocas = FormatarMoeda(totais.value(QStringLiteral("TROCA")));
+    figuras_.LTotalTransf = FormatarMoeda(totais.value(QStringLiteral("TRANSFERENCIA")));
 }
 
 void TFinalizacao::CalcularDevolucoes() {
@@ -370,19 +358,12 @@ void TFinalizacao::CalcularDevolucoes() {
                                              " where lm.carregamento = :xcarregamento group by d.tipo")
                                   .arg(SqlValorLinha(QStringLiteral("d"))),
                               {carga_.Carregamento});
-    double normais = 0, anteriores = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString tipo = q.FieldByName(QStringLiteral("TIPO")).AsString();
-        if (tipo == QLatin1String("NORMAL")) normais += q.FieldByName(QStringLiteral("VALOR")).AsFloat();
-        if (tipo == QLatin1String("ANTERIOR")) anteriores += q.FieldByName(QStringLiteral("VALOR")).AsFloat();
-    }
-    figuras_.LNormais = FormatarMoeda(normais);
-    figuras_.LAnteriores = FormatarMoeda(anteriores);
-    figuras_.LMercadoria = FormatarMoeda(c.Valor(QStringLiteral("select coalesce(sum%1, 0)"
-                                                                " from lotes_mercadoria m join lotes_mestre lm"
-                                                                " on lm.numero = m.num_lote"
-                                                                " where lm.carregamento = :xcarregamento")
-                                                     .arg(SqlValorLinha(QStringLiteral("m"))),
+    const QHash<QString, double> totais = TotaisPorTipo(q, QStringLiteral("VALOR"));
+    figuras_.LNormais = FormatarMoeda(totais.value(QStringLiteral("NORMAL")));
+    figuras_.LAnteriores = FormatarMoeda(totais.value(QStringLiteral("ANTERIOR")));
+    figuras_.LMercadoria = FormatarMoeda(c.Valor(QStringLiteral("select ") +
+                                                     SqlValorMercadoriasCarregamento(QStringLiteral(":xcarregamento")) +
+                                                     QStringLiteral(" from rdb$database"),
                                                  {carga_.Carregamento}));
 }
 
@@ -445,7 +426,7 @@ QString TFinalizacao::VerificarDocumentos() {
                                              " and lp.pedido is not null")
                                   .arg(SqlValorLinha(QStringLiteral("d")), SqlValorLinha(QStringLiteral("pp"))),
                               {carga_.Carregamento});
-    QStringList vistos;
+    QSet<QString> vistos;
     QString lista;
     for (q.First(); !q.Eof(); q.Next()) {
         const TField& devolucao = q.FieldByName(QStringLiteral("TOTAL_DEVOLUCAO"));
@@ -463,7 +444,7 @@ QString TFinalizacao::VerificarDocumentos() {
             QStringList{campo("PEDIDO"), campo("TIPO"), campo("DOC_NUMERO"), valor, vencimento, campo("DESCRICAO")}
                 .join(QChar(0x1f));
         if (vistos.contains(chave)) continue;
-        vistos << chave;
+        vistos.insert(chave);
         const QChar b(QLatin1Char(' '));
         lista += QLatin1Char('\r') + CompletarTexto(QLatin1Char('0'), QStringLiteral("A"), campo("PEDIDO"), 8) +
                  QStringLiteral(" - ") + CompletarTexto(b, QStringLiteral("D"), campo("TIPO"), 20) +
@@ -612,10 +593,25 @@ void TFinalizacao::ConectarFilial(const QString& filial) {
     DB2.Open();
 }
 
+TLancamentoCaixa TFinalizacao::LancamentoDoResumo(const QString& origem) {
+    auto campo = [this](const char* nome) { return CS_Resumo.FieldByName(QLatin1String(nome)).AsString(); };
+    TLancamentoCaixa l;
+    l.Origem = origem;
+    l.Movimento = mvPadrao_;
+    l.Documento = carga_.Motorista.left(15);
+    l.Cd = sessao_.Centro();
+    l.Prest = carga_.Carregamento;
+    l.Valor = CS_Resumo.FieldByName(QStringLiteral("TOTAL")).AsFloat();
+    l.Data = sessao_.DataServidor().startOfDay();
+    l.NomeBanco = campo("NOME_BANCO");
+    l.Agencia = campo("AGENCIA");
+    l.Conta = campo("CONTA");
+    return l;
+}
+
 void TFinalizacao::LancarReceitasDinheiro(TProgresso* p) {
     TComando principal(sessao_.AIBQTV());
     TSequenciaCodDH chaves;
-    const QString motoristaCurto = carga_.Motorista.left(15);
     Iniciar(p, CS_Resumo.RecordCount());
     for (CS_Resumo.First(); !CS_Resumo.Eof(); CS_Resumo.Next()) {
         auto campo = [this](const char* nome) { return CS_Resumo.FieldByName(QLatin1String(nome)).AsString(); };
@@ -631,21 +627,15 @@ void TFinalizacao::LancarReceitasDinheiro(TProgresso* p) {
         // Cash anticipated before the closing is in the cash book already.
         if (campo("DESTINO") == mvPadrao_ && campo("TAG1") == QLatin1String("DNPREST") && t && total > 0 &&
             tipo != QLatin1String("ANTEC. DINHEIRO")) {
-            TLancamentoCaixa l;
+            TLancamentoCaixa l = LancamentoDoResumo(QStringLiteral("DNPREST"));
             l.DebCre = QStringLiteral("CRÉDITO");
             l.Despesa = QStringLiteral("NT");
             l.Descricao = t->DescricaoPadrao;
-            l.Movimento = mvPadrao_;
-            l.Origem = QStringLiteral("DNPREST");
-            l.Documento = motoristaCurto;
             l.CentroCusto = ccReceitasDinheiro_;
-            l.Cd = naFilial ? filial : sessao_.Centro();
-            l.Prest = naFilial ? 0 : carga_.Carregamento;
-            l.Valor = total;
-            l.Data = sessao_.DataServidor().startOfDay();
-            l.NomeBanco = campo("NOME_BANCO");
-            l.Agencia = campo("AGENCIA");
-            l.Conta = campo("CONTA");
+            if (naFilial) {
+                l.Cd = filial;
+                l.Prest = 0;
+            }
             l.CodDH = chaves.Proxima();
             LancarCaixa(naFilial ? naFilial->Query() : principal.Query(), l);
         }
@@ -663,17 +653,7 @@ void TFinalizacao::LancarDespesas(TProgresso* p) {
         if (campo("DESTINO") == mvPadrao_ && campo("TAG1") == QLatin1String("DSPREST")) {
             const TTipo* t = Tipo(campo("TIPO"));
             const QString d = t ? t->DescricaoPadrao : QString();
-            TLancamentoCaixa l;
-            l.Origem = QStringLiteral("DSPREST");
-            l.Movimento = mvPadrao_;
-            l.Documento = carga_.Motorista.left(15);
-            l.Cd = sessao_.Centro();
-            l.Prest = carga_.Carregamento;
-            l.Valor = CS_Resumo.FieldByName(QStringLiteral("TOTAL")).AsFloat();
-            l.Data = sessao_.DataServidor().startOfDay();
-            l.NomeBanco = campo("NOME_BANCO");
-            l.Agencia = campo("AGENCIA");
-            l.Conta = campo("CONTA");
+            TLancamentoCaixa l = LancamentoDoResumo(QStringLiteral("DSPREST"));
             // The expense is credited back and debited, so the cash book
             // shows it under its own cost centre.
             l.DebCre = QStringLiteral("CRÉDITO");
@@ -855,8 +835,7 @@ TDadosComissoes DadosComissoes(TSessao& sessao, const TCargaFinalizacao& carga, 
     d.Carregamento = carga.Carregamento;
     d.Motorista = carga.Motorista;
     d.CcComissao = cc;
-    const QVariant vale = sessao.ConfiguracaoGeral(QStringLiteral("tipo_prest_vale_vendedor"));
-    d.TipoValeVendedor = vale.isValid() && !vale.isNull() ? vale.toString() : QString();
+    d.TipoValeVendedor = Texto(sessao.ConfiguracaoGeral(QStringLiteral("tipo_prest_vale_vendedor")));
     return d;
 }
 

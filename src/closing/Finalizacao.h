@@ -20,6 +20,7 @@
 #include "QTVAppDataSet.h"
 #include "VexoIBDatabase.h"
 
+struct TLancamentoCaixa;
 struct TMemoRico;
 class TProgresso;
 class TSessao;
@@ -201,6 +202,10 @@ private:
     void CalcularTrocasTransferencias();
     void CalcularDevolucoes();
     void CalcularDinheiro();
+    // The cash row of the summary's current row as the load's own (its
+    // movement, driver, centre, load, date, amount and bank); the step sets
+    // what the row is about.
+    TLancamentoCaixa LancamentoDoResumo(const QString& origem);
     // The database a summary row posts into: DB2 reconnected to the branch.
     void ConectarFilial(const QString& filial);
 

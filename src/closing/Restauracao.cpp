@@ -100,13 +100,11 @@ void RestaurarCarregamento(TSessao& sessao, const TCargaRestaurar& carga, int di
     // The cost records of the load's orders, and the load's own (order 0)
     // when it carries any order; then the orders are no longer settled. One
     // statement each for the whole load.
-    c.Executar(
-        QStringLiteral("delete from custo where prest = :xcarga\n"
-                       "and (pedido in (select lpd.pedido from lotes_pedidos lpd join lotes_mestre lm"
-                       " on lm.numero = lpd.num_lote where lm.carregamento = :xcarga2)\n"
-                       "  or (pedido = 0 and exists (select lpd.pedido from lotes_pedidos lpd join lotes_mestre lm"
-                       " on lm.numero = lpd.num_lote where lm.carregamento = :xcarga3)))"),
-        {carga.carregamento, carga.carregamento, carga.carregamento});
+    c.Executar(QStringLiteral("delete from custo where prest = :xcarga\n"
+                              "and (pedido in (%1)\n"
+                              "  or (pedido = 0 and exists (%1)))")
+                   .arg(QLatin1String(PEDIDOS_DA_CARGA)),
+               {carga.carregamento, carga.carregamento, carga.carregamento});
     passo.Avancar();
     c.Executar(QStringLiteral("update pedidos_mestre set baixado = 'NÃO' where pedido in (%1)")
                    .arg(QLatin1String(PEDIDOS_DA_CARGA)),

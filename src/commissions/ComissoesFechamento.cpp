@@ -64,6 +64,16 @@ void InserirComissao(TComando& c, const TLinhaComissao& l) {
                                                l.Venda, l.Motorista, l.CentroCusto});
 }
 
+// Writes the row unless the representative has one for this load, history
+// and driver already; a key is drawn only for a row written. True when it
+// wrote.
+bool InserirSeFaltar(TComando& c, TSequenciaCodDH& chaves, TLinhaComissao l) {
+    if (JaExiste(c, "comissao", "codigo_vendedor", l.Vendedor, l.Lote, l.Historico, l.Motorista)) return false;
+    l.Coddh = chaves.Proxima();
+    InserirComissao(c, l);
+    return true;
+}
+
 // Ends a step's bar at its maximum.
 void Completar(TProgresso* p) {
     if (p) p->Terminar();
@@ -102,24 +112,18 @@ int LancarComissoes(const TDadosComissoes& d, TSequenciaCodDH& chaves, TProgress
     int escritas = 0;
     if (progresso) progresso->Iniciar(q.RecordCount());
     for (q.First(); !q.Eof(); q.Next()) {
-        const int vendedor = q.FieldByName(QStringLiteral("COD_VENDEDOR")).AsInteger();
-        if (!JaExiste(escrita, "comissao", "codigo_vendedor", vendedor, d.Carregamento, HISTORICO_PRESTACAO,
-                      d.Motorista)) {
-            TLinhaComissao l;
-            l.Coddh = chaves.Proxima();
-            l.Vendedor = vendedor;
-            l.Lote = d.Carregamento;
-            l.Historico = HISTORICO_PRESTACAO;
-            l.Valor = ValorComissao(vendedor, q.FieldByName(QStringLiteral("CALCULO_COMISSAO")).AsString(),
-                                    q.FieldByName(QStringLiteral("COMISSAO_TOTAL")).AsFloat(),
-                                    q.FieldByName(QStringLiteral("COMISSAO_NORMAL")).AsFloat(),
-                                    q.FieldByName(QStringLiteral("COMISSAO_ADICIONAL")).AsFloat());
-            l.Venda = q.FieldByName(QStringLiteral("VENDA")).AsFloat();
-            l.Motorista = d.Motorista;
-            l.CentroCusto = d.CcComissao;
-            InserirComissao(escrita, l);
-            ++escritas;
-        }
+        TLinhaComissao l;
+        l.Vendedor = q.FieldByName(QStringLiteral("COD_VENDEDOR")).AsInteger();
+        l.Lote = d.Carregamento;
+        l.Historico = HISTORICO_PRESTACAO;
+        l.Valor = ValorComissao(l.Vendedor, q.FieldByName(QStringLiteral("CALCULO_COMISSAO")).AsString(),
+                                q.FieldByName(QStringLiteral("COMISSAO_TOTAL")).AsFloat(),
+                                q.FieldByName(QStringLiteral("COMISSAO_NORMAL")).AsFloat(),
+                                q.FieldByName(QStringLiteral("COMISSAO_ADICIONAL")).AsFloat());
+        l.Venda = q.FieldByName(QStringLiteral("VENDA")).AsFloat();
+        l.Motorista = d.Motorista;
+        l.CentroCusto = d.CcComissao;
+        if (InserirSeFaltar(escrita, chaves, l)) ++escritas;
         if (progresso) progresso->Avancar();
     }
 
@@ -159,21 +163,15 @@ int LancarComissoesTelevendas(const TDadosComissoes& d, TSequenciaCodDH& chaves,
     int escritas = 0;
     if (progresso) progresso->Iniciar(q.RecordCount());
     for (q.First(); !q.Eof(); q.Next()) {
-        const int vendedor = q.FieldByName(QStringLiteral("COD_VENDEDOR")).AsInteger();
-        if (!JaExiste(escrita, "comissao", "codigo_vendedor", vendedor, d.Carregamento, HISTORICO_TELEVENDAS,
-                      d.Motorista)) {
-            TLinhaComissao l;
-            l.Coddh = chaves.Proxima();
-            l.Vendedor = vendedor;
-            l.Lote = d.Carregamento;
-            l.Historico = HISTORICO_TELEVENDAS;
-            l.Valor = q.FieldByName(QStringLiteral("COMISSAO")).AsFloat();
-            l.Venda = q.FieldByName(QStringLiteral("VENDA")).AsFloat();
-            l.Motorista = d.Motorista;
-            l.CentroCusto = d.CcComissao;
-            InserirComissao(escrita, l);
-            ++escritas;
-        }
+        TLinhaComissao l;
+        l.Vendedor = q.FieldByName(QStringLiteral("COD_VENDEDOR")).AsInteger();
+        l.Lote = d.Carregamento;
+        l.Historico = HISTORICO_TELEVENDAS;
+        l.Valor = q.FieldByName(QStringLiteral("COMISSAO")).AsFloat();
+        l.Venda = q.FieldByName(QStringLiteral("VENDA")).AsFloat();
+        l.Motorista = d.Motorista;
+        l.CentroCusto = d.CcComissao;
+        if (InserirSeFaltar(escrita, chaves, l)) ++escritas;
         if (progresso) progresso->Avancar();
     }
     Completar(progresso);
@@ -233,23 +231,17 @@ int LancarComissoesCarregamento(TVexoIBDatabase& banco, int carregamento) {
     TSequenciaCodDH chaves;
     int escritas = 0;
     for (q.First(); !q.Eof(); q.Next()) {
-        const int vendedor = q.FieldByName(QStringLiteral("COD_VENDEDOR")).AsInteger();
-        const QString motorista = q.FieldByName(QStringLiteral("MOTORISTA")).AsString();
-        if (JaExiste(escrita, "comissao", "codigo_vendedor", vendedor, carregamento, HISTORICO_PRESTACAO, motorista))
-            continue;
         TLinhaComissao l;
-        l.Coddh = chaves.Proxima();
         l.Data = q.FieldByName(QStringLiteral("DATA_FECHAMENTO")).AsDate();
-        l.Vendedor = vendedor;
+        l.Vendedor = q.FieldByName(QStringLiteral("COD_VENDEDOR")).AsInteger();
         l.Lote = carregamento;
         l.Historico = HISTORICO_PRESTACAO;
         l.Valor = q.FieldByName(QStringLiteral("COMISSAO_NORMAL")).AsFloat() +
                   q.FieldByName(QStringLiteral("COMISSAO_ADICIONAL")).AsFloat();
         l.Venda = q.FieldByName(QStringLiteral("VENDA")).AsFloat();
-        l.Motorista = motorista;
+        l.Motorista = q.FieldByName(QStringLiteral("MOTORISTA")).AsString();
         l.CentroCusto = centroCusto;
-        InserirComissao(escrita, l);
-        ++escritas;
+        if (InserirSeFaltar(escrita, chaves, l)) ++escritas;
     }
     return escritas;
 }

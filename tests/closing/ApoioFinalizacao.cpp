@@ -1,7 +1,5 @@
 #include "ApoioFinalizacao.h"
 
-#include <QDir>
-
 #include "Ambiente.h"
 #include "Cache.h"
 #include "Carregamentos.h"
@@ -11,26 +9,15 @@
 void TesteFinalizacaoBase::SetUp() {
     BancoDeTeste::SetUp();
     hostDir_ = Diretorio() + QStringLiteral("/host");
-    QDir().mkpath(hostDir_ + QStringLiteral("/TempData"));
-    qputenv("QTV_HOST_DIR", hostDir_.toUtf8());
-    {
-        TQTVAppDataSet t;
-        t.AddField(QStringLiteral("CURRENT_DATE"), TFieldType::ftDate);
-        t.CreateDataSet();
-        t.AppendRecord({hoje_});
-        t.SaveToFile(ArquivoCache(QStringLiteral("seg00.data")));
-    }
-    {
-        TQTVAppDataSet t;
-        t.AddField(QStringLiteral("NOME"), TFieldType::ftString, 30);
-        t.AddField(QStringLiteral("DB"), TFieldType::ftString, 255);
-        t.AddField(QStringLiteral("PREST_LIMITE_NEGATIVO"), TFieldType::ftFloat);
-        t.AddField(QStringLiteral("PREST_LIMITE_POSITIVO"), TFieldType::ftFloat);
-        t.AddField(QStringLiteral("PREST_RESTAURAR"), TFieldType::ftString, 3);
-        t.CreateDataSet();
-        t.AppendRecord({QStringLiteral("CD TESTE"), CaminhoHost(), -100.0, 100.0, QStringLiteral("SIM")});
-        t.SaveToFile(ArquivoCache(QStringLiteral("seg07.data")));
-    }
+    host_ = std::make_unique<THostDeTeste>(hostDir_);
+    host_->DataServidor(hoje_);
+    host_->Cache("seg07.data",
+                 {{"NOME", TFieldType::ftString, 30},
+                  {"DB", TFieldType::ftString, 255},
+                  {"PREST_LIMITE_NEGATIVO", TFieldType::ftFloat},
+                  {"PREST_LIMITE_POSITIVO", TFieldType::ftFloat},
+                  {"PREST_RESTAURAR", TFieldType::ftString, 3}},
+                 {{QStringLiteral("CD TESTE"), CaminhoHost(), -100.0, 100.0, QStringLiteral("SIM")}});
     EscreverConfiguracoes();
     Configurar(sessao_.AIBQTV(), CaminhoHost());
     sessao_.AIBQTV().Open();
@@ -45,7 +32,7 @@ void TesteFinalizacaoBase::SetUp() {
 void TesteFinalizacaoBase::TearDown() {
     rows_.reset();
     suporte_.reset();
-    qunsetenv("QTV_HOST_DIR");
+    host_.reset();
 }
 
 void TesteFinalizacaoBase::EscreverConfiguracoes(const std::map<QString, QVariant>& mudancas) {
@@ -116,6 +103,27 @@ void TesteFinalizacaoBase::TiposPadrao() {
            tipo("DEPOSITO TERC", "RECEBER", "DEPÓSITO DE TERCEIROS", "", 7),
            tipo("CREDITO MEMO", "MEMO", "CRÉDITO DO CLIENTE", ""),
            tipo("VALE VENDEDOR", "CAIXA", "VALE ADIANTADO AO REPRESENTANTE", "")});
+}
+
+void TesteFinalizacaoBase::CadastroMinimo() {
+    TiposPadrao();
+    rows_->Vendedor(5, QStringLiteral("ANA VENDE"), QStringLiteral("PERCENTUAL"), QStringLiteral("NÃO"));
+    rows_->Cliente(1, QStringLiteral("MERCADO A"), QStringLiteral("11.111.111/0001-11"));
+    rows_->Produto(TProdutoTeste());
+}
+
+void TesteFinalizacaoBase::Desligar() {
+    rows_.reset();
+    suporte_.reset();
+    sessao_.AIBQTV().Close();
+    sessao_.DBSuporte().Close();
+}
+
+void TesteFinalizacaoBase::Religar() {
+    sessao_.AIBQTV().Open();
+    sessao_.DBSuporte().Open();
+    rows_ = std::make_unique<TConstrutor>(sessao_.AIBQTV());
+    suporte_ = std::make_unique<TConstrutor>(sessao_.DBSuporte());
 }
 
 void TesteFinalizacaoBase::Lote(int numero, int carga, int vendedor, const QString& motorista) {

@@ -19,6 +19,7 @@ inline void PrintTo(const QString& texto, std::ostream* saida) {
 #include "Construtores.h"
 #include "Finalizacao.h"
 #include "FixtureBanco.h"
+#include "HostDeTeste.h"
 #include "Progresso.h"
 #include "Sessao.h"
 
@@ -64,6 +65,14 @@ protected:
     void Lancamento(int lote, int pedido, const QString& tipo, double valor, const QString& destino,
                     const QString& centroCusto = QString(), const QString& conta = QString());
 
+    // The entry types, representative 5 (ANA VENDE), customer 1 (MERCADO A)
+    // and a default product: what a load of one order needs.
+    void CadastroMinimo();
+    // Lets go of both databases (builders and session) and takes them back,
+    // for a case that hands them to another process or reconnects them.
+    void Desligar();
+    void Religar();
+
     // The load as the load list gives it.
     TCargaFinalizacao Carga(int carga, const QString& status = QStringLiteral("PREST"));
     // Prepares and commits a closing of an open load; its result.
@@ -79,6 +88,7 @@ protected:
 
     QDate hoje_ = QDate::currentDate();
     QString hostDir_;
+    std::unique_ptr<THostDeTeste> host_;
     TSessao sessao_;
     std::unique_ptr<TConstrutor> rows_;
     std::unique_ptr<TConstrutor> suporte_;

@@ -20,11 +20,7 @@ class TesteCliFinalizar : public TesteFinalizacaoBase {
 protected:
     void SetUp() override {
         TesteFinalizacaoBase::SetUp();
-        TiposPadrao();
-        rows_->Vendedor(5, QStringLiteral("ANA VENDE"), QStringLiteral("PERCENTUAL"), QStringLiteral("NÃO"));
-        rows_->Cliente(1, QStringLiteral("MERCADO A"), QStringLiteral("11.111.111/0001-11"));
-        TProdutoTeste p;
-        rows_->Produto(p);
+        CadastroMinimo();
     }
 
     // A load of one order of 100 and `pago` in cash.
@@ -41,10 +37,7 @@ protected:
     // The embedded engine opens a database for one process at a time: the
     // test lets go of it while the program runs.
     TSaida Rodar(const QStringList& args) {
-        rows_.reset();
-        suporte_.reset();
-        sessao_.AIBQTV().Close();
-        sessao_.DBSuporte().Close();
+        Desligar();
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QTV_HOST_DIR"), HostDir());
@@ -56,10 +49,7 @@ protected:
         p.waitForFinished(60000);
         TSaida s{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                  QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-        sessao_.AIBQTV().Open();
-        sessao_.DBSuporte().Open();
-        rows_ = std::make_unique<TConstrutor>(sessao_.AIBQTV());
-        suporte_ = std::make_unique<TConstrutor>(sessao_.DBSuporte());
+        Religar();
         return s;
     }
 };

@@ -51,6 +51,25 @@ protected:
         c.motorista = motorista;
         RestaurarCarregamento(sessao_, c, 0, QStringLiteral("FECHADO ANTES DA HORA"));
     }
+
+    // Batch `lote` of load `carga` with order `pedido` of MERCADO A and order
+    // pedido + 1 of LOJA B, and one "CREDITO TROCO" for their memos per
+    // (order, amount), entered in that order.
+    void CreditosMemo(int lote, int carga, int pedido, std::initializer_list<std::pair<int, double>> creditos) {
+        Lote(lote, carga, 5);
+        PedidoSimples(pedido, 1, 5, lote, 1, 1, 10);
+        PedidoSimples(pedido + 1, 2, 5, lote, 1, 1, 10);
+        for (const auto& [numero, valor] : creditos) {
+            TLancamentoTeste l;
+            l.lote = lote;
+            l.pedido = numero;
+            l.tipo = QStringLiteral("CREDITO MEMO");
+            l.valor = valor;
+            l.descricao = QStringLiteral("CREDITO TROCO");
+            l.destino = QStringLiteral("MEMO");
+            rows_->Lancamento(l);
+        }
+    }
 };
 
 TEST_F(TesteFinalizacao, FigurasDaJanela) {
@@ -525,19 +544,7 @@ TEST_F(TesteFinalizacao, DocumentoDePedidoDevolvidoInteiroRecusa) {
 }
 
 TEST_F(TesteFinalizacao, MemosQueFalhamVaoTodosParaUmArquivo) {
-    Lote(71, 70, 5);
-    PedidoSimples(7101, 1, 5, 71, 1, 1, 10);
-    PedidoSimples(7102, 2, 5, 71, 1, 1, 10);
-    for (const auto& [pedido, valor] : {std::pair{7102, 7.0}, std::pair{7101, 12.5}}) {
-        TLancamentoTeste l;
-        l.lote = 71;
-        l.pedido = pedido;
-        l.tipo = QStringLiteral("CREDITO MEMO");
-        l.valor = valor;
-        l.descricao = QStringLiteral("CREDITO TROCO");
-        l.destino = QStringLiteral("MEMO");
-        rows_->Lancamento(l);
-    }
+    CreditosMemo(71, 70, 7101, {{7102, 7.0}, {7101, 12.5}});
     // No memo service configured: neither memo can be read, so none is
     // written over with the new lines alone.
     const TResultadoFinalizacao r = Fechar(70);
@@ -734,19 +741,7 @@ TEST_F(TesteFinalizacao, MemosDosClientesGanhamAsLinhasDoCredito) {
     antiga.AcrescentarLinha(QStringLiteral("nota antiga"));
     GravarMemo(sessao_.AIBQTV(), QStringLiteral("11111111000111"), antiga, resposta);
     ASSERT_EQ(resposta, QStringLiteral("Memo gravado"));
-    Lote(1, 10, 5);
-    PedidoSimples(101, 1, 5, 1, 1, 1, 10);
-    PedidoSimples(102, 2, 5, 1, 1, 1, 10);
-    for (const auto& [pedido, valor] : {std::pair{101, 12.5}, std::pair{102, 7.0}}) {
-        TLancamentoTeste l;
-        l.lote = 1;
-        l.pedido = pedido;
-        l.tipo = QStringLiteral("CREDITO MEMO");
-        l.valor = valor;
-        l.descricao = QStringLiteral("CREDITO TROCO");
-        l.destino = QStringLiteral("MEMO");
-        rows_->Lancamento(l);
-    }
+    CreditosMemo(1, 10, 101, {{101, 12.5}, {102, 7.0}});
     const TResultadoFinalizacao r = Fechar(10);
     ASSERT_EQ(r.Fim, TFimFinalizacao::Finalizado);
     EXPECT_EQ(r.MemosComErro, 0);

@@ -33,16 +33,10 @@ protected:
         ASSERT_TRUE(servidor && servidor->Pronto()) << (servidor ? servidor->Erro().toStdString() : "");
         TesteFinalizacaoBase::SetUp();
         // From here on every attachment goes through the server.
-        rows_.reset();
-        suporte_.reset();
-        sessao_.AIBQTV().Close();
-        sessao_.DBSuporte().Close();
+        Desligar();
         Configurar(sessao_.AIBQTV(), servidor->NomeBanco(CaminhoHost()));
         Configurar(sessao_.DBSuporte(), servidor->NomeBanco(CaminhoSuporte()));
-        sessao_.AIBQTV().Open();
-        sessao_.DBSuporte().Open();
-        rows_ = std::make_unique<TConstrutor>(sessao_.AIBQTV());
-        suporte_ = std::make_unique<TConstrutor>(sessao_.DBSuporte());
+        Religar();
         QSettings ini(ArquivoConfiguracao(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("StoreDefault"), QStringLiteral("CD TESTE"));
         ini.setValue(QStringLiteral("DBSuporte"), servidor->NomeBanco(CaminhoSuporte()));

@@ -27,11 +27,7 @@ class TesteJanelaFinalizar : public TesteFinalizacaoBase {
 protected:
     void SetUp() override {
         TesteFinalizacaoBase::SetUp();
-        TiposPadrao();
-        rows_->Vendedor(5, QStringLiteral("ANA VENDE"), QStringLiteral("PERCENTUAL"), QStringLiteral("NÃO"));
-        rows_->Cliente(1, QStringLiteral("MERCADO A"), QStringLiteral("11.111.111/0001-11"));
-        TProdutoTeste p;
-        rows_->Produto(p);
+        CadastroMinimo();
         principal_ = std::make_unique<TFormPrincipal>(sessao_);
         principal_->findChild<TEditData*>(QStringLiteral("Data1"))->SetData(hoje_.addDays(-30));
         principal_->findChild<TEditData*>(QStringLiteral("Data2"))->SetData(hoje_);
