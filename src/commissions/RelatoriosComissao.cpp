@@ -1,6 +1,7 @@
 #include "RelatoriosComissao.h"
 
 #include "Cache.h"
+#include "CamposTabela.h"
 #include "Comando.h"
 #include "Erros.h"
 #include "Formatacao.h"
@@ -43,22 +44,18 @@ void CopiarCampos(TQTVAppDataSet& t, const TVexoIBQuery& q,
 }  // namespace
 
 void DefinirCamposComissaoVendedor(TQTVAppDataSet& t) {
-    const QString moeda = QString::fromLatin1(MASCARA_MOEDA);
-    t.Close();
-    t.ClearFields();
-    t.AddField(QStringLiteral("CIDADE"), TFieldType::ftString, 30, QStringLiteral("Cidade"));
-    t.AddField(QStringLiteral("UF"), TFieldType::ftString, 2, QStringLiteral("UF"));
-    t.AddField(QStringLiteral("PEDIDO"), TFieldType::ftInteger, 0, QStringLiteral("Pedido"));
-    t.AddField(QStringLiteral("DATA"), TFieldType::ftDate, 0, QStringLiteral("Data"));
-    t.AddField(QStringLiteral("VALOR"), TFieldType::ftFloat, 0, QStringLiteral("Valor"), moeda);
-    t.AddField(QStringLiteral("COD_CLIENTE"), TFieldType::ftInteger, 0, QStringLiteral("Cód."));
-    t.AddField(QStringLiteral("NOME_RAZAO"), TFieldType::ftString, 50, QStringLiteral("Nome/Razão Social"));
-    t.AddField(QStringLiteral("COMISSAO_NORMAL"), TFieldType::ftFloat, 0, QStringLiteral("Com. N."), moeda);
-    t.AddField(QStringLiteral("COMISSAO_ADICIONAL"), TFieldType::ftFloat, 0, QStringLiteral("Com. A."), moeda);
-    t.AddField(QStringLiteral("VALOR_NORMAL"), TFieldType::ftFloat, 0, QStringLiteral("Valor Normal"), moeda);
-    t.AddField(QStringLiteral("ULTIMA_VISITA"), TFieldType::ftDate, 0, QStringLiteral("Última Visita"));
-    t.AddField(QStringLiteral("DIAS"), TFieldType::ftInteger, 0, QStringLiteral("Dias"));
-    t.CreateDataSet();
+    CriarTabela(t, {{"CIDADE", TFieldType::ftString, 30, "Cidade"},
+                    {"UF", TFieldType::ftString, 2, "UF"},
+                    {"PEDIDO", TFieldType::ftInteger, 0, "Pedido"},
+                    {"DATA", TFieldType::ftDate, 0, "Data"},
+                    {"VALOR", TFieldType::ftFloat, 0, "Valor", MASCARA_MOEDA},
+                    {"COD_CLIENTE", TFieldType::ftInteger, 0, "Cód."},
+                    {"NOME_RAZAO", TFieldType::ftString, 50, "Nome/Razão Social"},
+                    {"COMISSAO_NORMAL", TFieldType::ftFloat, 0, "Com. N.", MASCARA_MOEDA},
+                    {"COMISSAO_ADICIONAL", TFieldType::ftFloat, 0, "Com. A.", MASCARA_MOEDA},
+                    {"VALOR_NORMAL", TFieldType::ftFloat, 0, "Valor Normal", MASCARA_MOEDA},
+                    {"ULTIMA_VISITA", TFieldType::ftDate, 0, "Última Visita"},
+                    {"DIAS", TFieldType::ftInteger, 0, "Dias"}});
 }
 
 QString ItemVendedor(int codigo, const QString& nome) {
