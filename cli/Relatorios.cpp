@@ -141,13 +141,9 @@ int ComandoComissaoRepresentante(TVexoIBQuery& qry, QStringList args, const QStr
     } else {
         if (de.isEmpty() || ate.isEmpty()) throw EUso{QStringLiteral("informe --carregamento, ou --de e --ate")};
         if (!status.isEmpty()) throw EUso{QStringLiteral("--status vale só com --carregamento")};
-        p.PorPeriodo = true;
-        p.Inicio = DataDoArgumento(de, "--de");
-        p.Fim = DataDoArgumento(ate, "--ate");
-        const QString item = ItemDoCodigo(qry, codigo);
-        p.Representante = item;
-        p.Subtitulo = SubtituloComissaoPeriodo(centro, QString(), item, p.Inicio, p.Fim);
-        p.Chegada = QDate::currentDate();
+        const QDate inicio = DataDoArgumento(de, "--de");
+        const QDate fim = DataDoArgumento(ate, "--ate");
+        p = ParametrosComissaoPeriodo(centro, QString(), ItemDoCodigo(qry, codigo), inicio, fim);
     }
     TQTVAppDataSet tabela;
     TRelatorio relatorio;
@@ -168,15 +164,11 @@ int ComandoComissaoSupervisor(TVexoIBQuery& qry, QStringList args, const QString
     ExigirFim(args);
     if (supervisor.isEmpty() || representante.isEmpty() || de.isEmpty() || ate.isEmpty())
         throw EUso{QStringLiteral("informe --supervisor, --representante, --de e --ate")};
-    TParametrosComissao p;
-    p.PorPeriodo = true;
-    p.Inicio = DataDoArgumento(de, "--de");
-    p.Fim = DataDoArgumento(ate, "--ate");
-    p.Percentual = 2;
+    const QDate inicio = DataDoArgumento(de, "--de");
+    const QDate fim = DataDoArgumento(ate, "--ate");
     const QString itemSupervisor = ItemDoCodigo(qry, NumeroDoArgumento(supervisor, "código de supervisor"));
     const QString itemRepresentante = ItemDoCodigo(qry, NumeroDoArgumento(representante, "código de representante"));
-    p.Representante = itemRepresentante.left(4);
-    p.Subtitulo = SubtituloComissaoPeriodo(centro, itemSupervisor, itemRepresentante, p.Inicio, p.Fim);
+    const TParametrosComissao p = ParametrosComissaoPeriodo(centro, itemSupervisor, itemRepresentante, inicio, fim);
     TQTVAppDataSet tabela;
     TRelatorio relatorio;
     TProgressoTerminal progresso;

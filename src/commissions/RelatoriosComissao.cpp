@@ -196,6 +196,18 @@ QString SubtituloComissaoPeriodo(const QString& centro, const QString& superviso
            FormatarData(inicio) + QStringLiteral(" - ") + FormatarData(fim);
 }
 
+TParametrosComissao ParametrosComissaoPeriodo(const QString& centro, const QString& supervisor,
+                                              const QString& representante, const QDate& inicio, const QDate& fim) {
+    TParametrosComissao p;
+    p.Representante = representante.left(4);
+    if (!supervisor.isNull()) p.Percentual = PERCENTUAL_SUPERVISOR;
+    p.PorPeriodo = true;
+    p.Inicio = inicio;
+    p.Fim = fim;
+    p.Subtitulo = SubtituloComissaoPeriodo(centro, supervisor, representante, inicio, fim);
+    return p;
+}
+
 QMap<QString, QString> TextosComissao(const TTotaisComissao& t) {
     const double comissao = t.Normal + t.Adicional;
     const double media = t.ValorNormal > 0 ? t.Normal / t.ValorNormal * 100 : 0.0;

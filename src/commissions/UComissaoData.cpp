@@ -64,15 +64,9 @@ void TFormComissaoPeriodo::BtImprimirClick() {
         CVendedores->setFocus();
         return;
     }
-    TParametrosComissao p;
-    p.Representante = CVendedores->currentText().left(4);
-    if (CSupervisor) p.Percentual = PERCENTUAL_SUPERVISOR;
-    p.PorPeriodo = true;
-    p.Inicio = Data1->Data();
-    p.Fim = Data2->Data();
-    p.Chegada = sessao_.DataServidor();
-    p.Subtitulo = SubtituloComissaoPeriodo(centro_, CSupervisor ? CSupervisor->currentText() : QString(),
-                                           CVendedores->currentText(), p.Inicio, p.Fim);
+    const TParametrosComissao p =
+        ParametrosComissaoPeriodo(centro_, CSupervisor ? CSupervisor->currentText() : QString(),
+                                  CVendedores->currentText(), Data1->Data(), Data2->Data());
     TComando comando(sessao_.AIBQTV());
     TRelatorio relatorio;
     GerarComissaoRepresentante(comando.Query(), p, CS_ComissaoVendedor, relatorio);

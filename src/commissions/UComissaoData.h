@@ -14,9 +14,6 @@ class QPushButton;
 class TEditData;
 class TSessao;
 
-// The supervisor's rate on each line of the report.
-constexpr double PERCENTUAL_SUPERVISOR = 2;
-
 // What both period windows are: the representative, the period, the two
 // buttons and the table the report prints from.
 class TFormComissaoPeriodo : public QDialog {
