@@ -105,10 +105,7 @@ QStringList TelevendasDoCarregamento(TVexoIBQuery& qry, int carregamento) {
 
 TTotaisComissao PreencherComissaoRepresentante(TVexoIBQuery& qry, const TParametrosComissao& p, TQTVAppDataSet& t,
                                                TProgresso* progresso) {
-    if (!t.FindField(QStringLiteral("VALOR_NORMAL"))) DefinirCamposComissaoVendedor(t);
-    if (!t.Active()) t.CreateDataSet();
-    t.SetIndexFieldNames(QString());
-    t.EmptyDataSet();
+    PrepararTabela(t, "VALOR_NORMAL", DefinirCamposComissaoVendedor);
 
     QString condicoes;
     QVariantList valores;
@@ -249,10 +246,7 @@ void GerarComissaoRepresentante(TVexoIBQuery& qry, const TParametrosComissao& p,
 
 void PreencherComissaoTelevendas(TVexoIBQuery& qry, int vendedor, int carregamento, TQTVAppDataSet& t,
                                  TProgresso* progresso) {
-    if (!t.FindField(QStringLiteral("VALOR_NORMAL"))) DefinirCamposComissaoVendedor(t);
-    if (!t.Active()) t.CreateDataSet();
-    t.SetIndexFieldNames(QString());
-    t.EmptyDataSet();
+    PrepararTabela(t, "VALOR_NORMAL", DefinirCamposComissaoVendedor);
     AbrirSQL(qry, QStringLiteral("select * from p_per_com_televendas(:xcod_vendedor, :xcarregamento)"),
              {vendedor, carregamento});
     TProgressoEscopo passo(progresso, qry.RecordCount());

@@ -128,10 +128,7 @@ TCabecalhoEspelho CabecalhoDaLista(const TQTVAppDataSet& c, const QString& statu
 
 TAcumuladosEspelho PreencherEspelho(TVexoIBQuery& qry, int carregamento, const QString& status, TQTVAppDataSet& t,
                                     TProgresso* progresso) {
-    if (!t.FindField(QStringLiteral("GRUPO_INT"))) DefinirCamposEspelho(t);
-    if (!t.Active()) t.CreateDataSet();
-    t.SetIndexFieldNames(QString());
-    t.EmptyDataSet();
+    PrepararTabela(t, "GRUPO_INT", DefinirCamposEspelho);
     TAcumuladosEspelho a;
     const QString carga = QLatin1String(DO_CARREGAMENTO);
 

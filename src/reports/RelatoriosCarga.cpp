@@ -220,9 +220,7 @@ void CarregarReceber(TVexoIBQuery& qry, TVexoIBDatabase& suporte, const QList<in
                            "order by codigo"));
         MontarListaCodigos(q, progresso);
     }
-    if (!destino.FindField(QStringLiteral("PERC_ATRASO"))) DefinirCamposReceber(destino);
-    if (!destino.Active()) destino.CreateDataSet();
-    destino.EmptyDataSet();
+    PrepararTabela(destino, "PERC_ATRASO", DefinirCamposReceber);
     // An empty list has no loads to sum: the report prints its headings and
     // a zero total.
     if (carregamentos.isEmpty()) return;
@@ -306,10 +304,7 @@ QHash<int, QString> Nomes(TVexoIBDatabase& host, TQTVAppDataSet& t, const char* 
 }  // namespace
 
 void PreencherRelatorioDevolucoes(TVexoIBDatabase& host, TQTVAppDataSet& dev, TQTVAppDataSet& merc, TQTVAppDataSet& t) {
-    if (!t.FindField(QStringLiteral("Descricao2"))) DefinirCamposRelatorioDevolucoes(t);
-    if (!t.Active()) t.CreateDataSet();
-    t.SetIndexFieldNames(QString());
-    t.EmptyDataSet();
+    PrepararTabela(t, "Descricao2", DefinirCamposRelatorioDevolucoes);
     if (dev.Active()) {
         const QHash<int, QString> produtos =
             Nomes(host, dev, "CODIGO", QStringLiteral("select codigo, nome from produtos where "));
