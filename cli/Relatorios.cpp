@@ -26,6 +26,19 @@ QString StatusDoCarregamento(TVexoIBQuery& qry, int carga) {
     return qry.Fields(0).AsString();
 }
 
+// The load's row as the list shows it when searched by its number, with
+// every date let through; empty when no batch of it has that status.
+void LinhaDaLista(TVexoIBQuery& qry, int carga, const QString& status, TQTVAppDataSet& lista) {
+    DefinirCamposCarregamentos(lista);
+    lista.CreateDataSet();
+    TFiltroCarregamentos f;
+    f.status = status;
+    f.carregamento = carga;
+    f.de = QDate(1900, 1, 1);
+    f.ate = QDate(9999, 12, 31);
+    ConsultarCarregamentos(qry, f, lista);
+}
+
 struct TSaidas {
     QString pdf;
     QString xlsx;
@@ -71,16 +84,8 @@ int ComandoEspelho(TVexoIBQuery& qry, QStringList args) {
     const int carga = NumeroDoArgumento(numero, "número de carregamento");
     status = status.isEmpty() ? StatusDoCarregamento(qry, carga) : StatusDoArgumento(status);
 
-    // The load's row as the list shows it when searched by its number.
     TQTVAppDataSet lista;
-    DefinirCamposCarregamentos(lista);
-    lista.CreateDataSet();
-    TFiltroCarregamentos f;
-    f.status = status;
-    f.carregamento = carga;
-    f.de = QDate(1900, 1, 1);
-    f.ate = QDate(9999, 12, 31);
-    ConsultarCarregamentos(qry, f, lista);
+    LinhaDaLista(qry, carga, status, lista);
     if (lista.IsEmpty())
         throw EUso{QStringLiteral("carregamento %1 não encontrado com o status %2").arg(carga).arg(status)};
 
@@ -126,14 +131,7 @@ int ComandoComissaoRepresentante(TVexoIBQuery& qry, QStringList args, const QStr
         p.Representante = ItemDoCodigo(qry, codigo);
         // The load's driver and arrival, as the list shows them.
         TQTVAppDataSet lista;
-        DefinirCamposCarregamentos(lista);
-        lista.CreateDataSet();
-        TFiltroCarregamentos f;
-        f.status = p.Status;
-        f.carregamento = p.Carregamento;
-        f.de = QDate(1900, 1, 1);
-        f.ate = QDate(9999, 12, 31);
-        ConsultarCarregamentos(qry, f, lista);
+        LinhaDaLista(qry, p.Carregamento, p.Status, lista);
         if (!lista.IsEmpty()) {
             p.Motorista = lista.FieldByName(QStringLiteral("MOTORISTA")).AsString();
             p.Chegada = lista.FieldByName(QStringLiteral("DATA_CHEGADA")).AsDate();
@@ -141,13 +139,9 @@ int ComandoComissaoRepresentante(TVexoIBQuery& qry, QStringList args, const QStr
     } else {
         if (de.isEmpty() || ate.isEmpty()) throw EUso{QStringLiteral("informe --carregamento, ou --de e --ate")};
         if (!status.isEmpty()) throw EUso{QStringLiteral("--status vale só com --carregamento")};
-        p.PorPeriodo = true;
-        p.Inicio = DataDoArgumento(de, "--de");
-        p.Fim = DataDoArgumento(ate, "--ate");
-        const QString item = ItemDoCodigo(qry, codigo);
-        p.Representante = item;
-        p.Subtitulo = SubtituloComissaoPeriodo(centro, QString(), item, p.Inicio, p.Fim);
-        p.Chegada = QDate::currentDate();
+        const QDate inicio = DataDoArgumento(de, "--de");
+        const QDate fim = DataDoArgumento(ate, "--ate");
+        p = ParametrosComissaoPeriodo(centro, QString(), ItemDoCodigo(qry, codigo), inicio, fim);
     }
     TQTVAppDataSet tabela;
     TRelatorio relatorio;
@@ -168,15 +162,11 @@ int ComandoComissaoSupervisor(TVexoIBQuery& qry, QStringList args, const QString
     ExigirFim(args);
     if (supervisor.isEmpty() || representante.isEmpty() || de.isEmpty() || ate.isEmpty())
         throw EUso{QStringLiteral("informe --supervisor, --representante, --de e --ate")};
-    TParametrosComissao p;
-    p.PorPeriodo = true;
-    p.Inicio = DataDoArgumento(de, "--de");
-    p.Fim = DataDoArgumento(ate, "--ate");
-    p.Percentual = 2;
+    const QDate inicio = DataDoArgumento(de, "--de");
+    const QDate fim = DataDoArgumento(ate, "--ate");
     const QString itemSupervisor = ItemDoCodigo(qry, NumeroDoArgumento(supervisor, "código de supervisor"));
     const QString itemRepresentante = ItemDoCodigo(qry, NumeroDoArgumento(representante, "código de representante"));
-    p.Representante = itemRepresentante.left(4);
-    p.Subtitulo = SubtituloComissaoPeriodo(centro, itemSupervisor, itemRepresentante, p.Inicio, p.Fim);
+    const TParametrosComissao p = ParametrosComissaoPeriodo(centro, itemSupervisor, itemRepresentante, inicio, fim);
     TQTVAppDataSet tabela;
     TRelatorio relatorio;
     TProgressoTerminal progresso;

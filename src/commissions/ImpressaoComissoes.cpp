@@ -20,6 +20,13 @@ bool Escolher(const QStringList& itens, QString& escolha) {
                                  escolha);
 }
 
+// The driver and the arrival of the list's current load, for the default subtitle.
+void DoCarregamentoDaLista(TListaCarregamentos& lista, TParametrosComissao& p) {
+    const TQTVAppDataSet& c = lista.Carregamentos();
+    p.Motorista = c.FieldByName(QStringLiteral("MOTORISTA")).AsString();
+    p.Chegada = c.FieldByName(QStringLiteral("DATA_CHEGADA")).AsDate();
+}
+
 }  // namespace
 
 TRelatoriosComissao::TRelatoriosComissao(TSessao& sessao, QWidget* janela)
@@ -36,13 +43,11 @@ void TRelatoriosComissao::PorCarregamento1Click(TProgresso* progresso) {
         Dialogos().Aviso(QStringLiteral("Nenhum carregamento selecionado"));
         return;
     }
-    const TQTVAppDataSet& c = lista->Carregamentos();
     TParametrosComissao p;
     p.Carregamento = lista->CarregamentoAtual();
     if (!Escolher(RepresentantesDoCarregamento(comando_.Query(), p.Carregamento), p.Representante)) return;
     p.Status = lista->StatusAtual();
-    p.Motorista = c.FieldByName(QStringLiteral("MOTORISTA")).AsString();
-    p.Chegada = c.FieldByName(QStringLiteral("DATA_CHEGADA")).AsDate();
+    DoCarregamentoDaLista(*lista, p);
     TRelatorio relatorio;
     GerarComissaoRepresentante(comando_.Query(), p, CS_ComissaoVendedor, relatorio, progresso);
     MostrarRelatorio(relatorio, janela_);
@@ -67,10 +72,7 @@ void TRelatoriosComissao::TelevendaspRepresentante1Click(TProgresso* progresso) 
     TParametrosComissao p;
     p.Representante = escolha;
     p.Carregamento = carga;
-    if (lista && !lista->Carregamentos().IsEmpty()) {
-        p.Motorista = lista->Carregamentos().FieldByName(QStringLiteral("MOTORISTA")).AsString();
-        p.Chegada = lista->Carregamentos().FieldByName(QStringLiteral("DATA_CHEGADA")).AsDate();
-    }
+    if (lista && !lista->Carregamentos().IsEmpty()) DoCarregamentoDaLista(*lista, p);
     TRelatorio relatorio;
     MontarComissaoTelevendas(relatorio, CS_ComissaoVendedor, SubtituloComissao(p));
     MostrarRelatorio(relatorio, janela_);

@@ -1,6 +1,7 @@
 #include "RelatoriosComissao.h"
 
 #include "Cache.h"
+#include "CamposTabela.h"
 #include "Comando.h"
 #include "Erros.h"
 #include "Formatacao.h"
@@ -43,22 +44,18 @@ void CopiarCampos(TQTVAppDataSet& t, const TVexoIBQuery& q,
 }  // namespace
 
 void DefinirCamposComissaoVendedor(TQTVAppDataSet& t) {
-    const QString moeda = QString::fromLatin1(MASCARA_MOEDA);
-    t.Close();
-    t.ClearFields();
-    t.AddField(QStringLiteral("CIDADE"), TFieldType::ftString, 30, QStringLiteral("Cidade"));
-    t.AddField(QStringLiteral("UF"), TFieldType::ftString, 2, QStringLiteral("UF"));
-    t.AddField(QStringLiteral("PEDIDO"), TFieldType::ftInteger, 0, QStringLiteral("Pedido"));
-    t.AddField(QStringLiteral("DATA"), TFieldType::ftDate, 0, QStringLiteral("Data"));
-    t.AddField(QStringLiteral("VALOR"), TFieldType::ftFloat, 0, QStringLiteral("Valor"), moeda);
-    t.AddField(QStringLiteral("COD_CLIENTE"), TFieldType::ftInteger, 0, QStringLiteral("Cód."));
-    t.AddField(QStringLiteral("NOME_RAZAO"), TFieldType::ftString, 50, QStringLiteral("Nome/Razão Social"));
-    t.AddField(QStringLiteral("COMISSAO_NORMAL"), TFieldType::ftFloat, 0, QStringLiteral("Com. N."), moeda);
-    t.AddField(QStringLiteral("COMISSAO_ADICIONAL"), TFieldType::ftFloat, 0, QStringLiteral("Com. A."), moeda);
-    t.AddField(QStringLiteral("VALOR_NORMAL"), TFieldType::ftFloat, 0, QStringLiteral("Valor Normal"), moeda);
-    t.AddField(QStringLiteral("ULTIMA_VISITA"), TFieldType::ftDate, 0, QStringLiteral("Última Visita"));
-    t.AddField(QStringLiteral("DIAS"), TFieldType::ftInteger, 0, QStringLiteral("Dias"));
-    t.CreateDataSet();
+    CriarTabela(t, {{"CIDADE", TFieldType::ftString, 30, "Cidade"},
+                    {"UF", TFieldType::ftString, 2, "UF"},
+                    {"PEDIDO", TFieldType::ftInteger, 0, "Pedido"},
+                    {"DATA", TFieldType::ftDate, 0, "Data"},
+                    {"VALOR", TFieldType::ftFloat, 0, "Valor", MASCARA_MOEDA},
+                    {"COD_CLIENTE", TFieldType::ftInteger, 0, "Cód."},
+                    {"NOME_RAZAO", TFieldType::ftString, 50, "Nome/Razão Social"},
+                    {"COMISSAO_NORMAL", TFieldType::ftFloat, 0, "Com. N.", MASCARA_MOEDA},
+                    {"COMISSAO_ADICIONAL", TFieldType::ftFloat, 0, "Com. A.", MASCARA_MOEDA},
+                    {"VALOR_NORMAL", TFieldType::ftFloat, 0, "Valor Normal", MASCARA_MOEDA},
+                    {"ULTIMA_VISITA", TFieldType::ftDate, 0, "Última Visita"},
+                    {"DIAS", TFieldType::ftInteger, 0, "Dias"}});
 }
 
 QString ItemVendedor(int codigo, const QString& nome) {
@@ -108,10 +105,7 @@ QStringList TelevendasDoCarregamento(TVexoIBQuery& qry, int carregamento) {
 
 TTotaisComissao PreencherComissaoRepresentante(TVexoIBQuery& qry, const TParametrosComissao& p, TQTVAppDataSet& t,
                                                TProgresso* progresso) {
-    if (!t.FindField(QStringLiteral("VALOR_NORMAL"))) DefinirCamposComissaoVendedor(t);
-    if (!t.Active()) t.CreateDataSet();
-    t.SetIndexFieldNames(QString());
-    t.EmptyDataSet();
+    PrepararTabela(t, "VALOR_NORMAL", DefinirCamposComissaoVendedor);
 
     QString condicoes;
     QVariantList valores;
@@ -199,6 +193,18 @@ QString SubtituloComissaoPeriodo(const QString& centro, const QString& superviso
            FormatarData(inicio) + QStringLiteral(" - ") + FormatarData(fim);
 }
 
+TParametrosComissao ParametrosComissaoPeriodo(const QString& centro, const QString& supervisor,
+                                              const QString& representante, const QDate& inicio, const QDate& fim) {
+    TParametrosComissao p;
+    p.Representante = representante.left(4);
+    if (!supervisor.isNull()) p.Percentual = PERCENTUAL_SUPERVISOR;
+    p.PorPeriodo = true;
+    p.Inicio = inicio;
+    p.Fim = fim;
+    p.Subtitulo = SubtituloComissaoPeriodo(centro, supervisor, representante, inicio, fim);
+    return p;
+}
+
 QMap<QString, QString> TextosComissao(const TTotaisComissao& t) {
     const double comissao = t.Normal + t.Adicional;
     const double media = t.ValorNormal > 0 ? t.Normal / t.ValorNormal * 100 : 0.0;
@@ -240,10 +246,7 @@ void GerarComissaoRepresentante(TVexoIBQuery& qry, const TParametrosComissao& p,
 
 void PreencherComissaoTelevendas(TVexoIBQuery& qry, int vendedor, int carregamento, TQTVAppDataSet& t,
                                  TProgresso* progresso) {
-    if (!t.FindField(QStringLiteral("VALOR_NORMAL"))) DefinirCamposComissaoVendedor(t);
-    if (!t.Active()) t.CreateDataSet();
-    t.SetIndexFieldNames(QString());
-    t.EmptyDataSet();
+    PrepararTabela(t, "VALOR_NORMAL", DefinirCamposComissaoVendedor);
     AbrirSQL(qry, QStringLiteral("select * from p_per_com_televendas(:xcod_vendedor, :xcarregamento)"),
              {vendedor, carregamento});
     TProgressoEscopo passo(progresso, qry.RecordCount());

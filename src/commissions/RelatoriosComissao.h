@@ -75,6 +75,15 @@ QString SubtituloComissao(const TParametrosComissao& p);
 QString SubtituloComissaoPeriodo(const QString& centro, const QString& supervisor, const QString& representante,
                                  const QDate& inicio, const QDate& fim);
 
+// The supervisor's rate on each line of his report.
+constexpr double PERCENTUAL_SUPERVISOR = 2;
+
+// The representative's orders over a period of order dates, both ends
+// included, with the period subtitle. A supervisor item (not null) makes it
+// the supervisor's report: his rate, and his name in the subtitle.
+TParametrosComissao ParametrosComissaoPeriodo(const QString& centro, const QString& supervisor,
+                                              const QString& representante, const QDate& inicio, const QDate& fim);
+
 // The summary texts by object name: a label and the value right-aligned in
 // 10 characters, so the fixed-pitch box lines them up.
 QMap<QString, QString> TextosComissao(const TTotaisComissao& t);

@@ -16,51 +16,65 @@
 #include <QLabel>
 #include <QPushButton>
 
-TFormComissaoData::TFormComissaoData(TSessao& sessao, const QString& centro, QWidget* parent)
+TFormComissaoPeriodo::TFormComissaoPeriodo(TSessao& sessao, const QString& centro, bool comSupervisor, QWidget* parent)
     : QDialog(parent), sessao_(sessao), centro_(centro) {
-    setObjectName(QStringLiteral("FormComissaoData"));
-    setWindowTitle(QStringLiteral("Comissão de Representante"));
     CS_ComissaoVendedor.setObjectName(QStringLiteral("CS_ComissaoVendedor"));
     CS_ComissaoVendedor.setParent(this);
     DefinirCamposComissaoVendedor(CS_ComissaoVendedor);
 
     auto* g = new QGridLayout(this);
-    CVendedores = Nomear(new QComboBox(this), "CVendedores");
-    CVendedores->addItems(ItensDoCacheVendedores(false));
-    CVendedores->setCurrentIndex(-1);
-    CVendedores->setMinimumWidth(300);
+    int linha = 0;
+    auto seletor = [&](const char* nome, const QString& rotulo, bool soSupervisores) {
+        auto* c = Nomear(new QComboBox(this), nome);
+        c->addItems(ItensDoCacheVendedores(soSupervisores));
+        c->setCurrentIndex(-1);
+        c->setMinimumWidth(300);
+        g->addWidget(new QLabel(rotulo, this), linha, 0);
+        g->addWidget(c, linha++, 1, 1, 3);
+        return c;
+    };
+    if (comSupervisor) CSupervisor = seletor("CSupervisor", QStringLiteral("Supervisor:"), true);
+    CVendedores = seletor("CVendedores",
+                          comSupervisor ? QStringLiteral("Trabalhou com:") : QStringLiteral("Representante:"), false);
     Data1 = Nomear(new TEditData(sessao.DataServidor(), this), "Data1");
     Data2 = Nomear(new TEditData(sessao.DataServidor(), this), "Data2");
-    g->addWidget(new QLabel(QStringLiteral("Representante:"), this), 0, 0);
-    g->addWidget(CVendedores, 0, 1, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("De:"), this), 1, 0);
-    g->addWidget(Data1, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("Até:"), this), 1, 2);
-    g->addWidget(Data2, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("De:"), this), linha, 0);
+    g->addWidget(Data1, linha, 1);
+    g->addWidget(new QLabel(QStringLiteral("Até:"), this), linha, 2);
+    g->addWidget(Data2, linha++, 3);
     BtImprimir = CriarBotao(this, "BtImprimir", QStringLiteral("Imprimir"));
     BtFechar = CriarBotao(this, "BtFechar", QStringLiteral("Fechar"));
-    g->addWidget(BtImprimir, 2, 2);
-    g->addWidget(BtFechar, 2, 3);
+    g->addWidget(BtImprimir, linha, 2);
+    g->addWidget(BtFechar, linha, 3);
     connect(BtImprimir, &QPushButton::clicked, this, Protegido([this] { BtImprimirClick(); }));
     connect(BtFechar, &QPushButton::clicked, this, &QDialog::reject);
     ConfigurarDialogo(this);
 }
 
-void TFormComissaoData::BtImprimirClick() {
+void TFormComissaoPeriodo::BtImprimirClick() {
+    // A supervisor's report: the subtitle names both, and the orders are the
+    // representative's.
+    if (CSupervisor && CSupervisor->currentIndex() < 0) {
+        Dialogos().Aviso(QStringLiteral("Selecione um supervisor."));
+        CSupervisor->setFocus();
+        return;
+    }
     if (CVendedores->currentIndex() < 0) {
         Dialogos().Aviso(QStringLiteral("Selecione um representante."));
         CVendedores->setFocus();
         return;
     }
-    TParametrosComissao p;
-    p.Representante = CVendedores->currentText().left(4);
-    p.PorPeriodo = true;
-    p.Inicio = Data1->Data();
-    p.Fim = Data2->Data();
-    p.Chegada = sessao_.DataServidor();
-    p.Subtitulo = SubtituloComissaoPeriodo(centro_, QString(), CVendedores->currentText(), p.Inicio, p.Fim);
+    const TParametrosComissao p =
+        ParametrosComissaoPeriodo(centro_, CSupervisor ? CSupervisor->currentText() : QString(),
+                                  CVendedores->currentText(), Data1->Data(), Data2->Data());
     TComando comando(sessao_.AIBQTV());
     TRelatorio relatorio;
     GerarComissaoRepresentante(comando.Query(), p, CS_ComissaoVendedor, relatorio);
     MostrarRelatorio(relatorio, this);
+}
+
+TFormComissaoData::TFormComissaoData(TSessao& sessao, const QString& centro, QWidget* parent)
+    : TFormComissaoPeriodo(sessao, centro, false, parent) {
+    setObjectName(QStringLiteral("FormComissaoData"));
+    setWindowTitle(QStringLiteral("Comissão de Representante"));
 }

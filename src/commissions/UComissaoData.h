@@ -1,6 +1,8 @@
 #pragma once
-// TFormComissaoData: the representative's commission over a period of order
-// dates ("Comissão de Representante"). "Imprimir" prints and leaves the
+// The commission windows over a period of order dates. TFormComissaoData:
+// the representative's commission ("Comissão de Representante").
+// TFormComissaoSupervisor (UComissaoSupervisor.h): a supervisor's, the same
+// window with the supervisor asked above. "Imprimir" prints and leaves the
 // window open for the next representative; "Fechar" and Esc close it.
 
 #include "QTVAppDataSet.h"
@@ -12,12 +14,11 @@ class QPushButton;
 class TEditData;
 class TSessao;
 
-class TFormComissaoData : public QDialog {
+// What both period windows are: the representative, the period, the two
+// buttons and the table the report prints from.
+class TFormComissaoPeriodo : public QDialog {
     Q_OBJECT
 public:
-    // centro: the text chosen in the main window's centre selector.
-    TFormComissaoData(TSessao& sessao, const QString& centro, QWidget* parent = nullptr);
-
     void BtImprimirClick();
 
     QComboBox* CVendedores;
@@ -26,8 +27,21 @@ public:
     QPushButton* BtImprimir;
     QPushButton* BtFechar;
 
+protected:
+    // centro: the text chosen in the main window's centre selector.
+    // comSupervisor: a supervisor's window (CSupervisor, and his rate).
+    TFormComissaoPeriodo(TSessao& sessao, const QString& centro, bool comSupervisor, QWidget* parent);
+
+    QComboBox* CSupervisor = nullptr;
+
 private:
     TSessao& sessao_;
     QString centro_;
     TQTVAppDataSet CS_ComissaoVendedor;
+};
+
+class TFormComissaoData : public TFormComissaoPeriodo {
+    Q_OBJECT
+public:
+    TFormComissaoData(TSessao& sessao, const QString& centro, QWidget* parent = nullptr);
 };

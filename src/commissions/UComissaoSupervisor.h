@@ -4,34 +4,12 @@
 // under "Trabalhou com:", at the supervisor's rate; the supervisor shows in
 // the subtitle. "Imprimir" leaves the window open; "Fechar" and Esc close it.
 
-#include "QTVAppDataSet.h"
+#include "UComissaoData.h"
 
-#include <QDialog>
-
-class QComboBox;
-class QPushButton;
-class TEditData;
-class TSessao;
-
-// The supervisor's rate on each line of the report.
-constexpr double PERCENTUAL_SUPERVISOR = 2;
-
-class TFormComissaoSupervisor : public QDialog {
+class TFormComissaoSupervisor : public TFormComissaoPeriodo {
     Q_OBJECT
 public:
     TFormComissaoSupervisor(TSessao& sessao, const QString& centro, QWidget* parent = nullptr);
 
-    void BtImprimirClick();
-
-    QComboBox* CSupervisor;
-    QComboBox* CVendedores;
-    TEditData* Data1;
-    TEditData* Data2;
-    QPushButton* BtImprimir;
-    QPushButton* BtFechar;
-
-private:
-    TSessao& sessao_;
-    QString centro_;
-    TQTVAppDataSet CS_ComissaoVendedor;
+    using TFormComissaoPeriodo::CSupervisor;
 };

@@ -1,5 +1,6 @@
 #include "Espelho.h"
 
+#include "CamposTabela.h"
 #include "Comando.h"
 #include "Formatacao.h"
 #include "ModelosFixos.h"
@@ -54,10 +55,6 @@ void Acrescentar(TQTVAppDataSet& t, const char* grupo, F&& preencher) {
     t.Post();
 }
 
-void Texto(TField& campo, const QString& texto) {
-    campo.SetAsString(campo.Size() > 0 ? texto.left(campo.Size()) : texto);
-}
-
 double Numero(const TField& f) {
     return f.IsNull() ? 0.0 : f.AsFloat();
 }
@@ -85,34 +82,32 @@ double Percentual(double parte, double base) {
 }  // namespace
 
 void DefinirCamposEspelho(TQTVAppDataSet& t) {
-    t.Close();
-    t.ClearFields();
-    t.AddField(QStringLiteral("GRUPO"), TFieldType::ftString, 20);
-    t.AddField(QStringLiteral("TIPO"), TFieldType::ftString, 15);
-    t.AddField(QStringLiteral("PEDIDO"), TFieldType::ftInteger);
-    t.AddField(QStringLiteral("NUM_LOTE"), TFieldType::ftInteger);
-    t.AddField(QStringLiteral("VENDEDOR"), TFieldType::ftString, 50);
-    t.AddField(QStringLiteral("DESCRICAO"), TFieldType::ftString, 100);
-    t.AddField(QStringLiteral("QUANTIDADE"), TFieldType::ftInteger);
-    t.AddField(QStringLiteral("VALOR"), TFieldType::ftFloat);
-    t.AddCalculatedField(QStringLiteral("TOTAL"), TFieldType::ftFloat);
-    t.AddField(QStringLiteral("TIPO_DEVOLUCOES"), TFieldType::ftString, 10);
-    t.AddField(QStringLiteral("VOLTAR_ESTOQUE"), TFieldType::ftString, 3);
-    t.AddField(QStringLiteral("OBS"), TFieldType::ftString, 100);
-    t.AddField(QStringLiteral("DOCUMENTO"), TFieldType::ftString, 20);
-    t.AddField(QStringLiteral("VENCIMENTO"), TFieldType::ftDate);
-    t.AddField(QStringLiteral("PGTO"), TFieldType::ftString, 100);
-    t.AddField(QStringLiteral("GRUPO_INT"), TFieldType::ftInteger);
-    t.SetOnCalcFields([](TQTVAppDataSet& d) {
-        TField& total = d.FieldByName(QStringLiteral("TOTAL"));
-        if (d.FieldByName(QStringLiteral("GRUPO")).AsString() == S(ESPELHO_LOTES)) {
-            total.Clear();
-            return;
-        }
-        total.SetAsFloat(Numero(d.FieldByName(QStringLiteral("QUANTIDADE"))) *
-                         Numero(d.FieldByName(QStringLiteral("VALOR"))));
-    });
-    t.CreateDataSet();
+    CriarTabela(t,
+                {{"GRUPO", TFieldType::ftString, 20, nullptr},
+                 {"TIPO", TFieldType::ftString, 15, nullptr},
+                 {"PEDIDO", TFieldType::ftInteger, 0, nullptr},
+                 {"NUM_LOTE", TFieldType::ftInteger, 0, nullptr},
+                 {"VENDEDOR", TFieldType::ftString, 50, nullptr},
+                 {"DESCRICAO", TFieldType::ftString, 100, nullptr},
+                 {"QUANTIDADE", TFieldType::ftInteger, 0, nullptr},
+                 {"VALOR", TFieldType::ftFloat, 0, nullptr},
+                 {"TOTAL", TFieldType::ftFloat, 0, nullptr, nullptr, true, true},
+                 {"TIPO_DEVOLUCOES", TFieldType::ftString, 10, nullptr},
+                 {"VOLTAR_ESTOQUE", TFieldType::ftString, 3, nullptr},
+                 {"OBS", TFieldType::ftString, 100, nullptr},
+                 {"DOCUMENTO", TFieldType::ftString, 20, nullptr},
+                 {"VENCIMENTO", TFieldType::ftDate, 0, nullptr},
+                 {"PGTO", TFieldType::ftString, 100, nullptr},
+                 {"GRUPO_INT", TFieldType::ftInteger, 0, nullptr}},
+                [](TQTVAppDataSet& d) {
+                    TField& total = d.FieldByName(QStringLiteral("TOTAL"));
+                    if (d.FieldByName(QStringLiteral("GRUPO")).AsString() == S(ESPELHO_LOTES)) {
+                        total.Clear();
+                        return;
+                    }
+                    total.SetAsFloat(Numero(d.FieldByName(QStringLiteral("QUANTIDADE"))) *
+                                     Numero(d.FieldByName(QStringLiteral("VALOR"))));
+                });
 }
 
 TCabecalhoEspelho CabecalhoDaLista(const TQTVAppDataSet& c, const QString& status) {
@@ -133,10 +128,7 @@ TCabecalhoEspelho CabecalhoDaLista(const TQTVAppDataSet& c, const QString& statu
 
 TAcumuladosEspelho PreencherEspelho(TVexoIBQuery& qry, int carregamento, const QString& status, TQTVAppDataSet& t,
                                     TProgresso* progresso) {
-    if (!t.FindField(QStringLiteral("GRUPO_INT"))) DefinirCamposEspelho(t);
-    if (!t.Active()) t.CreateDataSet();
-    t.SetIndexFieldNames(QString());
-    t.EmptyDataSet();
+    PrepararTabela(t, "GRUPO_INT", DefinirCamposEspelho);
     TAcumuladosEspelho a;
     const QString carga = QLatin1String(DO_CARREGAMENTO);
 
@@ -155,7 +147,7 @@ TAcumuladosEspelho PreencherEspelho(TVexoIBQuery& qry, int carregamento, const Q
             if (a.KmFinal.isEmpty()) a.KmFinal = TextoKm(r["KM_FINAL"]);
             Acrescentar(t, ESPELHO_LOTES, [&](auto campo) {
                 campo("NUM_LOTE").SetValue(r["NUMERO"].Value());
-                Texto(campo("VENDEDOR"), TextoRepresentante(r["CODIGO"].AsInteger(), r["NOME"].AsString()));
+                GravarTexto(campo("VENDEDOR"), TextoRepresentante(r["CODIGO"].AsInteger(), r["NOME"].AsString()));
                 campo("QUANTIDADE").SetValue(r["QTD_PEDIDOS"].Value());
                 campo("VALOR").SetValue(r["TOTAL_PEDIDOS"].Value());
             });
@@ -174,14 +166,14 @@ TAcumuladosEspelho PreencherEspelho(TVexoIBQuery& qry, int carregamento, const Q
         r.ParaCada([&] {
             Acrescentar(t, ESPELHO_DEVOLUCOES, [&](auto campo) {
                 campo("PEDIDO").SetValue(r["PEDIDO"].Value());
-                Texto(campo("DESCRICAO"),
-                      CompletarTexto(QLatin1Char('0'), QStringLiteral("A"), r["CODIGO"].AsString(), 7) +
-                          QStringLiteral(" - ") + r["NOME"].AsString());
+                GravarTexto(campo("DESCRICAO"),
+                            CompletarTexto(QLatin1Char('0'), QStringLiteral("A"), r["CODIGO"].AsString(), 7) +
+                                QStringLiteral(" - ") + r["NOME"].AsString());
                 campo("VALOR").SetValue(r["VALOR_UNITARIO"].Value());
                 campo("QUANTIDADE").SetValue(r["QUANTIDADE"].Value());
-                Texto(campo("TIPO_DEVOLUCOES"), r["TIPO"].AsString());
-                Texto(campo("VOLTAR_ESTOQUE"), r["VOLTAR_ESTOQUE"].AsString());
-                Texto(campo("OBS"), r["OBS"].AsString());
+                GravarTexto(campo("TIPO_DEVOLUCOES"), r["TIPO"].AsString());
+                GravarTexto(campo("VOLTAR_ESTOQUE"), r["VOLTAR_ESTOQUE"].AsString());
+                GravarTexto(campo("OBS"), r["OBS"].AsString());
             });
             a.Devolucoes += Numero(r["QUANTIDADE"]) * Numero(r["VALOR_UNITARIO"]);
         });
@@ -196,7 +188,7 @@ TAcumuladosEspelho PreencherEspelho(TVexoIBQuery& qry, int carregamento, const Q
                    {carregamento});
         r.ParaCada([&] {
             Acrescentar(t, ESPELHO_MERCADORIAS, [&](auto campo) {
-                Texto(campo("DESCRICAO"), r["DESCRICAO"].AsString());
+                GravarTexto(campo("DESCRICAO"), r["DESCRICAO"].AsString());
                 campo("QUANTIDADE").SetValue(r["QUANTIDADE"].Value());
                 campo("VALOR").SetValue(r["VALOR_UNITARIO"].Value());
             });
@@ -216,13 +208,13 @@ TAcumuladosEspelho PreencherEspelho(TVexoIBQuery& qry, int carregamento, const Q
                    {carregamento});
         r.ParaCada([&] {
             Acrescentar(t, ESPELHO_LANCAMENTOS, [&](auto campo) {
-                Texto(campo("TIPO"), r["TIPO"].AsString());
+                GravarTexto(campo("TIPO"), r["TIPO"].AsString());
                 campo("PEDIDO").SetValue(r["CODIGO"].Value());
                 campo("VALOR").SetValue(r["VALOR"].Value());
-                Texto(campo("DOCUMENTO"), r["DOC_NUMERO"].AsString());
+                GravarTexto(campo("DOCUMENTO"), r["DOC_NUMERO"].AsString());
                 campo("VENCIMENTO").SetValue(r["VENCIMENTO"].Value());
-                Texto(campo("DESCRICAO"), r["NOME_RAZAO"].AsString());
-                Texto(campo("PGTO"), r["PGTO"].AsString());
+                GravarTexto(campo("DESCRICAO"), r["NOME_RAZAO"].AsString());
+                GravarTexto(campo("PGTO"), r["PGTO"].AsString());
                 campo("GRUPO_INT").SetAsInteger(1);
             });
             if (r["TIPO"].AsString() == QLatin1String("DINHEIRO")) a.Dinheiro += Numero(r["VALOR"]);
@@ -238,12 +230,12 @@ TAcumuladosEspelho PreencherEspelho(TVexoIBQuery& qry, int carregamento, const Q
                    {carregamento});
         r.ParaCada([&] {
             Acrescentar(t, ESPELHO_GERAIS, [&](auto campo) {
-                Texto(campo("TIPO"), r["TIPO"].AsString());
+                GravarTexto(campo("TIPO"), r["TIPO"].AsString());
                 campo("PEDIDO").SetValue(r["LOTE"].Value());
                 campo("VALOR").SetValue(r["VALOR"].Value());
-                Texto(campo("DOCUMENTO"), r["DOC_NUMERO"].AsString());
+                GravarTexto(campo("DOCUMENTO"), r["DOC_NUMERO"].AsString());
                 campo("VENCIMENTO").SetValue(r["VENCIMENTO"].Value());
-                Texto(campo("DESCRICAO"), r["DESCRICAO"].AsString());
+                GravarTexto(campo("DESCRICAO"), r["DESCRICAO"].AsString());
                 campo("GRUPO_INT").SetAsInteger(1);
             });
             const double valor = Numero(r["VALOR"]);
@@ -270,7 +262,7 @@ TAcumuladosEspelho PreencherEspelho(TVexoIBQuery& qry, int carregamento, const Q
                    {carregamento});
         r.ParaCada([&] {
             Acrescentar(t, ESPELHO_RESUMO, [&](auto campo) {
-                Texto(campo("TIPO"), r["CENTRO_CUSTO_STR"].AsString());
+                GravarTexto(campo("TIPO"), r["CENTRO_CUSTO_STR"].AsString());
                 campo("VALOR").SetValue(r["VALOR"].Value());
                 campo("GRUPO_INT").SetAsInteger(1);
             });

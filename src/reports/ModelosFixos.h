@@ -29,3 +29,13 @@ inline void EscreverTextos(TRelatorio& relatorio, const QMap<QString, QString>& 
         o->Expressoes = false;
     }
 }
+
+// The table a builder fills, empty and in the order rows are added: given
+// its structure when it lacks the field `marca` (a caller's fresh table),
+// opened when closed.
+inline void PrepararTabela(TQTVAppDataSet& tabela, const char* marca, void (*definir)(TQTVAppDataSet&)) {
+    if (!tabela.FindField(QLatin1String(marca))) definir(tabela);
+    if (!tabela.Active()) tabela.CreateDataSet();
+    tabela.SetIndexFieldNames(QString());
+    tabela.EmptyDataSet();
+}

@@ -1,6 +1,7 @@
 #include "PlanilhaTabela.h"
 
 #include "ErroRelatorio.h"
+#include "PastaDeTrabalho.h"
 #include "QTVAppDataSet.h"
 
 #include <QDateTime>
@@ -18,39 +19,6 @@ namespace {
 double LarguraExcel(double pixels) {
     return std::max(1.0, (pixels - 5.0) / 7.0);
 }
-
-lxw_datetime DataHora(const QDateTime& dt) {
-    const QDate d = dt.date();
-    const QTime h = dt.time();
-    return lxw_datetime{d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second() + h.msec() / 1000.0};
-}
-
-class TLivro {
-public:
-    explicit TLivro(const QString& arquivo) : arquivo_(arquivo) {
-        const QByteArray nome = QFile::encodeName(arquivo);
-        livro_ = workbook_new(nome.constData());
-        if (!livro_) throw ERelatorio(QStringLiteral("Não foi possível criar a planilha %1").arg(arquivo));
-    }
-    ~TLivro() {
-        if (livro_) workbook_close(livro_);
-    }
-    lxw_workbook* operator*() { return livro_; }
-    void Conferir(lxw_error erro) const {
-        if (erro != LXW_NO_ERROR)
-            throw ERelatorio(QStringLiteral("Não foi possível gravar a planilha %1: %2")
-                                 .arg(arquivo_, QString::fromUtf8(lxw_strerror(erro))));
-    }
-    void Fechar() {
-        lxw_workbook* l = livro_;
-        livro_ = nullptr;
-        Conferir(workbook_close(l));
-    }
-
-private:
-    QString arquivo_;
-    lxw_workbook* livro_ = nullptr;
-};
 
 }  // namespace
 
@@ -80,15 +48,15 @@ void EscreverPlanilhaTabela(const QString& titulo, const QString& subtitulo, TQT
     if (size_t(tabela.RecordCount()) + 3 > 1048576)
         throw ERelatorio(QStringLiteral("A tabela tem linhas demais para uma planilha (%1)").arg(tabela.RecordCount()));
 
-    TLivro livro(arquivo);
-    lxw_worksheet* folha = workbook_add_worksheet(*livro, "Relatorio");
+    TPastaDeTrabalho livro(arquivo, false);
+    lxw_worksheet* folha = workbook_add_worksheet(livro.Livro(), "Relatorio");
     if (!folha) throw ERelatorio(QStringLiteral("Não foi possível criar a planilha %1").arg(arquivo));
 
-    lxw_format* negrito = workbook_add_format(*livro);
+    lxw_format* negrito = workbook_add_format(livro.Livro());
     format_set_bold(negrito);
-    lxw_format* data = workbook_add_format(*livro);
+    lxw_format* data = workbook_add_format(livro.Livro());
     format_set_num_format(data, "dd/mm/yyyy");
-    lxw_format* dataHora = workbook_add_format(*livro);
+    lxw_format* dataHora = workbook_add_format(livro.Livro());
     format_set_num_format(dataHora, "dd/mm/yyyy hh:mm:ss");
 
     // One number format per column: the mask's decimals, thousands grouped.
@@ -104,7 +72,7 @@ void EscreverPlanilhaTabela(const QString& titulo, const QString& subtitulo, TQT
             continue;
         }
         textosFormato.push_back(n == 0 ? QByteArray("#,##0") : "#,##0." + QByteArray(n, '0'));
-        lxw_format* fmt = workbook_add_format(*livro);
+        lxw_format* fmt = workbook_add_format(livro.Livro());
         format_set_num_format(fmt, textosFormato.back().constData());
         numeros.push_back(fmt);
     }
@@ -127,24 +95,19 @@ void EscreverPlanilhaTabela(const QString& titulo, const QString& subtitulo, TQT
             case TFieldType::ftFloat:
             case TFieldType::ftInteger:
             case TFieldType::ftLargeint: {
-                double v = f.AsFloat();
                 // A sum of doubles carries noise below the cent; the cell
                 // holds the amount the grid shows.
-                if (decimais[c] >= 0) {
-                    const double escala = std::pow(10.0, decimais[c]);
-                    v = std::round(v * escala) / escala;
-                    if (v == 0) v = 0;  // no "-0"
-                }
+                const double v = decimais[c] >= 0 ? ArredondarCasas(f.AsFloat(), decimais[c]) : f.AsFloat();
                 livro.Conferir(worksheet_write_number(folha, linha, col, v, numeros[c]));
                 break;
             }
             case TFieldType::ftDate: {
-                lxw_datetime dt = DataHora(QDateTime(f.AsDate(), QTime(0, 0)));
+                lxw_datetime dt = DataHoraPlanilha(f.AsDate());
                 livro.Conferir(worksheet_write_datetime(folha, linha, col, &dt, data));
                 break;
             }
             case TFieldType::ftDateTime: {
-                lxw_datetime dt = DataHora(f.AsDateTime());
+                lxw_datetime dt = DataHoraPlanilha(f.AsDateTime());
                 livro.Conferir(worksheet_write_datetime(folha, linha, col, &dt, dataHora));
                 break;
             }

@@ -1,6 +1,7 @@
 #include "RelatoriosCarga.h"
 
 #include "Cache.h"
+#include "CamposTabela.h"
 #include "CodigosArvore.h"
 #include "Comando.h"
 #include "Formatacao.h"
@@ -17,10 +18,6 @@ namespace {
 
 double Numero(const TField& f) {
     return f.IsNull() ? 0.0 : f.AsFloat();
-}
-
-void Texto(TField& campo, const QString& texto) {
-    campo.SetAsString(campo.Size() > 0 ? texto.left(campo.Size()) : texto);
 }
 
 TField& F(TQTVAppDataSet& t, const char* nome) {
@@ -66,26 +63,20 @@ QStringList UsuariosDoBanco(TVexoIBQuery& qry) {
 }
 
 void DefinirCamposTipos(TQTVAppDataSet& t) {
-    t.Close();
-    t.ClearFields();
-    t.AddField(QStringLiteral("CODIGO"), TFieldType::ftInteger, 0, QStringLiteral("Código"));
-    t.AddField(QStringLiteral("NOME_RAZAO"), TFieldType::ftString, 50, QStringLiteral("Nome/Razão Social"));
-    t.AddField(QStringLiteral("DOC_NUMERO"), TFieldType::ftString, 15, QStringLiteral("Documento"));
-    t.AddField(QStringLiteral("VENCIMENTO"), TFieldType::ftDate, 0, QStringLiteral("Vencimento"));
-    t.AddField(QStringLiteral("VALOR"), TFieldType::ftFloat, 0, QStringLiteral("Valor"), QLatin1String(MASCARA_MOEDA));
-    t.AddField(QStringLiteral("TIPO"), TFieldType::ftString, 15, QStringLiteral("Tipo"));
-    t.CreateDataSet();
+    CriarTabela(t, {{"CODIGO", TFieldType::ftInteger, 0, "Código"},
+                    {"NOME_RAZAO", TFieldType::ftString, 50, "Nome/Razão Social"},
+                    {"DOC_NUMERO", TFieldType::ftString, 15, "Documento"},
+                    {"VENCIMENTO", TFieldType::ftDate, 0, "Vencimento"},
+                    {"VALOR", TFieldType::ftFloat, 0, "Valor", MASCARA_MOEDA},
+                    {"TIPO", TFieldType::ftString, 15, "Tipo"}});
 }
 
 void DefinirCamposProtocolo(TQTVAppDataSet& t) {
-    t.Close();
-    t.ClearFields();
-    t.AddField(QStringLiteral("CODIGO"), TFieldType::ftInteger);
-    t.AddField(QStringLiteral("NOME"), TFieldType::ftString, 60);
-    t.AddField(QStringLiteral("DOCUMENTO"), TFieldType::ftString, 20);
-    t.AddField(QStringLiteral("VALOR"), TFieldType::ftFloat);
-    t.AddField(QStringLiteral("DESTINO"), TFieldType::ftString, 10);
-    t.CreateDataSet();
+    CriarTabela(t, {{"CODIGO", TFieldType::ftInteger, 0, nullptr},
+                    {"NOME", TFieldType::ftString, 60, nullptr},
+                    {"DOCUMENTO", TFieldType::ftString, 20, nullptr},
+                    {"VALOR", TFieldType::ftFloat, 0, nullptr},
+                    {"DESTINO", TFieldType::ftString, 10, nullptr}});
 }
 
 void PreencherTipos(TVexoIBQuery& qry, int carregamento, const QStringList& tipos, bool protocolar,
@@ -116,20 +107,20 @@ void PreencherTipos(TVexoIBQuery& qry, int carregamento, const QStringList& tipo
     for (qry.First(); !qry.Eof(); qry.Next()) {
         CS_Tipos.Append();
         F(CS_Tipos, "CODIGO").SetValue(F(qry, "CODIGO").Value());
-        Texto(F(CS_Tipos, "NOME_RAZAO"), F(qry, "NOME_RAZAO").AsString());
-        Texto(F(CS_Tipos, "DOC_NUMERO"), F(qry, "DOC_NUMERO").AsString());
+        GravarTexto(F(CS_Tipos, "NOME_RAZAO"), F(qry, "NOME_RAZAO").AsString());
+        GravarTexto(F(CS_Tipos, "DOC_NUMERO"), F(qry, "DOC_NUMERO").AsString());
         F(CS_Tipos, "VENCIMENTO").SetValue(F(qry, "VENCIMENTO").Value());
         F(CS_Tipos, "VALOR").SetValue(F(qry, "VALOR").Value());
-        Texto(F(CS_Tipos, "TIPO"), F(qry, "TIPO").AsString());
+        GravarTexto(F(CS_Tipos, "TIPO"), F(qry, "TIPO").AsString());
         CS_Tipos.Post();
         if (protocolar && !F(qry, "TIPO").AsString().trimmed().isEmpty()) {
             CS_Protocolo.Append();
             F(CS_Protocolo, "CODIGO").SetValue(F(qry, "CODIGO").Value());
-            Texto(F(CS_Protocolo, "NOME"),
-                  F(qry, "CODIGO").AsString() + QStringLiteral(" - ") + F(qry, "NOME_RAZAO").AsString());
-            Texto(F(CS_Protocolo, "DOCUMENTO"), F(qry, "DOC_NUMERO").AsString());
+            GravarTexto(F(CS_Protocolo, "NOME"),
+                        F(qry, "CODIGO").AsString() + QStringLiteral(" - ") + F(qry, "NOME_RAZAO").AsString());
+            GravarTexto(F(CS_Protocolo, "DOCUMENTO"), F(qry, "DOC_NUMERO").AsString());
             F(CS_Protocolo, "VALOR").SetValue(F(qry, "VALOR").Value());
-            Texto(F(CS_Protocolo, "DESTINO"), F(qry, "DESTINO").AsString());
+            GravarTexto(F(CS_Protocolo, "DESTINO"), F(qry, "DESTINO").AsString());
             CS_Protocolo.Post();
         }
         passo.Avancar();
@@ -199,26 +190,24 @@ void MontarRelatorioClientes(TRelatorio& relatorio, TQTVAppDataSet& q, int carre
 // ---- receivables by cost centre -----------------------------------------------------
 
 void DefinirCamposReceber(TQTVAppDataSet& t) {
-    const QString moeda = QString::fromLatin1(MASCARA_MOEDA);
-    t.Close();
-    t.ClearFields();
-    t.AddField(QStringLiteral("DESCRICAO"), TFieldType::ftString, 50);
-    t.AddField(QStringLiteral("VALOR_RECEBER"), TFieldType::ftFloat, 0, QStringLiteral("Vlr Receber"), moeda);
-    t.AddField(QStringLiteral("VALOR_RECEBIDO"), TFieldType::ftFloat, 0, QStringLiteral("Vlr Recebido"), moeda);
-    t.AddField(QStringLiteral("SALDO"), TFieldType::ftFloat, 0, QStringLiteral("Saldo"), moeda);
-    t.AddField(QStringLiteral("VENCIDO"), TFieldType::ftFloat, 0, QStringLiteral("Vencido"), moeda);
-    t.AddCalculatedField(QStringLiteral("DESCRICAO_AUX"), TFieldType::ftString, 50, QStringLiteral("Descrição"));
-    t.AddCalculatedField(QStringLiteral("PERC_RECEBIMENTO"), TFieldType::ftFloat, 0, QStringLiteral("% Rec"), moeda);
-    t.AddCalculatedField(QStringLiteral("PERC_ATRASO"), TFieldType::ftFloat, 0, QStringLiteral("% Atraso"), moeda);
-    t.SetOnCalcFields([](TQTVAppDataSet& d) {
-        const QString codigo = F(d, "DESCRICAO").AsString();
-        Texto(F(d, "DESCRICAO_AUX"), codigo + QStringLiteral(" - ") + DescricaoDoCodigo(codigo));
-        // Nothing to receive: nothing received and nothing late, 0 %.
-        const double receber = Numero(F(d, "VALOR_RECEBER"));
-        F(d, "PERC_RECEBIMENTO").SetAsFloat(receber != 0 ? Numero(F(d, "VALOR_RECEBIDO")) / receber * 100 : 0.0);
-        F(d, "PERC_ATRASO").SetAsFloat(receber != 0 ? Numero(F(d, "VENCIDO")) / receber * 100 : 0.0);
-    });
-    t.CreateDataSet();
+    CriarTabela(
+        t,
+        {{"DESCRICAO", TFieldType::ftString, 50, nullptr},
+         {"VALOR_RECEBER", TFieldType::ftFloat, 0, "Vlr Receber", MASCARA_MOEDA},
+         {"VALOR_RECEBIDO", TFieldType::ftFloat, 0, "Vlr Recebido", MASCARA_MOEDA},
+         {"SALDO", TFieldType::ftFloat, 0, "Saldo", MASCARA_MOEDA},
+         {"VENCIDO", TFieldType::ftFloat, 0, "Vencido", MASCARA_MOEDA},
+         {"DESCRICAO_AUX", TFieldType::ftString, 50, "Descrição", nullptr, true, true},
+         {"PERC_RECEBIMENTO", TFieldType::ftFloat, 0, "% Rec", MASCARA_MOEDA, true, true},
+         {"PERC_ATRASO", TFieldType::ftFloat, 0, "% Atraso", MASCARA_MOEDA, true, true}},
+        [](TQTVAppDataSet& d) {
+            const QString codigo = F(d, "DESCRICAO").AsString();
+            GravarTexto(F(d, "DESCRICAO_AUX"), codigo + QStringLiteral(" - ") + DescricaoDoCodigo(codigo));
+            // Nothing to receive: nothing received and nothing late, 0 %.
+            const double receber = Numero(F(d, "VALOR_RECEBER"));
+            F(d, "PERC_RECEBIMENTO").SetAsFloat(receber != 0 ? Numero(F(d, "VALOR_RECEBIDO")) / receber * 100 : 0.0);
+            F(d, "PERC_ATRASO").SetAsFloat(receber != 0 ? Numero(F(d, "VENCIDO")) / receber * 100 : 0.0);
+        });
 }
 
 void CarregarReceber(TVexoIBQuery& qry, TVexoIBDatabase& suporte, const QList<int>& carregamentos, const QDate& inicio,
@@ -231,9 +220,7 @@ void CarregarReceber(TVexoIBQuery& qry, TVexoIBDatabase& suporte, const QList<in
                            "order by codigo"));
         MontarListaCodigos(q, progresso);
     }
-    if (!destino.FindField(QStringLiteral("PERC_ATRASO"))) DefinirCamposReceber(destino);
-    if (!destino.Active()) destino.CreateDataSet();
-    destino.EmptyDataSet();
+    PrepararTabela(destino, "PERC_ATRASO", DefinirCamposReceber);
     // An empty list has no loads to sum: the report prints its headings and
     // a zero total.
     if (carregamentos.isEmpty()) return;
@@ -280,19 +267,16 @@ void MontarRelatorioReceber(TRelatorio& relatorio, TQTVAppDataSet& q, const QStr
 // ---- returns and goods ------------------------------------------------------------------
 
 void DefinirCamposRelatorioDevolucoes(TQTVAppDataSet& t) {
-    t.Close();
-    t.ClearFields();
-    t.AddField(QStringLiteral("Codigo"), TFieldType::ftInteger);
-    t.AddField(QStringLiteral("CD"), TFieldType::ftString, 20);
-    t.AddField(QStringLiteral("Descricao"), TFieldType::ftString, 100);
-    t.AddField(QStringLiteral("Descricao2"), TFieldType::ftString, 100);
-    t.AddField(QStringLiteral("Quantidade"), TFieldType::ftInteger);
-    t.AddField(QStringLiteral("Valor"), TFieldType::ftFloat);
-    t.AddField(QStringLiteral("Voltou"), TFieldType::ftString, 3);
-    t.AddField(QStringLiteral("Obs"), TFieldType::ftString, 100);
-    t.AddField(QStringLiteral("Tipo"), TFieldType::ftString, 15);
-    t.AddField(QStringLiteral("Pedido"), TFieldType::ftInteger);
-    t.CreateDataSet();
+    CriarTabela(t, {{"Codigo", TFieldType::ftInteger, 0, nullptr},
+                    {"CD", TFieldType::ftString, 20, nullptr},
+                    {"Descricao", TFieldType::ftString, 100, nullptr},
+                    {"Descricao2", TFieldType::ftString, 100, nullptr},
+                    {"Quantidade", TFieldType::ftInteger, 0, nullptr},
+                    {"Valor", TFieldType::ftFloat, 0, nullptr},
+                    {"Voltou", TFieldType::ftString, 3, nullptr},
+                    {"Obs", TFieldType::ftString, 100, nullptr},
+                    {"Tipo", TFieldType::ftString, 15, nullptr},
+                    {"Pedido", TFieldType::ftInteger, 0, nullptr}});
 }
 
 namespace {
@@ -320,22 +304,19 @@ QHash<int, QString> Nomes(TVexoIBDatabase& host, TQTVAppDataSet& t, const char* 
 }  // namespace
 
 void PreencherRelatorioDevolucoes(TVexoIBDatabase& host, TQTVAppDataSet& dev, TQTVAppDataSet& merc, TQTVAppDataSet& t) {
-    if (!t.FindField(QStringLiteral("Descricao2"))) DefinirCamposRelatorioDevolucoes(t);
-    if (!t.Active()) t.CreateDataSet();
-    t.SetIndexFieldNames(QString());
-    t.EmptyDataSet();
+    PrepararTabela(t, "Descricao2", DefinirCamposRelatorioDevolucoes);
     if (dev.Active()) {
         const QHash<int, QString> produtos =
             Nomes(host, dev, "CODIGO", QStringLiteral("select codigo, nome from produtos where "));
         for (dev.First(); !dev.Eof(); dev.Next()) {
             t.Append();
             F(t, "Codigo").SetValue(F(dev, "CODIGO").Value());
-            Texto(F(t, "Descricao"), produtos.value(F(dev, "CODIGO").AsInteger()));
+            GravarTexto(F(t, "Descricao"), produtos.value(F(dev, "CODIGO").AsInteger()));
             F(t, "Quantidade").SetValue(F(dev, "QUANTIDADE").Value());
             F(t, "Valor").SetValue(F(dev, "VALOR_UNITARIO").Value());
-            Texto(F(t, "Voltou"), F(dev, "VOLTAR_ESTOQUE").AsString());
-            Texto(F(t, "Obs"), F(dev, "OBS").AsString());
-            Texto(F(t, "Tipo"), F(dev, "TIPO").AsString());
+            GravarTexto(F(t, "Voltou"), F(dev, "VOLTAR_ESTOQUE").AsString());
+            GravarTexto(F(t, "Obs"), F(dev, "OBS").AsString());
+            GravarTexto(F(t, "Tipo"), F(dev, "TIPO").AsString());
             F(t, "Pedido").SetValue(F(dev, "PEDIDO").Value());
             t.Post();
         }
@@ -347,10 +328,10 @@ void PreencherRelatorioDevolucoes(TVexoIBDatabase& host, TQTVAppDataSet& dev, TQ
         for (merc.First(); !merc.Eof(); merc.Next()) {
             t.Append();
             F(t, "Codigo").SetValue(F(merc, "COD_CLIENTE").Value());
-            Texto(F(t, "Descricao"), F(merc, "DESCRICAO").AsString());
+            GravarTexto(F(t, "Descricao"), F(merc, "DESCRICAO").AsString());
             F(t, "Quantidade").SetValue(F(merc, "QUANTIDADE").Value());
             F(t, "Valor").SetValue(F(merc, "VALOR_UNITARIO").Value());
-            Texto(F(t, "Obs"), clientes.value(F(merc, "COD_CLIENTE").AsInteger()));
+            GravarTexto(F(t, "Obs"), clientes.value(F(merc, "COD_CLIENTE").AsInteger()));
             F(t, "Tipo").SetAsString(QStringLiteral("MERCADORIA"));
             t.Post();
         }

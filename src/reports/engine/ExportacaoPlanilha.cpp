@@ -6,6 +6,7 @@
 #include "ErroRelatorio.h"
 #include "Exportacoes.h"
 #include "FiltroExpressao.h"
+#include "PastaDeTrabalho.h"
 #include "Tabulacao.h"
 
 #include <QDate>
@@ -23,38 +24,6 @@
 
 namespace {
 
-class TPastaDeTrabalho {
-public:
-    explicit TPastaDeTrabalho(const QString& arquivo) : arquivo_(arquivo) {
-        const QByteArray nome = QFile::encodeName(arquivo);
-        lxw_workbook_options opcoes = {};
-        opcoes.constant_memory = LXW_TRUE;  // rows go to disk as they are written: a long list stays small
-        tmp_ = QFile::encodeName(QDir::tempPath());
-        opcoes.tmpdir = tmp_.data();
-        livro_ = workbook_new_opt(nome.constData(), &opcoes);
-        if (!livro_) throw ERelatorio(QStringLiteral("Não foi possível criar a planilha %1").arg(arquivo));
-    }
-
-    ~TPastaDeTrabalho() {
-        if (livro_) workbook_close(livro_);  // only on an error path: Fechar has run otherwise
-    }
-
-    lxw_workbook* Livro() { return livro_; }
-
-    void Fechar() {
-        const lxw_error erro = workbook_close(livro_);
-        livro_ = nullptr;
-        if (erro != LXW_NO_ERROR)
-            throw ERelatorio(QStringLiteral("Não foi possível gravar a planilha %1: %2")
-                                 .arg(arquivo_, QString::fromUtf8(lxw_strerror(erro))));
-    }
-
-private:
-    QString arquivo_;
-    QByteArray tmp_;
-    lxw_workbook* livro_ = nullptr;
-};
-
 class TFiltroPlanilha : public TFiltroExportacao {
 public:
     QString Descricao() const override { return QStringLiteral("Planilha Excel"); }
@@ -65,7 +34,7 @@ public:
         if (t.Linhas.size() > 1048576)
             throw ERelatorio(
                 QStringLiteral("O relatório tem linhas demais para uma planilha (%1)").arg(t.Linhas.size()));
-        TPastaDeTrabalho pasta(arquivo);
+        TPastaDeTrabalho pasta(arquivo, true);
         lxw_workbook* livro = pasta.Livro();
         lxw_worksheet* folha = workbook_add_worksheet(livro, "Relatorio");
         if (!folha) throw ERelatorio(QStringLiteral("Não foi possível criar a planilha %1").arg(arquivo));
@@ -108,7 +77,7 @@ public:
                 lxw_error erro = LXW_NO_ERROR;
                 if (valor && (item.Valor.typeId() == QMetaType::QDate || item.Valor.typeId() == QMetaType::QDateTime ||
                               item.Valor.typeId() == QMetaType::QTime)) {
-                    lxw_datetime dt = DataHora(item.Valor);
+                    lxw_datetime dt = DataHoraPlanilha(item.Valor);
                     erro = worksheet_write_datetime(folha, linha, coluna, &dt, formato(item, true));
                 } else if (valor) {
                     erro = worksheet_write_number(folha, linha, coluna,
@@ -118,9 +87,7 @@ public:
                     const QByteArray texto = c.Texto.toUtf8();
                     erro = worksheet_write_string(folha, linha, coluna, texto.constData(), formato(item, false));
                 }
-                if (erro != LXW_NO_ERROR)
-                    throw ERelatorio(QStringLiteral("Não foi possível gravar a planilha %1: %2")
-                                         .arg(arquivo, QString::fromUtf8(lxw_strerror(erro))));
+                pasta.Conferir(erro);
             }
             ++linha;
         }
@@ -128,34 +95,13 @@ public:
     }
 
 private:
-    // The value the cell shows: a sum of doubles carries noise below its
-    // format's last decimal (-19.899999999999636 for -19,90).
+    // The value the cell shows, to its format's decimals (the zeros after the point).
     static double Arredondado(double v, const QString& formato) {
+        if (formato.isEmpty()) return v;
         const int ponto = formato.lastIndexOf(QLatin1Char('.'));
-        if (formato.isEmpty() || !std::isfinite(v)) return v;
         int decimais = 0;
         for (int i = ponto + 1; ponto >= 0 && i < formato.size() && formato[i] == QLatin1Char('0'); ++i) ++decimais;
-        const double escala = std::pow(10.0, decimais);
-        const double r = std::round(v * escala) / escala;
-        return r == 0 ? 0.0 : r;
-    }
-
-    static lxw_datetime DataHora(const QVariant& v) {
-        QDate d(1899, 12, 31);
-        QTime h(0, 0);
-        if (v.typeId() == QMetaType::QDate) {
-            d = v.toDate();
-        } else if (v.typeId() == QMetaType::QDateTime) {
-            d = v.toDateTime().date();
-            h = v.toDateTime().time();
-        } else {
-            h = v.toTime();
-        }
-        // A time alone is the date 0 of the spreadsheet (libxlsxwriter: year 0).
-        const bool soHora = v.typeId() == QMetaType::QTime;
-        return lxw_datetime{
-            soHora ? 0 : d.year(),         soHora ? 0 : d.month(), soHora ? 0 : d.day(), h.hour(), h.minute(),
-            h.second() + h.msec() / 1000.0};
+        return ArredondarCasas(v, decimais);
     }
 };
 
