@@ -35,9 +35,9 @@ QString CpfCnpjDaBusca(TVexoIBDatabase& host, const QString& busca, const QStrin
 // The notice of a search that found nothing: "Pedido não encontrado".
 QString AvisoNaoEncontrado(const QString& tipoBusca);
 
-// CS_Pedido's structure.
+// CS_Pedido's structure, opened empty.
 void DefinirCamposPedido(TQTVAppDataSet& tabela);
-// CS_PedidosCarregamento's structure.
+// CS_PedidosCarregamento's structure, opened empty.
 void DefinirCamposPedidosCarregamento(TQTVAppDataSet& tabela);
 
 struct TPedidosCliente {

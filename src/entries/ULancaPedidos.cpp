@@ -20,11 +20,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -75,9 +75,7 @@ TFormLancaPedidos::TFormLancaPedidos(TSessao& sessao, int carregamento, QWidget*
         q->Transaction = tr;
     }
     DefinirCamposPedido(CS_Pedido);
-    CS_Pedido.CreateDataSet();
     DefinirCamposPedidosCarregamento(CS_PedidosCarregamento);
-    CS_PedidosCarregamento.CreateDataSet();
 
     auto* raiz = new QVBoxLayout(this);
     PageControl1 = Nomear(new QTabWidget(this), "PageControl1");
