@@ -5,10 +5,12 @@
 #include "Comando.h"
 #include "Erros.h"
 #include "Formatacao.h"
+#include "Lancamentos.h"
 #include "Progresso.h"
 #include "Rotulos.h"
 #include "SqlComum.h"
 #include "Texto.h"
+#include "TiposLancamento.h"
 #include "VexoIBQuery.h"
 
 #include <QSet>
@@ -272,6 +274,28 @@ QDate LerVencimento(const QString& texto) {
     const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid()) throw EConvertError(QStringLiteral("'%1' não é uma data válida").arg(texto));
     return d;
+}
+
+void GravarLancamentoDoPedido(TVexoIBQuery& q, TVexoIBDatabase& suporte, const TTipoLancamento& tipo,
+                              const TEntradaPedido& e) {
+    TLancamento l;
+    l.Tipo = tipo.Descricao;
+    l.Pedido = e.Pedido;
+    l.Lote = e.Lote;
+    l.Descricao = e.Descricao;
+    l.Valor = ValorAssinado(tipo, e.Valor);
+    l.Vencimento = e.VencimentoHabilitado ? LerVencimento(e.Vencimento) : e.DataServidor;
+    l.CentroCusto = tipo.RaizCentroCusto;
+    l.CentroCustoStr = NomeDoCentroCusto(suporte, tipo.RaizCentroCusto);
+    l.OperacaoValeViagem = tipo.OperacaoValeViagem;
+    l.DocNumero = e.Documento;
+    l.Destino = tipo.Destino;
+    l.Escopo = tipo.Escopo;
+    l.Nominal = e.Nominal;
+    l.Conta = e.Conta;
+    l.Agencia = e.Agencia;
+    l.NomeBanco = e.Banco;
+    GravarLancamentoPedido(q, l);
 }
 
 bool PedidoTemDevolucao(TVexoIBDatabase& host, int pedido) {
