@@ -439,10 +439,9 @@ void TFormLancaPedidos::BtExcluirClick() {
 }
 
 void AbrirLancaPedidos(TSessao& sessao, QWidget* pai) {
-    TListaCarregamentos* lista = sessao.Lista();
     {
-        TFormLancaPedidos janela(sessao, lista ? lista->CarregamentoAtual() : 0, pai);
+        TFormLancaPedidos janela(sessao, CargaEscolhida(sessao).Carregamento, pai);
         MostrarModal(janela);
     }
-    if (lista) lista->Consultar();
+    ConsultarLista(sessao);
 }
