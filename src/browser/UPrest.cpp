@@ -190,7 +190,9 @@ void TFormPrincipal::LigarEventos() {
         {"Pedidos1", &TFormPrincipal::Pedidos1Click},
         {"AlterarValeViagem1", &TFormPrincipal::AlterarValeViagem1Click},
         {"LitrosdeCombustveis1", &TFormPrincipal::LitrosdeCombustveis1Click},
-        {"Carregarduplicatasemitidas1", &TFormPrincipal::Carregarduplicatasemitidas1Click}};
+        {"Carregarduplicatasemitidas1", &TFormPrincipal::Carregarduplicatasemitidas1Click},
+        {"AnteciparReceitas1", &TFormPrincipal::AnteciparReceitas1Click},
+        {"CancelarAntecipaodeReceitas1", &TFormPrincipal::CancelarAntecipaodeReceitas1Click}};
     for (const auto& [nome, handler] : lancamentos)
         if (QAction* a = PopupMenu3->findChild<QAction*>(QLatin1String(nome)))
             connect(a, &QAction::triggered, this, Protegido([this, h = handler] { (this->*h)(); }));
@@ -199,10 +201,6 @@ void TFormPrincipal::LigarEventos() {
     const bool antecipacao = AntecipacaoHabilitada();
     for (const char* nome : {"N3", "AnteciparReceitas1", "CancelarAntecipaodeReceitas1"})
         if (QAction* a = PopupMenu3->findChild<QAction*>(QLatin1String(nome))) a->setVisible(antecipacao);
-    if (QAction* a = PopupMenu3->findChild<QAction*>(QStringLiteral("AnteciparReceitas1")))
-        connect(a, &QAction::triggered, this, Protegido([this] { AnteciparReceitas1Click(); }));
-    if (QAction* a = PopupMenu3->findChild<QAction*>(QStringLiteral("CancelarAntecipaodeReceitas1")))
-        connect(a, &QAction::triggered, this, Protegido([this] { CancelarAntecipaodeReceitas1Click(); }));
     const std::pair<const char*, void (TFormPrincipal::*)()> impressao[] = {
         {"Imprimir1", &TFormPrincipal::Imprimir1Click},
         {"EditarModelo1", &TFormPrincipal::EditarModelo1Click},

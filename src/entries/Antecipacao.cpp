@@ -3,10 +3,12 @@
 #include "Ambiente.h"
 #include "ArquivoIni.h"
 #include "Cache.h"
+#include "CamposTabela.h"
 #include "Comando.h"
 #include "Lancamentos.h"
 #include "Livros.h"
 #include "QTVAppDataSet.h"
+#include "RelatoriosCarga.h"
 #include "Sessao.h"
 #include "VexoIBQuery.h"
 
@@ -16,9 +18,6 @@
 #include <set>
 
 namespace {
-
-const int TAMANHO_NOME_PROTOCOLO = 60;
-const int TAMANHO_DOCUMENTO_PROTOCOLO = 20;
 
 // The cash book keeps the driver's first 15 characters as the document.
 QString DocumentoDoMotorista(const QString& motorista) {
@@ -59,12 +58,7 @@ TTipoLancamento TipoDaAntecipacao() {
 
 QStringList UsuariosDoBanco(TVexoIBDatabase& host) {
     TComando c(host);
-    TVexoIBQuery& q =
-        c.Abrir(QStringLiteral("select distinct cast(rdb$user as varchar(50)) as usuarios  from rdb$user_privileges"));
-    QStringList usuarios;
-    TField& usuario = q.FieldByName(QStringLiteral("USUARIOS"));
-    for (q.First(); !q.Eof(); q.Next()) usuarios << usuario.AsString().trimmed();
-    return usuarios;
+    return UsuariosDoBanco(c.Query());
 }
 
 int NumeroDaAntecipacao(TVexoIBDatabase& host, int carregamento) {
@@ -90,22 +84,15 @@ int CodigoDoProtocolo(const QTime& hora) {
     return hora.toString(QStringLiteral("hhmmsszzz")).toInt();
 }
 
-std::unique_ptr<TQTVAppDataSet> CriarProtocolo() {
-    auto t = std::make_unique<TQTVAppDataSet>();
-    t->setObjectName(QStringLiteral("CS_Protocolo"));
-    t->AddField(QStringLiteral("CODIGO"), TFieldType::ftInteger, 0);
-    t->AddField(QStringLiteral("NOME"), TFieldType::ftString, TAMANHO_NOME_PROTOCOLO);
-    t->AddField(QStringLiteral("DOCUMENTO"), TFieldType::ftString, TAMANHO_DOCUMENTO_PROTOCOLO);
-    t->AddField(QStringLiteral("VALOR"), TFieldType::ftFloat, 0);
-    t->AddField(QStringLiteral("DESTINO"), TFieldType::ftString, 10);
-    t->CreateDataSet();
-    return t;
-}
-
 void AdicionarAoProtocolo(TQTVAppDataSet& protocolo, int codigo, const QString& nome, const QString& documento,
                           double valor) {
-    protocolo.AppendRecord(
-        {codigo, nome.left(TAMANHO_NOME_PROTOCOLO), documento.left(TAMANHO_DOCUMENTO_PROTOCOLO), valor, QString()});
+    protocolo.Append();
+    protocolo.FieldByName(QStringLiteral("CODIGO")).SetValue(codigo);
+    GravarTexto(protocolo.FieldByName(QStringLiteral("NOME")), nome);
+    GravarTexto(protocolo.FieldByName(QStringLiteral("DOCUMENTO")), documento);
+    protocolo.FieldByName(QStringLiteral("VALOR")).SetValue(valor);
+    GravarTexto(protocolo.FieldByName(QStringLiteral("DESTINO")), QString());
+    protocolo.Post();
 }
 
 void GravarAntecipacao(TSessao& sessao, const TAntecipacao& a) {
@@ -123,10 +110,12 @@ void GravarAntecipacao(TSessao& sessao, const TAntecipacao& a) {
                                sessao.DataServidor(), NomeDoCentroCusto(sessao.DBSuporte(), tipo.RaizCentroCusto));
 
     const QString carga = QString::number(a.Carregamento);
-    auto protocolo = CriarProtocolo();
-    AdicionarAoProtocolo(*protocolo, CodigoDoProtocolo(a.Hora), historico, QStringLiteral("PREST-") + carga, a.Valor);
+    TQTVAppDataSet protocolo;
+    protocolo.setObjectName(QStringLiteral("CS_Protocolo"));
+    DefinirCamposProtocolo(protocolo);
+    AdicionarAoProtocolo(protocolo, CodigoDoProtocolo(a.Hora), historico, QStringLiteral("PREST-") + carga, a.Valor);
     GravarProtocolo(c.Query(), QStringLiteral("ANTECIPACAO DE RECEITAS DO CARREGAMENTO:") + carga, a.Destinatario,
-                    QStringLiteral("PREST"), *protocolo);
+                    QStringLiteral("PREST"), protocolo);
 }
 
 TCancelamentoAntecipacao CancelarAntecipacoes(TSessao& sessao, int carregamento, const QString& motorista) {

@@ -18,8 +18,6 @@
 #include <QStringList>
 #include <QTime>
 
-#include <memory>
-
 class TArquivoIni;
 class TQTVAppDataSet;
 class TSessao;
@@ -35,8 +33,8 @@ bool AntecipacaoHabilitada();
 // cache without one gives a type whose texts are all empty.
 TTipoLancamento TipoDaAntecipacao();
 
-// The users a protocol may go to: every grantee of the database, trimmed, in
-// the order the server returns them.
+// The users a protocol may go to (the load reports' list of the database's
+// grantees), read in a transaction of its own on `host`.
 QStringList UsuariosDoBanco(TVexoIBDatabase& host);
 
 // The number of the next anticipation of a load: its cash-book rows of origin
@@ -54,9 +52,8 @@ QString HistoricoDaAntecipacao(const TTipoLancamento& tipo, int numero);
 // The protocol item's code: the workstation's time as hhmmsszzz, a number.
 int CodigoDoProtocolo(const QTime& hora);
 
-// The protocol item table: CODIGO, NOME (60), DOCUMENTO (20), VALOR and an
-// empty DESTINO (10); texts longer than their field are cut.
-std::unique_ptr<TQTVAppDataSet> CriarProtocolo();
+// One item of the protocol item table (the load reports' CS_Protocolo
+// structure) with an empty DESTINO; texts longer than their field are cut.
 void AdicionarAoProtocolo(TQTVAppDataSet& protocolo, int codigo, const QString& nome, const QString& documento,
                           double valor);
 

@@ -1,13 +1,16 @@
 #include "LancaPedidos.h"
 
 #include "Cache.h"
+#include "CamposTabela.h"
 #include "Comando.h"
 #include "Erros.h"
 #include "Formatacao.h"
+#include "Lancamentos.h"
 #include "Progresso.h"
 #include "Rotulos.h"
 #include "SqlComum.h"
 #include "Texto.h"
+#include "TiposLancamento.h"
 #include "VexoIBQuery.h"
 
 #include <QSet>
@@ -16,6 +19,15 @@ const char* const BUSCA_PEDIDO = "PEDIDO";
 const char* const BUSCA_CLIENTE = "CLIENTE";
 const char* const DEVOLUCAO = "DEVOLUCAO";
 const char* const TIPO_TRANSF_DOC = "TRANSF-DOC";
+
+namespace {
+
+constexpr auto ftInteger = TFieldType::ftInteger;
+constexpr auto ftDate = TFieldType::ftDate;
+constexpr auto ftString = TFieldType::ftString;
+constexpr auto ftFloat = TFieldType::ftFloat;
+
+}  // namespace
 
 QString TipoBuscaPeloTexto(const QString& texto, const QString& atual) {
     const int n = texto.size();
@@ -56,30 +68,26 @@ QString AvisoNaoEncontrado(const QString& tipoBusca) {
 }
 
 void DefinirCamposPedido(TQTVAppDataSet& t) {
-    t.Close();
-    t.ClearFields();
-    t.AddField(QStringLiteral("PEDIDO"), TFieldType::ftInteger, 0, QStringLiteral("Pedido"));
-    t.AddField(QStringLiteral("DATA"), TFieldType::ftDate, 0, QStringLiteral("Data"), QStringLiteral("dd/mm/yyyy"));
-    t.AddField(QStringLiteral("DESCRICAO"), TFieldType::ftString, 50, QStringLiteral("Descrição"));
-    t.AddField(QStringLiteral("VALOR"), TFieldType::ftFloat, 0, QStringLiteral("Valor"), QLatin1String(MASCARA_MOEDA));
-    t.AddField(QStringLiteral("TIPO"), TFieldType::ftString, 15, QStringLiteral("Tipo"));
-    t.AddField(QStringLiteral("LOTE"), TFieldType::ftInteger, 0, QStringLiteral("Lote"));
-    t.AddField(QStringLiteral("PGTO"), TFieldType::ftString, 200, QStringLiteral("Pgto"));
-    t.AddField(QStringLiteral("CODDH"), TFieldType::ftString, 20, QStringLiteral("Cód. DH"));
-    t.AddField(QStringLiteral("CPF_CNPJ"), TFieldType::ftString, 18).SetVisible(false);
+    CriarTabela(t, {{"PEDIDO", ftInteger, 0, "Pedido", nullptr},
+                    {"DATA", ftDate, 0, "Data", "dd/mm/yyyy"},
+                    {"DESCRICAO", ftString, 50, "Descrição", nullptr},
+                    {"VALOR", ftFloat, 0, "Valor", MASCARA_MOEDA},
+                    {"TIPO", ftString, 15, "Tipo", nullptr},
+                    {"LOTE", ftInteger, 0, "Lote", nullptr},
+                    {"PGTO", ftString, 200, "Pgto", nullptr},
+                    {"CODDH", ftString, 20, "Cód. DH", nullptr},
+                    {"CPF_CNPJ", ftString, 18, nullptr, nullptr, false}});
 }
 
 void DefinirCamposPedidosCarregamento(TQTVAppDataSet& t) {
-    t.Close();
-    t.ClearFields();
-    t.AddField(QStringLiteral("PEDIDO"), TFieldType::ftInteger, 0, QStringLiteral("Pedido"));
-    t.AddField(QStringLiteral("DATA"), TFieldType::ftDate, 0, QStringLiteral("Data"), QStringLiteral("dd/mm/yyyy"));
-    t.AddField(QStringLiteral("COD_CLIENTE"), TFieldType::ftInteger, 0, QStringLiteral("Cód Cliente"));
-    t.AddField(QStringLiteral("NOME_CLIENTE"), TFieldType::ftString, 50, QStringLiteral("Nome Cliente"));
-    t.AddField(QStringLiteral("COD_VENDEDOR"), TFieldType::ftInteger, 0, QStringLiteral("Cód Vend"));
-    t.AddField(QStringLiteral("NOME_VENDEDOR"), TFieldType::ftString, 50, QStringLiteral("Nome Vendedor"));
-    t.AddField(QStringLiteral("TOTAL"), TFieldType::ftFloat, 0, QStringLiteral("Total"), QLatin1String(MASCARA_MOEDA));
-    t.AddField(QStringLiteral("LANCAMENTO"), TFieldType::ftString, 3, QStringLiteral("Lanç"));
+    CriarTabela(t, {{"PEDIDO", ftInteger, 0, "Pedido", nullptr},
+                    {"DATA", ftDate, 0, "Data", "dd/mm/yyyy"},
+                    {"COD_CLIENTE", ftInteger, 0, "Cód Cliente", nullptr},
+                    {"NOME_CLIENTE", ftString, 50, "Nome Cliente", nullptr},
+                    {"COD_VENDEDOR", ftInteger, 0, "Cód Vend", nullptr},
+                    {"NOME_VENDEDOR", ftString, 50, "Nome Vendedor", nullptr},
+                    {"TOTAL", ftFloat, 0, "Total", MASCARA_MOEDA},
+                    {"LANCAMENTO", ftString, 3, "Lanç", nullptr}});
 }
 
 namespace {
@@ -266,6 +274,28 @@ QDate LerVencimento(const QString& texto) {
     const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid()) throw EConvertError(QStringLiteral("'%1' não é uma data válida").arg(texto));
     return d;
+}
+
+void GravarLancamentoDoPedido(TVexoIBQuery& q, TVexoIBDatabase& suporte, const TTipoLancamento& tipo,
+                              const TEntradaPedido& e) {
+    TLancamento l;
+    l.Tipo = tipo.Descricao;
+    l.Pedido = e.Pedido;
+    l.Lote = e.Lote;
+    l.Descricao = e.Descricao;
+    l.Valor = ValorAssinado(tipo, e.Valor);
+    l.Vencimento = e.VencimentoHabilitado ? LerVencimento(e.Vencimento) : e.DataServidor;
+    l.CentroCusto = tipo.RaizCentroCusto;
+    l.CentroCustoStr = NomeDoCentroCusto(suporte, tipo.RaizCentroCusto);
+    l.OperacaoValeViagem = tipo.OperacaoValeViagem;
+    l.DocNumero = e.Documento;
+    l.Destino = tipo.Destino;
+    l.Escopo = tipo.Escopo;
+    l.Nominal = e.Nominal;
+    l.Conta = e.Conta;
+    l.Agencia = e.Agencia;
+    l.NomeBanco = e.Banco;
+    GravarLancamentoPedido(q, l);
 }
 
 bool PedidoTemDevolucao(TVexoIBDatabase& host, int pedido) {

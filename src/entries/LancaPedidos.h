@@ -15,6 +15,7 @@ class TProgresso;
 class TQTVAppDataSet;
 class TVexoIBDatabase;
 class TVexoIBQuery;
+struct TTipoLancamento;
 
 extern const char* const BUSCA_PEDIDO;   // "PEDIDO"
 extern const char* const BUSCA_CLIENTE;  // "CLIENTE"
@@ -35,9 +36,9 @@ QString CpfCnpjDaBusca(TVexoIBDatabase& host, const QString& busca, const QStrin
 // The notice of a search that found nothing: "Pedido não encontrado".
 QString AvisoNaoEncontrado(const QString& tipoBusca);
 
-// CS_Pedido's structure.
+// CS_Pedido's structure, opened empty.
 void DefinirCamposPedido(TQTVAppDataSet& tabela);
-// CS_PedidosCarregamento's structure.
+// CS_PedidosCarregamento's structure, opened empty.
 void DefinirCamposPedidosCarregamento(TQTVAppDataSet& tabela);
 
 struct TPedidosCliente {
@@ -84,13 +85,25 @@ struct TEntradaPedido {
     QDate DataServidor;
     double Valor = 0;
     bool ContaHabilitada = false;
-    QString Conta;
+    QString Conta;  // empty while no account is chosen
+    // What the add writes besides the checked values.
+    int Lote = 0;  // the chosen row's batch
+    QString Descricao;
+    QString Nominal;
+    QString Agencia;  // with an account chosen only
+    QString Banco;
 };
 
 // The add checks in order. `temDevolucao` tells whether an order has any
 // returned product. A due date with digits that is no date raises
 // EConvertError.
 TRecusa VerificarLancamentoPedido(const TEntradaPedido& e, const std::function<bool(int)>& temDevolucao);
+// The entry an accepted add writes: the amount signed by the type, due on
+// the typed date or else the server date, under the type's root cost centre
+// (its name from the support database); the document as typed, even when the
+// type leaves the field disabled.
+void GravarLancamentoDoPedido(TVexoIBQuery& q, TVexoIBDatabase& suporte, const TTipoLancamento& tipo,
+                              const TEntradaPedido& e);
 // Whether an order has returned products (in any batch).
 bool PedidoTemDevolucao(TVexoIBDatabase& host, int pedido);
 // The due date typed (dd/mm/yyyy); EConvertError when it is no date.

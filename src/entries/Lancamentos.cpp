@@ -90,5 +90,5 @@ int ExcluirLancamentoGeral(TVexoIBQuery& q, int lote, const QString& tipo, const
                                       "  and coalesce(centro_custo, '') = :xcentro_custo\n"
                                       "  and coalesce(descricao, '') = :xdescricao\n"
                                       "  and valor = :xvalor"),
-                       {lote, tipo, CodigoDoCentroExibido(centroCustoExibido).trimmed(), descricao, valor});
+                       {lote, tipo, CodigoDoTextoSelecionado(centroCustoExibido), descricao, valor});
 }

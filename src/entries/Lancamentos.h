@@ -57,6 +57,7 @@ QString NomeDoCentroCusto(TVexoIBDatabase& suporte, const QString& codigo);
 int ExcluirLancamentoPedido(TVexoIBQuery& q, int lote, const QString& tipo, const QString& centroCustoExibido,
                             const QString& documento, double valor, int pedido);
 // Deletes every entry of the load with these values, whatever its order and
-// scope; the cost-centre code is trimmed. Returns the rows deleted.
+// scope; the cost-centre code is read as the tree selector's text is
+// (CodigoDoTextoSelecionado, trimmed). Returns the rows deleted.
 int ExcluirLancamentoGeral(TVexoIBQuery& q, int lote, const QString& tipo, const QString& centroCustoExibido,
                            const QString& descricao, double valor);

@@ -1,6 +1,7 @@
 #include "TiposLancamento.h"
 
 #include "Cache.h"
+#include "CamposTabela.h"
 #include "Erros.h"
 #include "QTVAppDataSet.h"
 
@@ -9,6 +10,8 @@ const char* const ESCOPO_GERAL = "G";
 const char* const ESCOPO_ANTECIPACAO = "A";
 
 namespace {
+
+constexpr auto ftString = TFieldType::ftString;
 
 QString Texto(const TQTVAppDataSet& t, const char* campo) {
     const TField* f = t.FindField(QLatin1String(campo));
@@ -138,20 +141,17 @@ QString CodigoDoCentroExibido(const QString& texto) {
 }
 
 void ListarRegrasDosTipos(TQTVAppDataSet& tipos, const QString& movimentoBancario, TQTVAppDataSet& destino) {
-    destino.Close();
-    destino.ClearFields();
-    destino.AddField(QStringLiteral("DESCRICAO"), TFieldType::ftString, 15, QStringLiteral("Tipo"));
-    destino.AddField(QStringLiteral("ESCOPO"), TFieldType::ftString, 1, QStringLiteral("Escopo"));
-    destino.AddField(QStringLiteral("SINAL"), TFieldType::ftString, 20, QStringLiteral("Sinal"));
-    destino.AddField(QStringLiteral("DOCUMENTO"), TFieldType::ftString, 3, QStringLiteral("Doc"));
-    destino.AddField(QStringLiteral("VENCIMENTO"), TFieldType::ftString, 20, QStringLiteral("Vencimento"));
-    destino.AddField(QStringLiteral("NOMINAL"), TFieldType::ftString, 3, QStringLiteral("Nominal"));
-    destino.AddField(QStringLiteral("CONTA"), TFieldType::ftString, 3, QStringLiteral("Conta"));
-    destino.AddField(QStringLiteral("DESTINO"), TFieldType::ftString, 10, QStringLiteral("Destino"));
-    destino.AddField(QStringLiteral("CENTRO_CUSTO"), TFieldType::ftString, 30, QStringLiteral("C.C."));
-    destino.AddField(QStringLiteral("DESCRICAO_PADRAO"), TFieldType::ftString, 100, QStringLiteral("Descrição Padrão"));
-    destino.AddField(QStringLiteral("TAG1"), TFieldType::ftString, 10, QStringLiteral("Tag"));
-    destino.CreateDataSet();
+    CriarTabela(destino, {{"DESCRICAO", ftString, 15, "Tipo", nullptr},
+                          {"ESCOPO", ftString, 1, "Escopo", nullptr},
+                          {"SINAL", ftString, 20, "Sinal", nullptr},
+                          {"DOCUMENTO", ftString, 3, "Doc", nullptr},
+                          {"VENCIMENTO", ftString, 20, "Vencimento", nullptr},
+                          {"NOMINAL", ftString, 3, "Nominal", nullptr},
+                          {"CONTA", ftString, 3, "Conta", nullptr},
+                          {"DESTINO", ftString, 10, "Destino", nullptr},
+                          {"CENTRO_CUSTO", ftString, 30, "C.C.", nullptr},
+                          {"DESCRICAO_PADRAO", ftString, 100, "Descrição Padrão", nullptr},
+                          {"TAG1", ftString, 10, "Tag", nullptr}});
     tipos.FieldByName(QStringLiteral("DESCRICAO"));
     for (tipos.First(); !tipos.Eof(); tipos.Next()) {
         const TTipoLancamento t = TipoDaLinha(tipos);

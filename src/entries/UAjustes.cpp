@@ -4,18 +4,7 @@
 #include "Comando.h"
 #include "Dialogos.h"
 #include "Sessao.h"
-
-namespace {
-
-int Carga(TSessao& sessao) {
-    return sessao.Lista() ? sessao.Lista()->CarregamentoAtual() : 0;
-}
-
-void Consultar(TSessao& sessao) {
-    if (sessao.Lista()) sessao.Lista()->Consultar();
-}
-
-}  // namespace
+#include "UJanelasLancamento.h"
 
 void AlterarValeViagem(TSessao& sessao) {
     if (!Dialogos().Confirmar(QStringLiteral("Deseja realmente alterar o Vale Viagem?"))) return;
@@ -27,8 +16,8 @@ void AlterarValeViagem(TSessao& sessao) {
         return;
     }
     TComando c(sessao.AIBQTV());
-    GravarValeViagem(c.Query(), Carga(sessao), vale);
-    Consultar(sessao);
+    GravarValeViagem(c.Query(), CargaEscolhida(sessao).Carregamento, vale);
+    ConsultarLista(sessao);
 }
 
 void AlterarLitrosCombustiveis(TSessao& sessao) {
@@ -36,14 +25,14 @@ void AlterarLitrosCombustiveis(TSessao& sessao) {
     if (Dialogos().PedirValor(QStringLiteral("Litros de Combustíveis"),
                               QStringLiteral("Entre com a quantidade de litros:"), 2, litros)) {
         TComando c(sessao.AIBQTV());
-        GravarLitrosCombustiveis(c.Query(), Carga(sessao), litros);
+        GravarLitrosCombustiveis(c.Query(), CargaEscolhida(sessao).Carregamento, litros);
     }
-    Consultar(sessao);
+    ConsultarLista(sessao);
 }
 
 void CarregarDuplicatas(TSessao& sessao) {
     if (!Dialogos().Confirmar(QStringLiteral("Deseja realmente carregar todas as duplicatas emitidas?"))) return;
     TComando c(sessao.AIBQTV());
-    CarregarDuplicatasEmitidas(c.Query(), Carga(sessao));
-    Consultar(sessao);
+    CarregarDuplicatasEmitidas(c.Query(), CargaEscolhida(sessao).Carregamento);
+    ConsultarLista(sessao);
 }

@@ -70,29 +70,6 @@ void TFormAntecipar::BtOkClick() {
     accept();
 }
 
-namespace {
-
-struct TCargaEscolhida {
-    int Carregamento = 0;
-    QString Motorista;
-};
-
-TCargaEscolhida CargaEscolhida(TSessao& sessao) {
-    TCargaEscolhida c;
-    TListaCarregamentos* lista = sessao.Lista();
-    if (!lista) return c;
-    c.Carregamento = lista->CarregamentoAtual();
-    const TQTVAppDataSet& t = lista->Carregamentos();
-    if (!t.IsEmpty()) c.Motorista = t.FieldByName(QStringLiteral("MOTORISTA")).AsString();
-    return c;
-}
-
-void Consultar(TSessao& sessao) {
-    if (sessao.Lista()) sessao.Lista()->Consultar();
-}
-
-}  // namespace
-
 void AnteciparReceitas(TSessao& sessao, QWidget* pai) {
     const TCargaEscolhida carga = CargaEscolhida(sessao);
     TAntecipacao a;
@@ -108,7 +85,7 @@ void AnteciparReceitas(TSessao& sessao, QWidget* pai) {
     a.Hora = QTime::currentTime();
     GravarAntecipacao(sessao, a);
     Dialogos().Aviso(QStringLiteral("Operação concluída com sucesso. Um protocolo foi gerado."));
-    Consultar(sessao);
+    ConsultarLista(sessao);
 }
 
 void CancelarAntecipacaoReceitas(TSessao& sessao) {
@@ -120,5 +97,5 @@ void CancelarAntecipacaoReceitas(TSessao& sessao) {
     const TCargaEscolhida carga = CargaEscolhida(sessao);
     CancelarAntecipacoes(sessao, carga.Carregamento, carga.Motorista);
     Dialogos().Aviso(QStringLiteral("Operação concluída com sucesso"));
-    Consultar(sessao);
+    ConsultarLista(sessao);
 }

@@ -58,3 +58,20 @@ QVector<TColunaGrade> ColunasGrade(std::initializer_list<const char*> campos) {
     }
     return colunas;
 }
+
+TCargaEscolhida CargaEscolhida(TSessao& sessao) {
+    TCargaEscolhida c;
+    TListaCarregamentos* lista = sessao.Lista();
+    if (!lista) return c;
+    c.Carregamento = lista->CarregamentoAtual();
+    const TQTVAppDataSet& t = lista->Carregamentos();
+    if (!t.IsEmpty()) {
+        c.ValeViagem = t.FieldByName(QStringLiteral("VALE_VIAGEM")).AsFloat();
+        c.Motorista = t.FieldByName(QStringLiteral("MOTORISTA")).AsString();
+    }
+    return c;
+}
+
+void ConsultarLista(TSessao& sessao) {
+    if (sessao.Lista()) sessao.Lista()->Consultar();
+}

@@ -1,7 +1,8 @@
 #pragma once
 // What the two entry windows share on screen: upper-case fields, the
 // account choice and its two read-only fields, moving the focus where a
-// refused add says.
+// refused add says. And what every operation of the entries menu reads
+// from and does to the main window's load list.
 
 #include "ModeloGrade.h"
 
@@ -27,3 +28,14 @@ void MostrarRecusa(QWidget& janela, const TRecusa& recusa);
 QString MovimentoBancario(const class TSessao& sessao);
 // The grid columns of these fields, in order, each as wide as its field.
 QVector<TColunaGrade> ColunasGrade(std::initializer_list<const char*> campos);
+
+// The load chosen in the list: its number (0 without a list or with an
+// empty one), its travel advance and its driver (0 and empty then).
+struct TCargaEscolhida {
+    int Carregamento = 0;
+    double ValeViagem = 0;
+    QString Motorista;
+};
+TCargaEscolhida CargaEscolhida(class TSessao& sessao);
+// Runs the list's search again; nothing without a list.
+void ConsultarLista(class TSessao& sessao);

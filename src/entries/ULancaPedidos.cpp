@@ -20,11 +20,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -75,9 +75,7 @@ TFormLancaPedidos::TFormLancaPedidos(TSessao& sessao, int carregamento, QWidget*
         q->Transaction = tr;
     }
     DefinirCamposPedido(CS_Pedido);
-    CS_Pedido.CreateDataSet();
     DefinirCamposPedidosCarregamento(CS_PedidosCarregamento);
-    CS_PedidosCarregamento.CreateDataSet();
 
     auto* raiz = new QVBoxLayout(this);
     PageControl1 = Nomear(new QTabWidget(this), "PageControl1");
@@ -410,28 +408,14 @@ void TFormLancaPedidos::BtAdicionarClick() {
         MostrarRecusa(*this, recusa);
         return;
     }
-    const TTipoLancamento& tipo = *tipo_;
-    TLancamento l;
-    l.Tipo = tipo.Descricao;
-    l.Pedido = e.Pedido;
-    l.Lote = CS_Pedido.FieldByName(QStringLiteral("LOTE")).AsInteger();
-    l.Descricao = EDescricao->text();
-    l.Valor = ValorAssinado(tipo, e.Valor);
-    l.Vencimento = e.VencimentoHabilitado ? LerVencimento(e.Vencimento) : sessao_.DataServidor();
-    l.CentroCusto = tipo.RaizCentroCusto;
-    l.CentroCustoStr = NomeDoCentroCusto(sessao_.DBSuporte(), tipo.RaizCentroCusto);
-    l.OperacaoValeViagem = tipo.OperacaoValeViagem;
-    // Stored as the field holds it, even when this type leaves it disabled.
-    l.DocNumero = EDocumento->text();
-    l.Destino = tipo.Destino;
-    l.Escopo = tipo.Escopo;
-    l.Nominal = CNominal->currentText();
+    e.Lote = CS_Pedido.FieldByName(QStringLiteral("LOTE")).AsInteger();
+    e.Descricao = EDescricao->text();
+    e.Nominal = CNominal->currentText();
     if (CConta1->currentIndex() >= 0) {
-        l.Conta = CConta1->currentText();
-        l.Agencia = EAgencia->text();
-        l.NomeBanco = EBanco->text();
+        e.Agencia = EAgencia->text();
+        e.Banco = EBanco->text();
     }
-    GravarLancamentoPedido(Qry_Geral, l);
+    GravarLancamentoDoPedido(Qry_Geral, sessao_.DBSuporte(), *tipo_, e);
     CTipoClick();
     EDocumento->clear();
     EVencimento->clear();
@@ -455,10 +439,9 @@ void TFormLancaPedidos::BtExcluirClick() {
 }
 
 void AbrirLancaPedidos(TSessao& sessao, QWidget* pai) {
-    TListaCarregamentos* lista = sessao.Lista();
     {
-        TFormLancaPedidos janela(sessao, lista ? lista->CarregamentoAtual() : 0, pai);
+        TFormLancaPedidos janela(sessao, CargaEscolhida(sessao).Carregamento, pai);
         MostrarModal(janela);
     }
-    if (lista) lista->Consultar();
+    ConsultarLista(sessao);
 }

@@ -22,10 +22,10 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -255,21 +255,10 @@ void TFormLancamentos::BrProtocoloClick() {
 }
 
 void AbrirLancamentosGerais(TSessao& sessao, QWidget* pai) {
-    TListaCarregamentos* lista = sessao.Lista();
-    int carga = 0;
-    double vale = 0;
-    QString motorista;
-    if (lista) {
-        const TQTVAppDataSet& t = lista->Carregamentos();
-        carga = lista->CarregamentoAtual();
-        if (!t.IsEmpty()) {
-            vale = t.FieldByName(QStringLiteral("VALE_VIAGEM")).AsFloat();
-            motorista = t.FieldByName(QStringLiteral("MOTORISTA")).AsString();
-        }
-    }
+    const TCargaEscolhida carga = CargaEscolhida(sessao);
     {
-        TFormLancamentos janela(sessao, carga, vale, motorista, pai);
+        TFormLancamentos janela(sessao, carga.Carregamento, carga.ValeViagem, carga.Motorista, pai);
         MostrarModal(janela);
     }
-    if (lista) lista->Consultar();
+    ConsultarLista(sessao);
 }

@@ -7,20 +7,23 @@
 #include "Cache.h"
 #include "Construtores.h"
 #include "FixtureBanco.h"
+#include "HostDeTeste.h"
 #include "QTVAppDataSet.h"
 #include "Sessao.h"
 
-#include <QDir>
+#include <optional>
 
 class TAmbienteLancamentos : public BancoDeTeste {
 protected:
     void SetUp() override {
         BancoDeTeste::SetUp();
-        hostDir_ = Diretorio() + QStringLiteral("/host");
-        QDir().mkpath(hostDir_ + QStringLiteral("/TempData"));
-        qputenv("QTV_HOST_DIR", hostDir_.toUtf8());
-        EscreverDataServidor(hoje_);
-        EscreverConfiguracao();
+        host_.emplace(Diretorio() + QStringLiteral("/host"));
+        hostDir_ = host_->Diretorio();
+        host_->DataServidor(hoje_);
+        host_->Cache(
+            "seg05.data",
+            {{"MOVIMENTO_BANCARIO", TFieldType::ftString, 10}, {"MV_PADRAO_CARREGAMENTO", TFieldType::ftString, 10}},
+            {{QStringLiteral("BANCO"), QStringLiteral("CAIXA")}});
         Configurar(sessao_.AIBQTV(), CaminhoHost());
         sessao_.AIBQTV().Open();
         Configurar(sessao_.DBSuporte(), CaminhoSuporte());
@@ -30,24 +33,7 @@ protected:
         CachearContasBancarias(sessao_.DBSuporte());
     }
 
-    void TearDown() override { qunsetenv("QTV_HOST_DIR"); }
-
-    void EscreverDataServidor(const QDate& data) {
-        TQTVAppDataSet t;
-        t.AddField(QStringLiteral("CURRENT_DATE"), TFieldType::ftDate);
-        t.CreateDataSet();
-        t.AppendRecord({data});
-        t.SaveToFile(hostDir_ + QStringLiteral("/TempData/seg00.data"));
-    }
-
-    void EscreverConfiguracao() {
-        TQTVAppDataSet t;
-        t.AddField(QStringLiteral("MOVIMENTO_BANCARIO"), TFieldType::ftString, 10);
-        t.AddField(QStringLiteral("MV_PADRAO_CARREGAMENTO"), TFieldType::ftString, 10);
-        t.CreateDataSet();
-        t.AppendRecord({QStringLiteral("BANCO"), QStringLiteral("CAIXA")});
-        t.SaveToFile(hostDir_ + QStringLiteral("/TempData/seg05.data"));
-    }
+    void TearDown() override { host_.reset(); }
 
     // descricao, escopo, documento, vencimento, nominal, operação, destino, raiz, padrão, d1, d2
     void Tipo(const QString& descricao, const QString& escopo, bool doc, bool venc, bool nominal, const QString& op,
@@ -130,6 +116,7 @@ protected:
     }
 
     QDate hoje_ = QDate(2026, 12, 23);
+    std::optional<THostDeTeste> host_;
     QString hostDir_;
     TSessao sessao_;
     TConstrutor rows_{sessao_.AIBQTV()};

@@ -8,6 +8,7 @@
 #include "TiposLancamento.h"
 #include "VexoIBQuery.h"
 
+#include <QFile>
 #include <QProcess>
 
 namespace {
