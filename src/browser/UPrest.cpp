@@ -16,6 +16,7 @@
 #include "ImpressaoCarga.h"
 #include "ImpressaoComissoes.h"
 #include "ImprimirTabela.h"
+#include "Maiusculas.h"
 #include "Nomear.h"
 #include "ProgressoBarra.h"
 #include "Relatorio.h"
@@ -173,14 +174,7 @@ void TFormPrincipal::LigarEventos() {
     connect(CCDs, &TVexoCDDBComboBox::Clicado, this, Protegido([this] { CCDsClick(); }));
     connect(BtConsultar, &QPushButton::clicked, this, Protegido([this] { BtConsultarClick(); }));
     connect(ECarregamento, &QLineEdit::returnPressed, this, Protegido([this] { BtConsultarClick(); }));
-    connect(ECarregamento, &QLineEdit::textEdited, this, [this](const QString& texto) {
-        // The edit keeps its text in upper case, as it is typed.
-        if (texto != texto.toUpper()) {
-            const int cursor = ECarregamento->cursorPosition();
-            ECarregamento->setText(texto.toUpper());
-            ECarregamento->setCursorPosition(cursor);
-        }
-    });
+    ManterMaiusculas(ECarregamento);
     connect(CCarregamento, &QCheckBox::clicked, this, Protegido([this] { CCarregamentoClick(); }));
     connect(BtMotoristas, &QPushButton::clicked, this, Protegido([this] { BtMotoristasClick(); }));
     connect(BtCampos, &QPushButton::clicked, this, Protegido([this] { BtCamposClick(); }));
@@ -846,13 +840,7 @@ void TFormPrincipal::LigarAbas() {
 
     // The search text is kept in upper case as it is typed, as the data is
     // stored; Enter in the box moves on to the next control.
-    connect(EValor, &QLineEdit::textEdited, this, [this](const QString& texto) {
-        if (texto != texto.toUpper()) {
-            const int cursor = EValor->cursorPosition();
-            EValor->setText(texto.toUpper());
-            EValor->setCursorPosition(cursor);
-        }
-    });
+    ManterMaiusculas(EValor);
     connect(EValor, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     CCampos->installEventFilter(this);
     connect(EValor, &QLineEdit::textChanged, this, Protegido([this](const QString& texto) {

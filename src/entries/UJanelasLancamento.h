@@ -4,6 +4,7 @@
 // refused add says. And what every operation of the entries menu reads
 // from and does to the main window's load list.
 
+#include "Maiusculas.h"
 #include "ModeloGrade.h"
 
 #include <QString>
@@ -16,8 +17,6 @@ class QWidget;
 class TQTVAppDataSet;
 struct TRecusa;
 
-// The field keeps its text in upper case as it is typed.
-void ManterMaiusculas(QLineEdit* campo);
 // Every CONTA of the bank-account table, nothing chosen.
 void PreencherContas(QComboBox& contas, TQTVAppDataSet* tabela);
 // The chosen account's agency and bank, from the first row with that CONTA.

@@ -8,6 +8,7 @@
 #include "GradeDados.h"
 #include "GradeEditavel.h"
 #include "Grades.h"
+#include "Maiusculas.h"
 #include "Mercadorias.h"
 #include "Nomear.h"
 #include "ProgressoBarra.h"
@@ -101,13 +102,7 @@ TFormMercadoria::TFormMercadoria(TVexoIBDatabase& db, QWidget* parent) : QDialog
     // fields pass it on to the window, which moves to the next one.
     ECliente->installEventFilter(this);
     EValor->installEventFilter(this);
-    connect(EDescricao, &QLineEdit::textEdited, this, [this](const QString& texto) {
-        if (texto != texto.toUpper()) {
-            const int cursor = EDescricao->cursorPosition();
-            EDescricao->setText(texto.toUpper());
-            EDescricao->setCursorPosition(cursor);
-        }
-    });
+    ManterMaiusculas(EDescricao);
     connect(GradeProdutos, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(GradeProdutos->viewport()->mapToGlobal(p)); });
     connect(PopupMenu1->findChild<QAction*>(QStringLiteral("ExcluiresseItem1")), &QAction::triggered, this,
