@@ -640,10 +640,7 @@ QVector<TSelectLancamento> SelectsEsperados(TSessao& sessao, const TRegrasLancam
     comissoes.TipoValeVendedor = regras.TipoValeVendedor;
     comissoes.CondicaoCargas = condicao;
     comissoes.ValoresCargas = valoresCargas;
-    const int televendas =
-        c.Inteiro(QStringLiteral("select first 1 distinct codigo from vendedores where televendas = :xsim"),
-                  {QStringLiteral("SIM")});
-    const TSelecaoComissoes sc = SelecaoComissoes(comissoes, televendas, false);
+    const TSelecaoComissoes sc = SelecaoComissoes(comissoes, false);
     selects << DoConjunto(QStringLiteral("Comissões"), QStringLiteral("comissao"), sc.Sql, sc.Colunas, sc.Valores, "CV",
                           COLUNAS_COMISSAO, "DATA");
     // The host's procedure as it answers now.

@@ -45,28 +45,29 @@ TContagem Contar(TComando& c, int carga) {
     // rounds otherwise than one by one), a type or flag with trailing blanks
     // (equal in SQL, not in the loop's comparison) and the nulls the loop
     // read as zero.
+    // One pass over the returns for the counts and the row checks; the
+    // lines taken below zero need every return of their line, so they are
+    // counted in a select of their own inside the same statement.
     const QString sql =
         QStringLiteral(
-            "select"
-            " (select count(*)%1 and d.voltar_estoque = 'SIM'),"
-            " (select count(*)%1 and d.tipo = 'NORMAL' and d.sequencia is not null),"
-            " (select count(*)%1 and d.tipo = 'NORMAL' and d.sequencia is null),"
-            " (select count(*)%1 and ((d.tipo = 'NORMAL' and (char_length(d.tipo) <> 6 or d.pedido is null"
+            "select coalesce(sum(iif(d.voltar_estoque = 'SIM', 1, 0)), 0),"
+            " coalesce(sum(iif(d.tipo = 'NORMAL' and d.sequencia is not null, 1, 0)), 0),"
+            " coalesce(sum(iif(d.tipo = 'NORMAL' and d.sequencia is null, 1, 0)), 0),"
+            " coalesce(sum(iif((d.tipo = 'NORMAL' and (char_length(d.tipo) <> 6 or d.pedido is null"
             "   or d.codigo is null or d.quantidade is null or d.quantidade < 0"
             "   or (d.sequencia is null and d.valor_unitario is null)))"
             "   or (d.voltar_estoque = 'SIM' and (char_length(d.voltar_estoque) <> 3 or d.codigo is null"
-            "   or d.quantidade is null))))"
-            " + (select count(*) from (select distinct d.pedido%1 and d.tipo = 'NORMAL') o"
-            "   join pedidos_produtos pp on pp.cod_pedido = o.pedido"
-            "   where pp.valor_unitario < 0 or pp.quantidade - (select coalesce(sum(x.quantidade), 0)%2"
-            "   and x.tipo = 'NORMAL' and %3) < 0)"
-            " + (select count(*)%1 and d.voltar_estoque = 'SIM' and exists (select 1 from produtos r"
+            "   or d.quantidade is null or exists (select 1 from produtos r"
             "   join produtos e on e.codigo = r.codigo_referencia"
-            "   where r.codigo = d.codigo and e.estoque_atual <> floor(e.estoque_atual)))"
-            " from rdb$database")
-            .arg(Devolucoes(QStringLiteral("d")), Devolucoes(QStringLiteral("x")),
+            "   where r.codigo = d.codigo and e.estoque_atual <> floor(e.estoque_atual)))), 1, 0)), 0)"
+            " + (select count(*) from (select distinct o_d.pedido%2 and o_d.tipo = 'NORMAL') o"
+            "   join pedidos_produtos pp on pp.cod_pedido = o.pedido"
+            "   where pp.valor_unitario < 0 or pp.quantidade - (select coalesce(sum(x.quantidade), 0)%3"
+            "   and x.tipo = 'NORMAL' and %4) < 0)"
+            "%1")
+            .arg(Devolucoes(QStringLiteral("d")), Devolucoes(QStringLiteral("o_d")), Devolucoes(QStringLiteral("x")),
                  CasaLinha(QStringLiteral("x"), QStringLiteral("pp")));
-    TVexoIBQuery& q = c.Abrir(sql, QVariantList{carga, carga, carga, carga, carga, carga, carga});
+    TVexoIBQuery& q = c.Abrir(sql, QVariantList{carga, carga, carga});
     TContagem n;
     n.estoque = q.Fields(0).AsInteger();
     n.comSequencia = q.Fields(1).AsInteger();

@@ -700,21 +700,18 @@ TLancamentoCaixa TFinalizacao::LancamentoDoResumo(const QString& origem) {
     return l;
 }
 
-bool TFinalizacao::JaNoCaixa(TComando& c, const TLancamentoCaixa& l) {
+void TFinalizacao::LancarNoCaixa(TComando& c, TSequenciaCodDH& chaves, TLancamentoCaixa l) {
+    l.CodDH = chaves.Proxima();
     // A restoration leaves some cash rows of the earlier closing in place:
     // all of them in the built-in default centre, whose cash book is kept by
     // hand, and those posted into a branch's database. A closing of a load
     // restored before writes only the rows that are not there yet, so the
-    // cash book holds one closing, not two.
-    if (!restaurada_) return false;
-    return c.Inteiro(QStringLiteral("select count(*) from caixaempresarial"
-                                    " where prest = :xprest and cd = :xcd and origem = :xorigem and deb_cre = :xdc"
-                                    " and despesa = :xdespesa and descricao = :xdescricao and valor = :xvalor"
-                                    " and movimento = :xmovimento and centro_custo = :xcc and documento = :xdocumento"
-                                    " and nome_banco = :xbanco and agencia = :xagencia and conta = :xconta"),
-                     {l.Prest, l.Cd, l.Origem, l.DebCre, l.Despesa, l.Descricao,
-                      ValorParaSQL(l.Valor).toDouble(), l.Movimento, l.CentroCusto, l.Documento, l.NomeBanco,
-                      l.Agencia, l.Conta}) > 0;
+    // cash book holds one closing, not two. (A key drawn for a row that is
+    // there already is left unused.)
+    if (restaurada_)
+        LancarCaixaSeFaltar(c.Query(), l);
+    else
+        LancarCaixa(c.Query(), l);
 }
 
 void TFinalizacao::LancarReceitasDinheiro(TProgresso* p) {
@@ -746,11 +743,7 @@ void TFinalizacao::LancarReceitasDinheiro(TProgresso* p) {
                 l.Cd = filial;
                 l.Prest = 0;
             }
-            TComando& destino = naFilial ? *naFilial : principal;
-            if (!JaNoCaixa(destino, l)) {
-                l.CodDH = chaves.Proxima();
-                LancarCaixa(destino.Query(), l);
-            }
+            LancarNoCaixa(naFilial ? *naFilial : principal, chaves, l);
         }
         Avancar(p);
     }
@@ -774,18 +767,12 @@ void TFinalizacao::LancarDespesas(TProgresso* p) {
             l.Descricao =
                 d + QStringLiteral(" :") + QString::number(carga_.Carregamento) + QStringLiteral(" (CREDITO ANULAR)");
             l.CentroCusto = ccDespCre_;
-            if (!JaNoCaixa(c, l)) {
-                l.CodDH = chaves.Proxima();
-                LancarCaixa(c.Query(), l);
-            }
+            LancarNoCaixa(c, chaves, l);
             l.DebCre = QStringLiteral("DÉBITO");
             l.Despesa = QStringLiteral("SIM");
             l.Descricao = d + QStringLiteral(" :") + QString::number(carga_.Carregamento);
             l.CentroCusto = ccDespDeb_;
-            if (!JaNoCaixa(c, l)) {
-                l.CodDH = chaves.Proxima();
-                LancarCaixa(c.Query(), l);
-            }
+            LancarNoCaixa(c, chaves, l);
         }
         Avancar(p);
     }

@@ -30,6 +30,7 @@ struct TMemoRico;
 class TComando;
 class TOperacaoDinheiro;
 class TProgresso;
+class TSequenciaCodDH;
 class TSessao;
 
 enum class TMarcacaoLotes { Marcados, JaFechados, EmAndamento };
@@ -263,8 +264,9 @@ private:
     // The closing's transaction on the centre's database.
     TVexoIBTransaction& Tr();
     QVector<TTabelaSimulada> LerSimulacao(bool detalhes);
-    // A load restored before may hold this cash row already (JaNoCaixa).
-    bool JaNoCaixa(TComando& c, const TLancamentoCaixa& l);
+    // Writes a cash row with the next key; a load restored before may hold
+    // it already, and then it is not written again.
+    void LancarNoCaixa(TComando& c, TSequenciaCodDH& chaves, TLancamentoCaixa l);
 
     TSessao& sessao_;
     TOperacaoDinheiro* op_ = nullptr;  // while a commit runs

@@ -113,7 +113,7 @@ double ValorComissao(int vendedor, const QString& calculo, double total, double 
     return normal;
 }
 
-TSelecaoComissoes SelecaoComissoes(const TDadosComissoes& d, int televendas, bool faltantes,
+TSelecaoComissoes SelecaoComissoes(const TDadosComissoes& d, bool faltantes,
                                    const QDateTime& inicioChaves) {
     TSelecaoComissoes s;
     s.Colunas = QStringList{QStringLiteral("data"),           QStringLiteral("codigo_vendedor"),
@@ -151,7 +151,8 @@ TSelecaoComissoes SelecaoComissoes(const TDadosComissoes& d, int televendas, boo
                 " coalesce(sum(pp.quantidade * pp.valor_unitario * pp.comissao / 100), 0) as comissao_total,"
                 " coalesce(sum%3, 0) as comissao_normal, coalesce(sum%4, 0) as comissao_adicional,"
                 " coalesce(sum%5, 0) as venda"
-                "%6 and pm.cod_vendedor <> :xtelevendas group by %12pm.cod_vendedor, v.calculo_comissao) g%7) n) r")
+                "%6 and pm.cod_vendedor <> coalesce((select min(tv.codigo) from vendedores tv where tv.televendas = 'SIM'), 0)"
+                " group by %12pm.cod_vendedor, v.calculo_comissao) g%7) n) r")
                 .arg(chave, valor, SqlComissaoNormal(QStringLiteral("pp")), SqlComissaoAdicional(QStringLiteral("pp")),
                      SqlValorLinha(QStringLiteral("pp")),
                      SqlLinhasDeVenda(QStringLiteral(" join vendedores v on v.codigo = pm.cod_vendedor"), cargas),
@@ -170,7 +171,6 @@ TSelecaoComissoes SelecaoComissoes(const TDadosComissoes& d, int televendas, boo
     s.Valores << d.CcComissao;
     if (chaves) s.Valores << inicioChaves;
     cargas.Valores(s.Valores);
-    s.Valores << televendas;
     if (faltantes) {
         if (!conjunto) s.Valores << d.Carregamento;
         s.Valores << HISTORICO_PRESTACAO;
@@ -387,14 +387,11 @@ TSelecaoComissoes SelecaoProlabores(const TDadosComissoes& d, const QVector<TFav
 int LancarComissoes(const TDadosComissoes& d, TSequenciaCodDH& chaves, TProgresso* progresso) {
     auto pe = Comando(d);
     TComando& escrita = *pe;
-    const int televendas = escrita.Inteiro(QStringLiteral("select first 1 distinct codigo from "
-                                                          "vendedores where televendas = :xsim"),
-                                           {QStringLiteral("SIM")});
 
     // The representatives' rows in one statement, keys drawn for the rows
     // written only, in representative order.
     int escritas = InserirSelecao(escrita, "comissao", chaves, progresso, [&](const QDateTime& inicio) {
-        return SelecaoComissoes(d, televendas, true, inicio);
+        return SelecaoComissoes(d, true, inicio);
     });
 
     // Travel vouchers handed to representatives come off their commission:

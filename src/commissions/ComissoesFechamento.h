@@ -48,7 +48,8 @@ double ValorComissao(int vendedor, const QString& calculo, double total, double 
 
 // The rows of step 8's first part as one select (columns named as those of
 // comissao): one per representative and commission method of the load's
-// sales, the telesales representative left out, VALOR by ValorComissao's
+// sales, the telesales representative (the lowest code marked as such) left
+// out, VALOR by ValorComissao's
 // rules. With `faltantes` only the representatives the load has no
 // "PRESTAÇÃO DE CONTAS" row for yet with this driver (what the closing
 // writes); without, every row the load earns (to reconcile a closed load).
@@ -59,7 +60,7 @@ struct TSelecaoComissoes {
     QString Sql;
     QVariantList Valores;
 };
-TSelecaoComissoes SelecaoComissoes(const TDadosComissoes& d, int televendas, bool faltantes,
+TSelecaoComissoes SelecaoComissoes(const TDadosComissoes& d, bool faltantes,
                                    const QDateTime& inicioChaves = QDateTime());
 
 // The travel vouchers handed to the load's representatives, deducted from

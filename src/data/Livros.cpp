@@ -38,10 +38,16 @@ void GravarProtocolo(TVexoIBQuery& q, const QString& descricao, const QString& p
     }
 }
 
-void LancarCaixa(TVexoIBQuery& q, const TLancamentoCaixa& l) {
-    const QString codigo = Chave(l.CodDH, "MV");
-    // Values as literals in the text, in the column order below.
-    const QStringList valores = {
+namespace {
+
+const char* const COLUNAS_CAIXA =
+    "insert into caixaempresarial (data, data_hora, usuario, deb_cre, despesa, valor,\n"
+    "  descricao, movimento, origem, nf, cod_fornecedor, antecipado, documento, tppagto,\n"
+    "  fechado, coddh, centro_custo, prest, pedido, nome_banco, agencia, conta, cd)\n";
+
+// The row's values as literals, in the column order of COLUNAS_CAIXA.
+QString ValoresCaixa(const TLancamentoCaixa& l) {
+    return QStringList{
         DataSQL(l.Data.date()),
         QStringLiteral("current_timestamp"),
         QStringLiteral("current_user"),
@@ -57,7 +63,7 @@ void LancarCaixa(TVexoIBQuery& q, const TLancamentoCaixa& l) {
         TextoSQL(l.Documento),
         TextoSQL(l.TpPagto),
         TextoSQL(l.Fechado),
-        TextoSQL(codigo),
+        TextoSQL(Chave(l.CodDH, "MV")),
         TextoSQL(l.CentroCusto),
         QString::number(l.Prest),
         QString::number(l.Pedido),
@@ -65,13 +71,31 @@ void LancarCaixa(TVexoIBQuery& q, const TLancamentoCaixa& l) {
         TextoSQL(l.Agencia),
         TextoSQL(l.Conta),
         TextoSQL(l.Cd),
-    };
-    ExecutarSQL(q,
-                QStringLiteral("insert into caixaempresarial (data, data_hora, usuario, deb_cre, despesa, valor,\n"
-                               "  descricao, movimento, origem, nf, cod_fornecedor, antecipado, documento, tppagto,\n"
-                               "  fechado, coddh, centro_custo, prest, pedido, nome_banco, agencia, conta, cd)\n"
-                               "values (") +
-                    valores.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+        .join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+void LancarCaixa(TVexoIBQuery& q, const TLancamentoCaixa& l) {
+    ExecutarSQL(q, QLatin1String(COLUNAS_CAIXA) + QStringLiteral("values (") + ValoresCaixa(l) + QLatin1Char(')'));
+}
+
+bool LancarCaixaSeFaltar(TVexoIBQuery& q, const TLancamentoCaixa& l) {
+    // The check and the insert are one statement: one round trip and one
+    // prepare per row.
+    const QString igual =
+        QStringLiteral(
+            "x.prest = %1 and x.cd = %2 and x.origem = %3 and x.deb_cre = %4 and x.despesa = %5"
+            " and x.descricao = %6 and x.valor = %7 and x.movimento = %8 and x.centro_custo = %9")
+            .arg(QString::number(l.Prest), TextoSQL(l.Cd), TextoSQL(l.Origem), TextoSQL(l.DebCre), TextoSQL(l.Despesa),
+                 TextoSQL(l.Descricao), ValorParaSQL(l.Valor), TextoSQL(l.Movimento), TextoSQL(l.CentroCusto)) +
+        QStringLiteral(" and x.documento = %1 and x.nome_banco = %2 and x.agencia = %3 and x.conta = %4")
+            .arg(TextoSQL(l.Documento), TextoSQL(l.NomeBanco), TextoSQL(l.Agencia), TextoSQL(l.Conta));
+    return ExecutarSQL(q, QLatin1String(COLUNAS_CAIXA) + QStringLiteral("select ") + ValoresCaixa(l) +
+                              QStringLiteral(" from rdb$database where not exists (select 1 from caixaempresarial x"
+                                             " where ") +
+                              igual + QLatin1Char(')')) > 0;
 }
 
 void LancarContaReceber(TVexoIBQuery& q, const TContaReceber& c) {

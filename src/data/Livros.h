@@ -53,6 +53,10 @@ struct TLancamentoCaixa {
     QString CodDH;  // 18 characters, or empty for a fresh key
 };
 void LancarCaixa(TVexoIBQuery& q, const TLancamentoCaixa& l);
+// As LancarCaixa, unless the cash book holds this row already: the same
+// load, centre, origin, side, kind, description, amount, account, cost
+// centre, document and bank. True when it wrote the row.
+bool LancarCaixaSeFaltar(TVexoIBQuery& q, const TLancamentoCaixa& l);
 
 // One open row of contas_receber, issued today (current_date), its columns
 // by name. The constant columns (not settled, not lost, no interest, not in
