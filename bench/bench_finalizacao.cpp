@@ -3,28 +3,33 @@
 // process (Cru.h):
 //
 //  - the floor: the same rows written in one transaction with the fewest
-//    set-based statements: the batches closed, the returns by the MERGE
-//    statements the module runs (DevolucoesFechamento.h), the cost records
-//    and the receivables by INSERT ... SELECT, the orders settled by two
-//    MERGE, and the few cash, commission and fee rows as one block of
-//    inserts per table;
+//    set-based statements, each computing its rows from the tables as any
+//    closing must: the batches closed, the commission taken back for goods
+//    of earlier loads, the returns by the MERGE statements the module runs
+//    (DevolucoesFechamento.h), the cost records and the receivables by
+//    INSERT ... SELECT, the orders settled by two MERGE, the commission
+//    rows of the representatives, vouchers and telesales in one INSERT ...
+//    SELECT, the fees in another, and the few cash rows (the sums the window
+//    has read before) as one block of inserts;
 //  - for reference, the writes of a closing that commits every statement on
 //    its own: one insert per row, two updates per order, five statements per
 //    return, each in its own transaction.
 //
 // The module's time is its commit (FinalizarCarregamento: the document
-// check, the batches, the ten steps, one transaction) and the select of the
-// customer memos that follows it, the figures of the window prepared
-// before, as the clerk has them when pressing "Finalizar". Every run starts
-// from a fresh copy of the same database.
+// check, the batches, the ten steps, one transaction), the figures of the
+// window prepared before, as the clerk has them when pressing "Finalizar";
+// the customer memos that follow the commit are a web service's. Every run
+// starts from a fresh copy of the same database, and the module's runs and
+// the floor's take turns.
 //
 // Usage: bench-finalizacao [DIR] [--carregamentos N] [--comparar M]
 // The demo of N loads (default 200) gives the orders; its loads merged into
 // one leave out those whose returns, applied once more, would take a line
 // below zero (they were in their lines since their first closing). With
-// --comparar the same closings run on a demo of M loads too, to show the
-// closing's time does not grow with the database. Each demo is made once in
-// DIR/N and reused; the runs work on a copy.
+// --comparar the same closings run on a demo of M loads too, in the same
+// turns, to show how the closing's time grows with the database, against
+// how the floor's grows. Each demo is made once in DIR/N and reused; the
+// runs work on a copy.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +39,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <string>
@@ -41,6 +47,7 @@
 #include <vector>
 
 #include "Carregamentos.h"
+#include "ComissoesFechamento.h"
 #include "Comando.h"
 #include "DevolucoesFechamento.h"
 #include "Cru.h"
@@ -58,9 +65,20 @@
 namespace {
 
 const int CARGA = 999999;
+const QString MOTORISTA = QStringLiteral("MOTORISTA DO BENCH");
 // Runs of the module and of the floor, the best one kept: the machine's other
 // work comes and goes (the commit waits on the disk).
 const int VEZES = 7;
+
+// The tables a closing reads or writes. Both the module's run and the floor's
+// read each of them whole before their clocks start, so both find them in
+// the engine's cache; the base of the copies has been read through once
+// after the load was built, so neither meets the record versions its
+// building left behind (the demo's restorations delete rows).
+const char* const TABELAS_LIDAS[] = {"lotes_mestre", "lotes_pedidos", "lotes_prest", "lotes_devolucoes",
+                                     "pedidos_mestre", "pedidos_produtos", "pedidos_palm", "produtos", "clientes",
+                                     "vendedores", "custo", "contas_receber", "caixaempresarial", "comissao",
+                                     "prolabores"};
 
 void Configurar(TVexoIBDatabase& db, const QString& caminho) {
     db.DatabaseName = caminho;
@@ -88,7 +106,7 @@ int MontarCarga(const Demo::TResultadoDemo& demo, const QString& banco, int pedi
     Configurar(sessao.DBSuporte(), demo.bancoSuporte);
     sessao.DBSuporte().Open();
     sessao.DefinirCentro(demo.centros.first().nome);
-    return Demo::JuntarCargasAbertas(sessao, CARGA, pedidos, QStringLiteral("MOTORISTA DO BENCH"), true);
+    return Demo::JuntarCargasAbertas(sessao, CARGA, pedidos, MOTORISTA, true);
 }
 
 // When each step's bar ends, from the start of the commit.
@@ -132,6 +150,12 @@ void Finalizar(const Demo::TResultadoDemo& demo, const QString& banco, double* m
     TVerificacaoFinalizacao v;
     v.LitrosPreenchidos = true;
     fin.PrepararFinalizacao(CargaDaLista(lista), true, v);
+    // The same tables read as the floor reads them before its clock: both
+    // start with them in the engine's cache.
+    {
+        TComando a(sessao.AIBQTV());
+        for (const char* t : TABELAS_LIDAS) a.Inteiro(QStringLiteral("select count(*) from ") + QLatin1String(t));
+    }
     QElapsedTimer relogio;
     QVector<double> marcas(QuantidadeBarras + 1, 0.0);
     std::vector<std::unique_ptr<TRelogioEtapas>> relogios;
@@ -152,7 +176,8 @@ void Finalizar(const Demo::TResultadoDemo& demo, const QString& banco, double* m
 }
 
 // A select's text with its values written in as literals, in marker order.
-QString ComLiterais(const TSelecaoLancamento& s) {
+template <typename S>
+QString ComLiterais(const S& s) {
     QString sql = s.Sql;
     for (const QVariant& v : s.Valores) {
         const int i = sql.indexOf(QRegularExpression(QStringLiteral(":x[a-z0-9_]+")));
@@ -192,6 +217,22 @@ TEscritas Escritas(const Demo::TResultadoDemo& demo, const QString& fechado, con
                                         .arg(carga));
     e.uma.push_back(lotes);
     e.cada.push_back(lotes);
+    // The commission taken back for goods of earlier loads, read from the
+    // orders before the returns change them. The floor computes every
+    // commission and fee row from the tables, as any closing must: one
+    // statement per table, its keys from instants a second apart (the
+    // rows are compared keys aside).
+    const QDateTime instante = QDateTime::currentDateTime().addSecs(-60);
+    {
+        TParametrosEstornos pe;
+        pe.Carregamento = CARGA;
+        pe.Motorista = MOTORISTA;
+        pe.CcDevolucaoPedido = sessao.ConfiguracaoGeral(QStringLiteral("cc_devolucao_pedido")).toString();
+        pe.InicioChaves = instante;
+        const TSelecaoLancamento s = SelecaoEstornosAnteriores(pe);
+        e.uma.push_back(Texto(QStringLiteral("insert into comissao (%1) %2")
+                                  .arg(s.Colunas.join(QStringLiteral(", ")), ComLiterais(s))));
+    }
     // The returns. For reference, the statements per return of before:
     // stock, order line, order totals, the lines and the order left at zero;
     // in the floor, the set-based statements the module runs, those that
@@ -308,8 +349,8 @@ TEscritas Escritas(const Demo::TResultadoDemo& demo, const QString& fechado, con
     inserir("custo", QStringLiteral("prest = ") + carga, false);
     inserir("comissao",
             QStringLiteral("lote = %1 or lote in (select numero from lotes_mestre where carregamento = %1)").arg(carga),
-            true);
-    inserir("prolabores", QStringLiteral("lote = ") + carga, true);
+            false);
+    inserir("prolabores", QStringLiteral("lote = ") + carga, false);
     // The floor writes the cost records and settles the orders set-based
     // (the orders are still unsettled on the copy it runs on).
     {
@@ -334,6 +375,29 @@ TEscritas Escritas(const Demo::TResultadoDemo& demo, const QString& fechado, con
     e.uma.push_back(Texto(SqlMesclarPedidos(pedidos, QStringLiteral("pedidos_mestre"), QStringLiteral("baixado = 'SIM'"))));
     e.uma.push_back(
         Texto(SqlMesclarPedidos(pedidos, QStringLiteral("pedidos_palm"), QStringLiteral("status = 'ENTREGUE'"))));
+    // The representatives' commission, the vouchers and the telesales in
+    // one insert; the fees in another.
+    {
+        TDadosComissoes d;
+        d.Carregamento = CARGA;
+        d.Motorista = MOTORISTA;
+        d.CcComissao = sessao.ConfiguracaoGeral(QStringLiteral("cc_comissao_vendedor")).toString();
+        d.TipoValeVendedor = sessao.ConfiguracaoGeral(QStringLiteral("tipo_prest_vale_vendedor")).toString();
+        const TSelecaoComissoes partes[] = {SelecaoComissoes(d, true, instante.addSecs(1)),
+                                            SelecaoVales(d, instante.addSecs(2)),
+                                            SelecaoTelevendas(d, true, instante.addSecs(3))};
+        QStringList uniao;
+        for (const TSelecaoComissoes& x : partes) uniao << ComLiterais(x);
+        e.uma.push_back(Texto(QStringLiteral("insert into comissao (%1) %2")
+                                  .arg(partes[0].Colunas.join(QStringLiteral(", ")),
+                                       uniao.join(QStringLiteral(" union all ")))));
+        QVector<TFavorecidoRegra> favorecidos;
+        if (LerFavorecidos(favorecidos)) {
+            const TSelecaoComissoes pl = SelecaoProlabores(d, favorecidos, true, instante.addSecs(4));
+            e.uma.push_back(Texto(QStringLiteral("insert into prolabores (%1) %2")
+                                      .arg(pl.Colunas.join(QStringLiteral(", ")), ComLiterais(pl))));
+        }
+    }
     TVexoIBQuery& p = c.Abrir(QStringLiteral("select lp.pedido from lotes_pedidos lp join lotes_mestre lm"
                                              " on lm.numero = lp.num_lote where lm.carregamento = %1")
                                   .arg(carga));
@@ -346,38 +410,32 @@ TEscritas Escritas(const Demo::TResultadoDemo& demo, const QString& fechado, con
     return e;
 }
 
-// The statements on a fresh copy, attached before the clock starts; the
-// branch's rows in the branch's database, attached as the closing attaches
-// it (inside the time), in the same transaction (uma) or committed one by
-// one.
+// The statements once on a fresh copy, attached before the clock starts;
+// the branch's rows in the branch's database, attached as the closing
+// attaches it (inside the time), in the same transaction (uma) or committed
+// one by one.
 double Rodar(const QString& base, const QString& copia, const QString& filialBase, const QString& filial,
              const TEscritas& e, bool uma) {
     const std::vector<std::string>& comandos = uma ? e.uma : e.cada;
-    double melhor = 1e300;
-    for (int i = 0; i < (uma ? VEZES : 2); ++i) {
-        Copiar(base, copia);
-        Copiar(filialBase, filial);
-        cru::TConexaoCru c(copia.toStdString(), "SYSDBA", "masterkey");
-        // The tables read once, as the module has read them when it starts.
-        for (const char* t : {"lotes_mestre", "lotes_pedidos", "lotes_prest", "lotes_devolucoes", "pedidos_mestre",
-                              "pedidos_produtos", "pedidos_palm", "produtos", "clientes", "vendedores", "custo",
-                              "contas_receber", "caixaempresarial", "comissao", "prolabores"})
-            c.Abrir(std::string("select count(*) from ") + t, [](const cru::TLinhaCru&) {});
-        melhor = std::min(melhor, Melhor(1, [&] {
-            if (e.filial.empty()) {
-                c.Executar(comandos, uma);
-                return;
-            }
-            cru::TConexaoCru f(filial.toStdString(), "SYSDBA", "masterkey");
-            if (uma) {
-                c.ExecutarComOutra(comandos, f, e.filial);
-            } else {
-                c.Executar(comandos, false);
-                f.Executar(e.filial, false);
-            }
-        }));
-    }
-    return melhor;
+    Copiar(base, copia);
+    Copiar(filialBase, filial);
+    cru::TConexaoCru c(copia.toStdString(), "SYSDBA", "masterkey");
+    // The tables read once, as the module's run reads them before its
+    // clock.
+    for (const char* t : TABELAS_LIDAS) c.Abrir(std::string("select count(*) from ") + t, [](const cru::TLinhaCru&) {});
+    return Melhor(1, [&] {
+        if (e.filial.empty()) {
+            c.Executar(comandos, uma);
+            return;
+        }
+        cru::TConexaoCru f(filial.toStdString(), "SYSDBA", "masterkey");
+        if (uma) {
+            c.ExecutarComOutra(comandos, f, e.filial);
+        } else {
+            c.Executar(comandos, false);
+            f.Executar(e.filial, false);
+        }
+    });
 }
 
 // A demo of `carregamentos` loads (made once under DIR/N and reused,
@@ -471,50 +529,89 @@ QString PrimeiraDiferenca(const QString& a, const QString& b) {
 
 struct TMedidas {
     int pedidos = 0;
-    double modulo = 0, piso = 0, cada = 0;
+    double modulo = 1e300, piso = 1e300, cada = 1e300;
     int comandosPiso = 0, comandosCada = 0;
     QString diferenca;  // the first table where the floor's rows are not the module's
     QVector<double> etapas;
+    QVector<double> modulos, pisos;  // each turn's time
 };
 
-// The closing of a load of about `tamanho` orders on `demo`, the best of
-// seven, and its floor in the same run; with `referencia` the writes
-// committed one by one too.
-TMedidas Medir(const Demo::TResultadoDemo& demo, int tamanho, bool referencia) {
+// The median over the turns of a/b, each turn's two runs taken within a
+// second or two of each other: a slow spell of the machine slows both.
+double MedianaPorVez(const QVector<double>& a, const QVector<double>& b) {
+    std::vector<double> r;
+    for (int i = 0; i < std::min(a.size(), b.size()); ++i) r.push_back(a[i] / b[i]);
+    if (r.empty()) return 0;
+    std::sort(r.begin(), r.end());
+    return r.size() % 2 ? r[r.size() / 2] : (r[r.size() / 2 - 1] + r[r.size() / 2]) / 2;
+}
+
+// One load of about `tamanho` orders on a demo, with the files its runs use.
+struct TCenario {
+    Demo::TResultadoDemo demo;
+    int tamanho = 0;
+    QString base, copia, filial, filialBase;
+    TEscritas e;
+    TMedidas m;
+};
+
+void RodarModulo(TCenario& c) {
+    qputenv("QTV_HOST_DIR", c.demo.diretorio.toUtf8());
+    Copiar(c.base, c.copia);
+    Copiar(c.filialBase, c.filial);
+    double ms = 0;
+    QVector<double> marcas;
+    Finalizar(c.demo, c.copia, &ms, &marcas);
+    c.m.modulos << ms;
+    if (ms < c.m.modulo) {
+        c.m.modulo = ms;
+        c.m.etapas = marcas;
+    }
+}
+
+void RodarPiso(TCenario& c) {
+    const double ms = Rodar(c.base, c.copia, c.filialBase, c.filial, c.e, true);
+    c.m.pisos << ms;
+    c.m.piso = std::min(c.m.piso, ms);
+}
+
+// The load built on a copy of the demo's centre and closed once by the
+// module; what that closing wrote gives the floor's statements, whose rows
+// are then compared with the module's.
+TCenario Preparar(const Demo::TResultadoDemo& demo, int tamanho) {
+    TCenario c;
+    c.demo = demo;
+    c.tamanho = tamanho;
     qputenv("QTV_HOST_DIR", demo.diretorio.toUtf8());
     const QDir dir(demo.diretorio);
-    const QString filial = demo.centros.at(1).banco;
+    c.filial = demo.centros.at(1).banco;
     // The branch's database as the demo made it, put back before each run.
-    const QString filialBase = dir.filePath(QStringLiteral("filial-base.fdb"));
-    if (!QFileInfo::exists(filialBase)) Copiar(filial, filialBase);
-    const QString base = dir.filePath(QStringLiteral("base-%1.fdb").arg(tamanho));
-    const QString copia = dir.filePath(QStringLiteral("copia.fdb"));
-    Copiar(demo.centros.first().banco, base);
-    TMedidas m;
-    m.pedidos = MontarCarga(demo, base, tamanho);
-    m.modulo = 1e300;
-    for (int i = 0; i < VEZES; ++i) {
-        Copiar(base, copia);
-        Copiar(filialBase, filial);
-        double ms = 0;
-        QVector<double> marcas;
-        Finalizar(demo, copia, &ms, &marcas);
-        if (ms < m.modulo) {
-            m.modulo = ms;
-            m.etapas = marcas;
-        }
+    c.filialBase = dir.filePath(QStringLiteral("filial-base.fdb"));
+    if (!QFileInfo::exists(c.filialBase)) Copiar(c.filial, c.filialBase);
+    c.base = dir.filePath(QStringLiteral("base-%1.fdb").arg(tamanho));
+    c.copia = dir.filePath(QStringLiteral("copia-%1.fdb").arg(tamanho));
+    Copiar(demo.centros.first().banco, c.base);
+    c.m.pedidos = MontarCarga(demo, c.base, tamanho);
+    {
+        // Read through once, committed: what the building deleted is
+        // garbage-collected here, in the base every run copies.
+        cru::TConexaoCru b(c.base.toStdString(), "SYSDBA", "masterkey");
+        for (const char* t : TABELAS_LIDAS) b.Abrir(std::string("select count(*) from ") + t, [](const cru::TLinhaCru&) {});
     }
-    const TEscritas e = Escritas(demo, copia, base);
-    const QString doModulo = Livros(copia, filial);
-    m.piso = Rodar(base, copia, filialBase, filial, e, true);
-    m.diferenca = PrimeiraDiferenca(doModulo, Livros(copia, filial));
-    if (referencia) m.cada = Rodar(base, copia, filialBase, filial, e, false);
-    Copiar(filialBase, filial);
-    m.comandosPiso = int(e.uma.size() + e.filial.size());
-    m.comandosCada = int(e.cada.size() + e.filial.size());
-    QFile::remove(base);
-    QFile::remove(copia);
-    return m;
+    RodarModulo(c);
+    c.e = Escritas(demo, c.copia, c.base);
+    const QString doModulo = Livros(c.copia, c.filial);
+    RodarPiso(c);
+    c.m.diferenca = PrimeiraDiferenca(doModulo, Livros(c.copia, c.filial));
+    c.m.comandosPiso = int(c.e.uma.size() + c.e.filial.size());
+    c.m.comandosCada = int(c.e.cada.size() + c.e.filial.size());
+    return c;
+}
+
+void Encerrar(const TCenario& c) {
+    Copiar(c.filialBase, c.filial);
+    QFile::remove(c.base);
+    QFile::remove(c.copia);
 }
 
 }  // namespace
@@ -534,18 +631,48 @@ int main(int argc, char** argv) {
     const QString dir = argumentos.Pasta(QDir::tempPath() + QStringLiteral("/qtv-bench-finalizacao"));
     const int carregamentos = argumentos.Inteiro("--carregamentos", 200);
     const int comparar = argumentos.Inteiro("--comparar", 0);
-    const QString trabalho = QDir(dir).filePath(QStringLiteral("trabalho"));
-    const Demo::TResultadoDemo demo = DemoDeTrabalho(dir, carregamentos, trabalho);
+    auto trabalho = [&dir](int n) { return QDir(dir).filePath(QStringLiteral("trabalho-%1").arg(n)); };
+    const Demo::TResultadoDemo demo = DemoDeTrabalho(dir, carregamentos, trabalho(carregamentos));
     std::printf("demo: %d carregamentos no %s\n", carregamentos, qPrintable(demo.centros.first().nome));
-    QVector<TMedidas> padrao;
-    for (const int tamanho : {200, 1000}) {
-        const TMedidas m = Medir(demo, tamanho, true);
-        padrao << m;
+    // Two loads on the default demo and, with --comparar, the same two on the
+    // larger one.
+    std::vector<TCenario> padrao, grande;
+    for (const int tamanho : {200, 1000}) padrao.push_back(Preparar(demo, tamanho));
+    if (comparar > 0) {
+        const Demo::TResultadoDemo maior = DemoDeTrabalho(dir, comparar, trabalho(comparar));
+        for (const int tamanho : {200, 1000}) grande.push_back(Preparar(maior, tamanho));
+    }
+    // The module's runs and the floor's take turns, and a load's closing on
+    // the larger demo follows the same load's on the default one: the
+    // machine's other work comes and goes, and a slow spell then slows both
+    // sides of a ratio alike. The best of each is kept, and each ratio's
+    // median over the turns printed beside it.
+    std::vector<TCenario*> vez;
+    for (size_t i = 0; i < padrao.size(); ++i) {
+        vez.push_back(&padrao[i]);
+        if (i < grande.size()) vez.push_back(&grande[i]);
+    }
+    for (int rodada = 1; rodada < VEZES; ++rodada)
+        for (TCenario* c : vez) {
+            if (rodada % 2) {
+                RodarModulo(*c);
+                RodarPiso(*c);
+            } else {
+                RodarPiso(*c);
+                RodarModulo(*c);
+            }
+        }
+    // For reference, the writes committed one by one, twice.
+    for (int rodada = 0; rodada < 2; ++rodada)
+        for (TCenario& c : padrao) c.m.cada = std::min(c.m.cada, Rodar(c.base, c.copia, c.filialBase, c.filial, c.e, false));
+    for (const TCenario& c : padrao) {
+        const TMedidas& m = c.m;
         std::printf("\ncarga de %d pedidos\n", m.pedidos);
         std::printf("  finalização pelo módulo (uma transação):               %8.1f ms\n", m.modulo);
         std::printf("  piso: as mesmas linhas, %4d comandos, uma transação:   %8.1f ms\n", m.comandosPiso, m.piso);
         std::printf("  referência: %5d comandos, um commit cada:             %8.1f ms\n", m.comandosCada, m.cada);
-        std::printf("  razão módulo / piso:       %.2f\n", m.modulo / m.piso);
+        std::printf("  razão módulo / piso:       %.2f (mediana por vez: %.2f)\n", m.modulo / m.piso,
+                    MedianaPorVez(m.modulos, m.pisos));
         std::printf("  linhas do piso = linhas do módulo: %s\n",
                     m.diferenca.isEmpty() ? "sim" : qPrintable(QStringLiteral("não (%1)").arg(m.diferenca)));
         QString marcas;
@@ -554,24 +681,36 @@ int main(int argc, char** argv) {
         std::printf("  fim de cada etapa (ms):%s gravado %.0f\n", qPrintable(marcas), m.etapas.value(QuantidadeBarras));
         std::printf("  razão referência / piso:   %.2f\n", m.cada / m.piso);
     }
-    QDir(trabalho).removeRecursively();
-    if (comparar > 0) {
-        // The same closings on a database of `comparar` loads: the time of a
-        // closing must not grow with the database.
-        const Demo::TResultadoDemo grande = DemoDeTrabalho(dir, comparar, trabalho);
-        std::printf("\ndemo: %d carregamentos no %s\n", comparar, qPrintable(grande.centros.first().nome));
-        for (int i = 0; i < 2; ++i) {
-            const TMedidas m = Medir(grande, i == 0 ? 200 : 1000, false);
-            const TMedidas& p = padrao.at(i);
+    if (!grande.empty()) {
+        std::printf("\ndemo: %d carregamentos no %s\n", comparar, qPrintable(grande.front().demo.centros.first().nome));
+        for (size_t i = 0; i < grande.size(); ++i) {
+            const TMedidas& m = grande[i].m;
+            const TMedidas& p = padrao[i].m;
             std::printf("\ncarga de %d pedidos (na demo de %d: %d pedidos)\n", m.pedidos, carregamentos, p.pedidos);
             std::printf("  finalização pelo módulo:   %8.1f ms (na demo de %d: %.1f ms)\n", m.modulo, carregamentos,
                         p.modulo);
             std::printf("  piso:                      %8.1f ms (na demo de %d: %.1f ms)\n", m.piso, carregamentos, p.piso);
-            std::printf("  razão módulo / piso:       %.2f\n", m.modulo / m.piso);
-            std::printf("  razão módulo %d / módulo %d carregamentos: %.2f (por pedido: %.2f)\n", comparar,
-                        carregamentos, m.modulo / p.modulo, (m.modulo / m.pedidos) / (p.modulo / p.pedidos));
+            std::printf("  razão módulo / piso:       %.2f (mediana por vez: %.2f)\n", m.modulo / m.piso,
+                        MedianaPorVez(m.modulos, m.pisos));
+            std::printf("  linhas do piso = linhas do módulo: %s\n",
+                        m.diferenca.isEmpty() ? "sim" : qPrintable(QStringLiteral("não (%1)").arg(m.diferenca)));
+            std::printf("  razão módulo %d / módulo %d carregamentos: %.2f (por pedido: %.2f; mediana por vez: %.2f)\n",
+                        comparar, carregamentos, m.modulo / p.modulo, (m.modulo / m.pedidos) / (p.modulo / p.pedidos),
+                        MedianaPorVez(m.modulos, p.modulos));
+            // What the larger database costs the same rows by itself (its
+            // commit writes more pages): the module's growth beyond it is
+            // the module's own.
+            std::printf("  razão piso %d / piso %d carregamentos:     %.2f (por pedido: %.2f; mediana por vez: %.2f)\n",
+                        comparar, carregamentos, m.piso / p.piso, (m.piso / m.pedidos) / (p.piso / p.pedidos),
+                        MedianaPorVez(m.pisos, p.pisos));
+            std::printf("  crescimento do módulo além do piso:        %.2f (mediana por vez: %.2f)\n",
+                        (m.modulo / p.modulo) / (m.piso / p.piso),
+                        MedianaPorVez(m.modulos, p.modulos) / MedianaPorVez(m.pisos, p.pisos));
         }
-        QDir(trabalho).removeRecursively();
     }
+    for (const TCenario& c : padrao) Encerrar(c);
+    for (const TCenario& c : grande) Encerrar(c);
+    QDir(trabalho(carregamentos)).removeRecursively();
+    if (comparar > 0) QDir(trabalho(comparar)).removeRecursively();
     return 0;
 }
