@@ -83,6 +83,13 @@ const QVector<TCasoDevolucoes>& Casos() {
          {Linha(831, 1, 1, 9, 2)},
          {{831, 1, 1, 1, 2, "NORMAL", "SIM"}, {831, 1, 1, 2, 2, "NORMAL", "SIM"}},
          TDevolucoesFeitas::PorDevolucao},
+        // Equal to "NORMAL" in SQL, not in the loop, which only puts the
+        // goods back in stock.
+        {"TipoComEspacoFicaComOLaco",
+         {{1, 0, 0}},
+         {Linha(841, 1, 1, 5, 2)},
+         {{841, 1, 1, 1, 2, "NORMAL", "SIM"}, {841, 1, 1, 2, 2, "NORMAL ", "SIM"}},
+         TDevolucoesFeitas::PorDevolucao},
     };
     return casos;
 }
