@@ -44,10 +44,9 @@ TContagem Contar(TComando& c, int carga) {
     // a stock that is no whole number (the sum of the returns added at once
     // rounds otherwise than one by one), a type or flag with trailing blanks
     // (equal in SQL, not in the loop's comparison) and the nulls the loop
-    // read as zero.
-    // One pass over the returns for the counts and the row checks; the
-    // lines taken below zero need every return of their line, so they are
-    // counted in a select of their own inside the same statement.
+    // read as zero. One pass over the returns gives the counts and the row
+    // checks; the lines taken below zero need every return of their line,
+    // so they are counted by a select of their own in the same statement.
     const QString sql =
         QStringLiteral(
             "select coalesce(sum(iif(d.voltar_estoque = 'SIM', 1, 0)), 0),"

@@ -49,10 +49,10 @@ double ValorComissao(int vendedor, const QString& calculo, double total, double 
 // The rows of step 8's first part as one select (columns named as those of
 // comissao): one per representative and commission method of the load's
 // sales, the telesales representative (the lowest code marked as such) left
-// out, VALOR by ValorComissao's
-// rules. With `faltantes` only the representatives the load has no
-// "PRESTAÇÃO DE CONTAS" row for yet with this driver (what the closing
-// writes); without, every row the load earns (to reconcile a closed load).
+// out, VALOR by ValorComissao's rules. With `faltantes` only the
+// representatives the load has no "PRESTAÇÃO DE CONTAS" row for yet with
+// this driver (what the closing writes); without, every row the load earns
+// (to reconcile a closed load).
 // With a valid `inicioChaves` the select carries CODDH: GerarCodDH of that
 // instant and one millisecond more per row, in representative order, + "CV".
 struct TSelecaoComissoes {
