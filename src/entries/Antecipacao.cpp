@@ -8,6 +8,7 @@
 #include "Comando.h"
 #include "Lancamentos.h"
 #include "Livros.h"
+#include "LogErro.h"
 #include "QTVAppDataSet.h"
 #include "RelatoriosCarga.h"
 #include "Sessao.h"
@@ -17,6 +18,25 @@
 #include <QVariantList>
 
 namespace {
+
+// Anticipated cash goes in and out of open loads only. The operation takes
+// the load's open batches first: a closing or a restoration of the same load
+// running meanwhile holds them, and this operation then refuses instead of
+// posting beside it; one that comes after a closing finds no open batch.
+void TomarLotesAbertos(TComando& c, int carregamento) {
+    int tomados = 0;
+    try {
+        tomados = c.Executar(QStringLiteral("update lotes_mestre set status = status"
+                                            " where carregamento = :xcarregamento and status is distinct from 'BAIXADO'"),
+                             {carregamento});
+    } catch (const EIBError& e) {
+        if (!ConflitoDeTrava(e)) throw;
+        GravarLogErro(e.Mensagem(), QLatin1String(e.Classe()), QString(), QStringLiteral("Antecipacao"));
+        throw EOperacaoRecusada(QStringLiteral("O carregamento %1 está sendo finalizado/restaurado por outro usuário")
+                                    .arg(carregamento));
+    }
+    if (tomados == 0) throw EOperacaoRecusada(QStringLiteral("O carregamento já está finalizado."));
+}
 
 // The cash book keeps the driver's first 15 characters as the document.
 QString DocumentoDoMotorista(const QString& motorista) {
@@ -102,6 +122,7 @@ void GravarAntecipacao(TSessao& sessao, const TAntecipacao& a) {
     // The credit, the entry and the protocol: all three or none.
     TOperacaoDinheiro op(sessao.AIBQTV());
     TComando c(op.Transacao());
+    TomarLotesAbertos(c, a.Carregamento);
 
     TLancamentoCaixa credito = LinhaDeCaixa(sessao, tipo, a.Carregamento, a.Motorista);
     credito.DebCre = QStringLiteral("CRÉDITO");
@@ -134,6 +155,7 @@ TCancelamentoAntecipacao CancelarAntecipacoes(TSessao& sessao, int carregamento,
     // that rolls the cancellation back.
     TOperacaoDinheiro op(sessao.AIBQTV(), true);
     TComando c(op.Transacao());
+    TomarLotesAbertos(c, carregamento);
 
     // The load's batches first: the entries are reached by their batch, an
     // index that starts there whatever the statistics say.

@@ -72,7 +72,9 @@ struct TAntecipacao {
 // Writes the credit row, the entry (on the load's batch with the largest
 // total_pedidos, due on the server date) and the protocol, in that order, on
 // the session's host database; the cost centre's name comes from the support
-// database. A failure anywhere writes none of the three.
+// database. A failure anywhere writes none of the three. A load with no open
+// batch left (closed since it was listed), or one being closed or restored
+// by another clerk, is refused with EOperacaoRecusada and nothing written.
 void GravarAntecipacao(TSessao& sessao, const TAntecipacao& a);
 
 struct TCancelamentoAntecipacao {
@@ -81,5 +83,7 @@ struct TCancelamentoAntecipacao {
 };
 
 // Deletes the load's entries of the anticipation type (any scope, any batch
-// status) and writes the debit row of their total, 0 included.
+// status) and writes the debit row of their total, 0 included. Refused as
+// GravarAntecipacao is when the load has no open batch or is being closed
+// or restored.
 TCancelamentoAntecipacao CancelarAntecipacoes(TSessao& sessao, int carregamento, const QString& motorista);

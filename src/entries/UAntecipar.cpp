@@ -6,6 +6,7 @@
 #include "EditValor.h"
 #include "Eventos.h"
 #include "Nomear.h"
+#include "Operacao.h"
 #include "Sessao.h"
 #include "UJanelasLancamento.h"
 
@@ -84,7 +85,13 @@ void AnteciparReceitas(TSessao& sessao, QWidget* pai) {
         a.Destinatario = janela.Destinatario();
     }
     a.Hora = QTime::currentTime();
-    GravarAntecipacao(sessao, a);
+    try {
+        GravarAntecipacao(sessao, a);
+    } catch (const EOperacaoRecusada& e) {
+        Dialogos().Aviso(e.Mensagem());
+        ConsultarLista(sessao);
+        return;
+    }
     Dialogos().Aviso(QStringLiteral("Operação concluída com sucesso. Um protocolo foi gerado."));
     ConsultarLista(sessao);
 }
@@ -96,7 +103,13 @@ void CancelarAntecipacaoReceitas(TSessao& sessao) {
             QStringLiteral("O cancelamento de antecipação irá alterar o caixa. Deseja continuar assim mesmo?")))
         return;
     const TCargaEscolhida carga = CargaEscolhida(sessao);
-    CancelarAntecipacoes(sessao, carga.Carregamento, carga.Motorista);
+    try {
+        CancelarAntecipacoes(sessao, carga.Carregamento, carga.Motorista);
+    } catch (const EOperacaoRecusada& e) {
+        Dialogos().Aviso(e.Mensagem());
+        ConsultarLista(sessao);
+        return;
+    }
     Dialogos().Aviso(QStringLiteral("Operação concluída com sucesso"));
     ConsultarLista(sessao);
 }

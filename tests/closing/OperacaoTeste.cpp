@@ -5,13 +5,15 @@
 // directory is QTV_HOST_DIR, the support database is the one its QTV.ini
 // names, both connections follow its multi-tier settings (WebServerActive,
 // URLBase: then every statement goes through the gateway), and the password
-// is QTV_PASSWORD. Exit 0 when the operation committed.
+// is QTV_PASSWORD. Exit 0 when the operation committed, 3 when it was
+// refused before it changed anything.
 
 #include <QCoreApplication>
 #include <cstdio>
 
 #include "Antecipacao.h"
 #include "Erros.h"
+#include "Operacao.h"
 #include "Sessao.h"
 #include "VexoIBDatabase.h"
 
@@ -31,6 +33,10 @@ int main(int argc, char** argv) {
         s.DefinirCentro(a.at(4));
         s.ConectarSuporte();
         CancelarAntecipacoes(s, a.at(6).toInt(), a.at(7));
+    } catch (const EOperacaoRecusada& e) {
+        // Refused before it changed anything, as prestacao's exit code 3.
+        std::fprintf(stderr, "%s\n", e.Mensagem().toUtf8().constData());
+        return 3;
     } catch (const EQTVErro& e) {
         std::fprintf(stderr, "%s\n", e.Mensagem().toUtf8().constData());
         return 1;

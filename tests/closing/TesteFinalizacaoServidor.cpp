@@ -92,6 +92,13 @@ protected:
     // that all of them are past their checks and wait on the same rows when
     // they go free; their exit codes and what they said.
     std::pair<QVector<int>, QString> Juntos(const QVector<QStringList>& comandos, bool segurar = true) {
+        QVector<std::pair<QString, QStringList>> programas;
+        for (const QStringList& c : comandos) programas.push_back({QStringLiteral(QTV_CLI), c});
+        return Juntos(programas, segurar);
+    }
+    // The same with each program named (prestacao or operacao-teste).
+    std::pair<QVector<int>, QString> Juntos(const QVector<std::pair<QString, QStringList>>& comandos,
+                                            bool segurar = true) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QTV_HOST_DIR"), HostDir());
         env.insert(QStringLiteral("QTV_PASSWORD"), QStringLiteral("masterkey"));
@@ -106,10 +113,10 @@ protected:
             q.ExecSQL();
         }
         std::vector<std::unique_ptr<QProcess>> processos;
-        for (const QStringList& c : comandos) {
+        for (const auto& [programa, c] : comandos) {
             processos.push_back(std::make_unique<QProcess>());
             processos.back()->setProcessEnvironment(env);
-            processos.back()->start(QStringLiteral(QTV_CLI), Args(c));
+            processos.back()->start(programa, Args(c));
         }
         if (segurar) {
             EXPECT_FALSE(processos.front()->waitForFinished(3000)) << "the program did not wait on the held batches";
@@ -174,6 +181,42 @@ TEST_F(TesteConcorrencia, TresRestauracoesAoMesmoTempoSoUmaRestaura) {
     EXPECT_EQ(Linhas(QStringLiteral("select distinct status, restauracoes from lotes_mestre")),
               QStringList{QStringLiteral("PREST | 1")});
     LivrosDeUmaFinalizacaoOuNenhuma();
+}
+
+// A closing and the cancellation of the load's anticipations: both wait on
+// the load's batches, one proceeds and the other is refused. Either the load
+// is closed with its anticipation still there and no reversing debit, or it
+// is open with the anticipation gone, its debit posted and nothing of a
+// closing.
+TEST_F(TesteConcorrencia, FinalizacaoECancelamentoDaAntecipacaoSoUmPassa) {
+    TTipoPrestTeste antecipacao;
+    antecipacao.descricao = QStringLiteral("ANTECIPACAO");
+    antecipacao.escopo = QStringLiteral("A");
+    antecipacao.destino = QStringLiteral("CAIXA");
+    antecipacao.descricaoPadrao = QStringLiteral("ANTECIPACAO DE RECEITAS");
+    antecipacao.tag1 = QStringLiteral("DNPREST");
+    Tipos({antecipacao});
+    Lancamento(1, 0, QStringLiteral("ANTECIPACAO"), 7, QStringLiteral("CAIXA"));
+    const auto [codigos, saida] =
+        Juntos({{QStringLiteral(QTV_CLI), FINALIZAR},
+                {QStringLiteral(QTV_OPERACAO),
+                 {QStringLiteral("cancelar-antecipacao"), QStringLiteral("10"), QStringLiteral("JOÃO DA SILVA SAURO")}}});
+    ASSERT_EQ(codigos.size(), 2);
+    EXPECT_EQ(codigos.count(0), 1) << saida.toStdString();
+    EXPECT_EQ(codigos.count(3), 1) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("por outro usuário")) ||
+                saida.contains(QStringLiteral("já está finalizado")))
+        << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QStringLiteral("deadlock"))) << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QStringLiteral("update conflicts"))) << saida.toStdString();
+    const QStringList status = Linhas(QStringLiteral("select distinct status from lotes_mestre"));
+    ASSERT_EQ(status.size(), 1) << status.join(QLatin1Char(',')).toStdString();
+    const bool fechada = status.first() == QLatin1String("BAIXADO");
+    EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from lotes_prest where tipo = 'ANTECIPACAO'")), fechada ? 1 : 0);
+    EXPECT_EQ(Linhas(QStringLiteral("select valor from caixaempresarial where prest = 10 and deb_cre = 'DÉBITO'")),
+              fechada ? QStringList() : QStringList{QStringLiteral("7.00")});
+    EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from custo where prest = 10")), fechada ? 6 : 0);
+    EXPECT_EQ(Inteiro(QStringLiteral("select count(*) from comissao where lote = 10")), fechada ? 1 : 0);
 }
 
 // A closing and a restoration of the same load started a moment apart, at a

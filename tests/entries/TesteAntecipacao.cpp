@@ -324,6 +324,37 @@ TEST_F(TesteAntecipacao, DuasAntecipacoesDoMesmoLoteSaemJuntasComDebitoDaSoma) {
     EXPECT_DOUBLE_EQ(Movimento(), 80) << "the list was searched again";
 }
 
+// Another clerk closed load 400 after this list was searched: the menu still
+// offers both items, and both are refused with nothing written. (A refusal
+// searches the list again, which then no longer shows the load: each item is
+// tried on a list searched while the load was open.)
+TEST_F(TesteAntecipacao, CargaFinalizadaDepoisDaConsultaRecusaAntecipacaoECancelamento) {
+    rows_.Lancamento(Lancamento(2, 7002, 80));
+    const QString aberto = rows_.Comando().Texto(QStringLiteral("select first 1 status from lotes_mestre where carregamento = 400"));
+    const QString recusa = QStringLiteral("O carregamento já está finalizado.");
+    auto fecharPorOutro = [this] {
+        rows_.Sql(QStringLiteral("update lotes_mestre set status = 'BAIXADO', fechado = 'SIM' where carregamento = 400"));
+    };
+    fecharPorOutro();
+    {
+        TDialogosRoteiro usuario;
+        usuario.Responder(true).Responder(true);
+        Item("CancelarAntecipaodeReceitas1");
+        EXPECT_EQ(usuario.Textos(), (QStringList{PERGUNTA1, PERGUNTA2, recusa}));
+    }
+    rows_.Sql(QStringLiteral("update lotes_mestre set status = :s, fechado = 'NÃO' where carregamento = 400"), {aberto});
+    principal_ = AbrirPrincipal();
+    fecharPorOutro();
+    {
+        TDialogosRoteiro usuario;
+        Antecipar(100, QStringLiteral("SYSDBA"));
+        EXPECT_EQ(usuario.Textos(), QStringList{recusa});
+    }
+    EXPECT_EQ(Contar(QStringLiteral("caixaempresarial")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("protocolos_mestre")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("lotes_prest")), 1);
+}
+
 TEST_F(TesteAntecipacao, ItensDoMenuSoAparecemPelaConfiguracao) {
     const struct {
         const char* nome;
