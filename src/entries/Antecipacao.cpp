@@ -173,11 +173,21 @@ TCancelamentoAntecipacao CancelarAntecipacoes(TSessao& sessao, int carregamento,
         const QString dosLotes = QStringLiteral("from lotes_prest where tipo = :xtipo and lote in (%1)")
                                      .arg(marcadores.join(QStringLiteral(", ")));
         const QString travados = dosLotes + QStringLiteral(" and rdb$record_version = current_transaction");
-        // Every row is fetched, so every one is locked.
-        TVexoIBQuery& trava =
-            c.Abrir(QStringLiteral("select valor ") + dosLotes + QStringLiteral(" with lock"), valores);
+        // Every row is fetched, so every one is locked. An entry another
+        // clerk is changing, or changed since this transaction began, stops
+        // the cancellation before it has written anything.
         int lidos = 0;
-        for (trava.First(); !trava.Eof(); trava.Next()) ++lidos;
+        try {
+            TVexoIBQuery& trava =
+                c.Abrir(QStringLiteral("select valor ") + dosLotes + QStringLiteral(" with lock"), valores);
+            for (trava.First(); !trava.Eof(); trava.Next()) ++lidos;
+        } catch (const EIBError& e) {
+            if (!ConflitoDeTrava(e)) throw;
+            GravarLogErro(e.Mensagem(), QLatin1String(e.Classe()), QString(), QStringLiteral("Antecipacao"));
+            throw EOperacaoRecusada(QStringLiteral("Os lançamentos do carregamento %1 estão sendo alterados por outro"
+                                                   " usuário. Nada foi cancelado; tente de novo em instantes.")
+                                        .arg(carregamento));
+        }
         if (lidos > 0) {
             // The total adds the locked entries' amounts as the database
             // keeps them now; the delete removes those rows and no other.

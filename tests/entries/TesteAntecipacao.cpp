@@ -355,6 +355,34 @@ TEST_F(TesteAntecipacao, CargaFinalizadaDepoisDaConsultaRecusaAntecipacaoECancel
     EXPECT_EQ(Contar(QStringLiteral("lotes_prest")), 1);
 }
 
+// An anticipation another clerk is changing right now: the cancellation
+// waits for it a bounded time, then says so in Portuguese and writes nothing.
+TEST_F(TesteAntecipacao, CancelamentoComAntecipacaoSendoAlteradaRecusaSemGravar) {
+    {
+        TDialogosRoteiro usuario;
+        Antecipar(100, QStringLiteral("SYSDBA"));
+    }
+    const int caixa = Contar(QStringLiteral("caixaempresarial"));
+    TVexoIBTransaction outro;
+    outro.SetDefaultDatabase(&sessao_.AIBQTV());
+    TVexoIBQuery q;
+    q.Database = &sessao_.AIBQTV();
+    q.Transaction = &outro;
+    outro.StartTransaction();
+    q.SQL().Add(QStringLiteral("update lotes_prest set valor = valor where tipo = 'ANTEC. DINHEIRO'"));
+    q.ExecSQL();
+    TDialogosRoteiro usuario;
+    usuario.Responder(true).Responder(true);
+    Item("CancelarAntecipaodeReceitas1");
+    outro.Rollback();
+    EXPECT_EQ(usuario.Textos(),
+              (QStringList{PERGUNTA1, PERGUNTA2,
+                           QStringLiteral("Os lançamentos do carregamento 400 estão sendo alterados por outro usuário."
+                                          " Nada foi cancelado; tente de novo em instantes.")}));
+    EXPECT_EQ(Contar(QStringLiteral("caixaempresarial")), caixa);
+    EXPECT_EQ(Contar(QStringLiteral("lotes_prest where tipo = 'ANTEC. DINHEIRO'")), 1);
+}
+
 TEST_F(TesteAntecipacao, ItensDoMenuSoAparecemPelaConfiguracao) {
     const struct {
         const char* nome;
