@@ -555,7 +555,7 @@ struct TGatewayQtv::Impl {
         default:
             break;
         }
-        if (c->operacao == TOperacao::Abrir) {
+        if (NovaTransacao(*c)) {
             QString recusa;
             if (!transacoes->ReservarVaga(UsuarioDaChave(c->chave), recusa)) return responder(Pagina(503, recusa));
         }
@@ -566,18 +566,25 @@ struct TGatewayQtv::Impl {
                 Protegido(
                     responder, [&] { NoAnexo(c, responder); }, c.get());
             })) {
-            if (c->operacao == TOperacao::Abrir) transacoes->CancelarVaga(UsuarioDaChave(c->chave));
+            if (NovaTransacao(*c)) transacoes->CancelarVaga(UsuarioDaChave(c->chave));
             responder(Pagina(503, QStringLiteral("Servidor web parando")));
         }
     }
 
     static QString UsuarioDaChave(const QString& chave) { return chave.left(chave.lastIndexOf(QLatin1Char('\n'))); }
 
+    // A "begin" without a token opens a transaction, which takes one of the
+    // user's places; with one, its database joins that transaction.
+    static bool NovaTransacao(const TContexto& c) {
+        return c.operacao == TOperacao::Abrir && Campo(c.f, "t").isEmpty();
+    }
+
     // On a statement worker, with room for one attachment of the key
     // reserved: a statement in a transaction of its own, or the opening of
     // a transaction.
     void NoAnexo(const std::shared_ptr<TContexto>& c, const TResponder& responder) {
-        const bool abrir = c->operacao == TOperacao::Abrir;
+        const bool abrir = NovaTransacao(*c);
+        const bool juntar = c->operacao == TOperacao::Abrir && !abrir;
         TPoolAnexos::TEmprestimo anexo;
         try {
             anexo = TomarComEspera(*c);
@@ -595,6 +602,14 @@ struct TGatewayQtv::Impl {
             if (abrir) {
                 const QString token = transacoes->Abrir(c->chave, UsuarioDaChave(c->chave), std::move(anexo));
                 return responder(Texto(token.toLatin1()));
+            }
+            if (juntar) {
+                const QString token = Campo(c->f, "t");
+                QString recusa;
+                const int codigo = transacoes->Juntar(token, c->chave, anexo, recusa);
+                pool->MarcarAceita(c->chave);
+                if (anexo.Valido()) anexo.Devolver();  // not taken: refused, or part of it already
+                return responder(codigo == 200 ? Texto(token.toLatin1()) : Pagina(codigo, recusa));
             }
             TRespostaServidor r = Sql(anexo.Banco(), c->f, nullptr, &confirmando);
             pool->MarcarAceita(c->chave);
@@ -657,7 +672,7 @@ struct TGatewayQtv::Impl {
         std::unique_lock<std::mutex> uso(t->uso, std::try_to_lock);
         if (!uso.owns_lock())
             return responder(Pagina(409, QStringLiteral("A transação já está atendendo outro pedido")));
-        if (!t->tr) return responder(Pagina(403, QStringLiteral("Transação encerrada")));
+        if (!t->op) return responder(Pagina(403, QStringLiteral("Transação encerrada")));
         // The answer is made under the token's lock and sent after it is
         // released: a client that sends its next statement the moment it has
         // this answer must find the token free, not get 409.
@@ -666,7 +681,8 @@ struct TGatewayQtv::Impl {
             switch (c.operacao) {
             case TOperacao::Confirmar:
                 try {
-                    t->tr->Commit();
+                    // Two-phase when another database joined.
+                    t->op->Commit();
                 } catch (const EQTVErro& e) {
                     // Not committed: it is rolled back and ended, and the
                     // client hears why.
@@ -686,7 +702,7 @@ struct TGatewayQtv::Impl {
                 resposta = Texto("true");
                 break;
             default:
-                resposta = Sql(t->anexo.Banco(), c.f, t->tr.get(), nullptr);
+                resposta = Sql(t->Banco(c.chave), c.f, &t->Parte(c.chave), nullptr);
             }
         } catch (const EQTVErro& e) {
             if (ConexaoPerdida(e)) {
@@ -702,9 +718,10 @@ struct TGatewayQtv::Impl {
 
     static void Desfazer(TTransacoesHttp::TTransacao& t) {
         try {
-            if (t.tr->Active()) t.tr->Rollback();
+            t.op->Rollback();
         } catch (const EQTVErro&) {
             t.anexo.MarcarQuebrado();
+            for (auto& j : t.juntas) j.anexo.MarcarQuebrado();
         }
     }
 

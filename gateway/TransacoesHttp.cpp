@@ -24,14 +24,36 @@ QString NovoToken() {
 
 void Desfazer(TTransacoesHttp::TTransacao& t) {
     try {
-        if (t.tr && t.tr->Active()) t.tr->Rollback();
+        if (t.op) t.op->Rollback();
     } catch (const EQTVErro&) {
         // The connection broke: the server rolls back by itself.
         t.anexo.MarcarQuebrado();
+        for (auto& j : t.juntas) j.anexo.MarcarQuebrado();
     }
 }
 
+// The user and password of a key, without its database.
+QString Dono(const QString& chave) {
+    return chave.mid(chave.indexOf(QLatin1Char('\n')));
+}
+
 }  // namespace
+
+bool TTransacoesHttp::TTransacao::Conhece(const QString& c) const {
+    return c == chave || std::any_of(juntas.begin(), juntas.end(), [&](const TJunta& j) { return j.chave == c; });
+}
+
+TVexoIBDatabase& TTransacoesHttp::TTransacao::Banco(const QString& c) {
+    for (auto& j : juntas)
+        if (j.chave == c) return j.anexo.Banco();
+    return anexo.Banco();
+}
+
+TVexoIBTransaction& TTransacoesHttp::TTransacao::Parte(const QString& c) {
+    for (auto& j : juntas)
+        if (j.chave == c) return op->Juntar(j.anexo.Banco());  // the part it has already
+    return op->Transacao();
+}
 
 TTransacoesHttp::TTransacoesHttp(TLimitesTransacoes limites) : limites_(limites) {
     zelador_ = std::thread([this] { Zelar(); });
@@ -74,9 +96,7 @@ QString TTransacoesHttp::Abrir(const QString& chave, const QString& usuario, TPo
     t->chave = chave;
     t->usuario = usuario;
     t->anexo = std::move(anexo);
-    t->tr = std::make_unique<TVexoIBTransaction>();
-    t->tr->SetDefaultDatabase(&t->anexo.Banco());
-    t->tr->StartTransaction();  // raises with the reservation still the caller's
+    t->op = std::make_unique<TOperacaoDinheiro>(t->anexo.Banco());  // raises with the reservation still the caller's
     t->ultimoUso = Relogio::now();
     std::lock_guard<std::mutex> g(trava_);
     do t->token = NovoToken();
@@ -96,12 +116,49 @@ std::shared_ptr<TTransacoesHttp::TTransacao> TTransacoesHttp::Achar(const QStrin
     }
     // The same refusal as an unknown token: a token of someone else's tells
     // nothing about itself.
-    if (it->second->chave != chave) {
+    if (!it->second->Conhece(chave)) {
         recusa = QStringLiteral("Transação desconhecida neste servidor web");
         return nullptr;
     }
     it->second->ultimoUso = Relogio::now();
     return it->second;
+}
+
+int TTransacoesHttp::Juntar(const QString& token, const QString& chave, TPoolAnexos::TEmprestimo& anexo,
+                            QString& recusa) {
+    std::shared_ptr<TTransacao> t;
+    {
+        std::lock_guard<std::mutex> g(trava_);
+        const auto it = abertas_.find(token);
+        if (it == abertas_.end()) {
+            const auto e = encerradas_.find(token);
+            recusa = e != encerradas_.end() ? e->second.first : QStringLiteral("Transação desconhecida neste servidor web");
+            return 403;
+        }
+        // Only the same user with the same password joins another of its
+        // databases; anyone else learns nothing of the token.
+        if (Dono(it->second->chave) != Dono(chave)) {
+            recusa = QStringLiteral("Transação desconhecida neste servidor web");
+            return 403;
+        }
+        t = it->second;
+    }
+    std::unique_lock<std::mutex> uso(t->uso, std::try_to_lock);
+    if (!uso.owns_lock()) {
+        recusa = QStringLiteral("A transação já está atendendo outro pedido");
+        return 409;
+    }
+    if (!t->op || !t->op->Ativa()) {
+        recusa = QStringLiteral("Transação encerrada");
+        return 403;
+    }
+    if (!t->Conhece(chave)) {
+        t->op->Juntar(anexo.Banco());
+        t->juntas.push_back({chave, std::move(anexo)});
+    }
+    std::lock_guard<std::mutex> g(trava_);
+    t->ultimoUso = Relogio::now();
+    return 200;
 }
 
 void TTransacoesHttp::Lembrar(const QString& token, const QString& motivo) {
@@ -124,10 +181,14 @@ void TTransacoesHttp::Encerrar(const std::shared_ptr<TTransacao>& t, const QStri
         if (--porUsuario_[t->usuario] <= 0) porUsuario_.erase(t->usuario);
         --total_;
     }
-    if (quebrado) t->anexo.MarcarQuebrado();
-    // Whoever holds it last gives the attachment back; the transaction
-    // object goes before its connection.
-    t->tr.reset();
+    if (quebrado) {
+        t->anexo.MarcarQuebrado();
+        for (auto& j : t->juntas) j.anexo.MarcarQuebrado();
+    }
+    // Whoever holds it last gives the attachments back; the transaction
+    // goes before its connections.
+    t->op.reset();
+    for (auto& j : t->juntas) j.anexo.Devolver();
     t->anexo.Devolver();
 }
 
@@ -169,7 +230,7 @@ void TTransacoesHttp::Zelar() {
                 std::lock_guard<std::mutex> g2(trava_);
                 if (t->ultimoUso >= Relogio::now() - std::chrono::milliseconds(limites_.PrazoMs)) continue;
             }
-            if (!t->tr) continue;
+            if (!t->op) continue;
             Desfazer(*t);
             Encerrar(
                 t, QStringLiteral("Transação desfeita: ficou mais de %1 s sem pedidos").arg(limites_.PrazoMs / 1000.0));

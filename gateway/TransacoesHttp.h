@@ -6,11 +6,16 @@
 // pool, which it holds until it ends; it is known by a token of 128 random
 // bits, bound to the key of the credentials that opened it (database, user,
 // password), so a token is worth nothing with another user's or another
-// database's credentials. It ends by commit, by rollback, or after PrazoMs
+// database's credentials. Another database of the same user and password
+// may join it ("begin" with the token): the transaction then spans both
+// attachments as the client library's distributed transaction, its commit
+// prepares every part before committing any (two-phase), and the token is
+// good with the credentials of each database that joined. It ends by commit, by rollback, or after PrazoMs
 // without a request (rolled back); HTTP connections do not matter, since a
 // client may reconnect between two statements. A token that ended is
 // remembered for a while, so its refusal can say why.
 
+#include "Operacao.h"
 #include "PoolAnexos.h"
 
 #include <QString>
@@ -23,6 +28,7 @@
 #include <mutex>
 #include <thread>
 
+class TVexoIBDatabase;
 class TVexoIBTransaction;
 
 struct TLimitesTransacoes {
@@ -42,12 +48,24 @@ public:
 
     struct TTransacao {
         QString token;
-        QString chave;
+        QString chave;    // of the database it was opened on
         QString usuario;  // database and user, for the bound per user
         TPoolAnexos::TEmprestimo anexo;
-        std::unique_ptr<TVexoIBTransaction> tr;
+        // The transaction on the first database and on each that joined.
+        std::unique_ptr<TOperacaoDinheiro> op;
+        struct TJunta {
+            QString chave;
+            TPoolAnexos::TEmprestimo anexo;
+        };
+        std::vector<TJunta> juntas;
         std::mutex uso;  // one request at a time
         std::chrono::steady_clock::time_point ultimoUso;
+
+        bool Conhece(const QString& chave) const;
+        // The attachment and the part of the transaction of a database it
+        // knows.
+        TVexoIBDatabase& Banco(const QString& chave);
+        TVexoIBTransaction& Parte(const QString& chave);
     };
 
     // A place for one more transaction of the user, or the refusal's text.
@@ -60,8 +78,14 @@ public:
     // The open transaction of the token when the key is its own; otherwise
     // null and the refusal's text.
     std::shared_ptr<TTransacao> Achar(const QString& token, const QString& chave, QString& recusa);
+    // `chave`'s database joins the open transaction of `token` on `anexo`:
+    // the same user and password, another database. Returns 200, or 403
+    // (unknown or ended, other credentials) or 409 (busy) with the refusal's
+    // text. A database that is part of it already keeps its attachment, and
+    // `anexo` is left to the caller.
+    int Juntar(const QString& token, const QString& chave, TPoolAnexos::TEmprestimo& anexo, QString& recusa);
     // Ends it (after a commit, a rollback or a broken connection): its
-    // attachment goes back to the pool, or is closed when `quebrado`.
+    // attachments go back to the pool, or are closed when `quebrado`.
     void Encerrar(const std::shared_ptr<TTransacao>& t, const QString& motivo, bool quebrado = false);
 
     // Told of each transaction rolled back for its idle time, after the

@@ -48,6 +48,13 @@ void TOperacaoDinheiro::ComandoExecutado() {
 
 namespace {
 
+// Two databases in multi-tier mode served by the same gateway.
+bool MesmoGateway(const TVexoIBDatabase& a, TVexoIBDatabase& b) {
+    if (!b.Connected()) b.Open();
+    const TVexoMultiTierProps &x = a.VexoMultiTierProps, &y = b.VexoMultiTierProps;
+    return x.Active && y.Active && x.URLBase == y.URLBase && x.WebServer == y.WebServer;
+}
+
 // Starts a member's transaction: a client transaction in direct mode, a
 // transaction of the gateway (its token) in multi-tier mode.
 void Iniciar(TVexoIBTransaction& t, TVexoIBDatabase& banco) {
@@ -89,8 +96,16 @@ TVexoIBTransaction& TOperacaoDinheiro::Juntar(TVexoIBDatabase& outro) {
         if (t->DefaultDatabase() == &outro) return *t;
     auto t = std::make_unique<TVexoIBTransaction>();
     t->Instantanea = tr_.front()->Instantanea;
-    Iniciar(*t, outro);
     TVexoIBTransaction& primeira = *tr_.front();
+    if (!primeira.token_.isEmpty() && MesmoGateway(*primeira.db_, outro)) {
+        // Multi-tier mode, both databases behind one gateway: the branch
+        // joins the centre's transaction there, which the gateway then
+        // commits in two phases.
+        t->SetDefaultDatabase(&outro);
+        t->IniciarRemota(primeira.token_);
+    } else {
+        Iniciar(*t, outro);
+    }
     if (primeira.tra_ && t->tra_) {
         // One distributed transaction from here on: the two handles are
         // released by the join and every attachment of the operation uses the
@@ -115,9 +130,11 @@ void TOperacaoDinheiro::Commit() {
     QStringList confirmados;
     try {
         // Multi-tier mode: each database's transaction of the gateway ends
-        // in turn (the gateway has no two-phase commit across databases).
+        // in turn. A database that joined another's transaction there ends
+        // with it (the gateway commits both in two phases); only databases
+        // behind different gateways commit one after the other.
         for (auto& t : tr_) {
-            if (t->token_.isEmpty()) continue;
+            if (t->token_.isEmpty() || t->juntada_) continue;
             try {
                 t->EncerrarRemota(QStringLiteral("commit"));
             } catch (const EQTVErro& e) {
@@ -158,7 +175,7 @@ void TOperacaoDinheiro::Rollback() {
     ITransaction* tra = tr_.front()->tra_;
     QVector<TVexoIBTransaction*> remotas;
     for (auto& t : tr_)
-        if (!t->token_.isEmpty()) remotas << t.get();
+        if (!t->token_.isEmpty() && !t->juntada_) remotas << t.get();
     // Every part is ended even when one of them fails; the first failure is
     // what the caller hears about.
     std::exception_ptr erro;
@@ -191,6 +208,7 @@ void TOperacaoDinheiro::Encerrar() {
         t->tra_ = nullptr;
         t->token_.clear();
         t->emprestado_ = false;
+        t->juntada_ = false;
         t->operacao_ = nullptr;
     }
 }

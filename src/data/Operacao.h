@@ -27,9 +27,11 @@
 //
 // In multi-tier mode the operation's transaction is one of the gateway's
 // (its token travels with every statement), committed or rolled back over
-// HTTP; a database that joins gets a gateway transaction of its own, and the
-// two are committed one after the other, since the gateway offers no
-// two-phase commit across databases.
+// HTTP. A database behind the same gateway joins that transaction there
+// (the gateway's distributed transaction, two-phase commit), and the one
+// commit ends both. A database behind another gateway, or a gateway that
+// cannot join, gets a transaction of its own, and the two are committed one
+// after the other.
 //
 // For tests: with QTV_PARAR_APOS_COMANDO=k in the environment, the process
 // kills itself (SIGKILL) right after the k-th statement run inside an

@@ -251,22 +251,7 @@ void TVexoIBTransaction::SetActive(bool ativo) {
 void TVexoIBTransaction::StartTransaction() {
     if (!db_) throw EDatabaseError(QStringLiteral("Transação sem banco de dados"));
     if (MultiCamadas()) {
-        if (!token_.isEmpty()) throw EDatabaseError(QStringLiteral("A transação já está ativa"));
-        if (!db_->Connected()) db_->Open();
-        if (!db_->Connected()) throw EDatabaseError(QStringLiteral("Banco de dados não conectado"));
-        const TRespostaHttp r = db_->PostarNoGateway(QStringLiteral("begin"),
-                                                     {{QStringLiteral("db"), db_->DatabaseName},
-                                                      {QStringLiteral("u"), db_->Param(QStringLiteral("user_name"))},
-                                                      {QStringLiteral("p"), db_->Param(QStringLiteral("password"))}});
-        const QString resposta = QString::fromUtf8(r.Corpo);
-        if (EhPaginaDeErro(resposta)) throw EDatabaseError(MensagemDaPaginaDeErro(resposta));
-        const QString token = resposta.trimmed();
-        static const QRegularExpression formato(QStringLiteral("^[0-9a-f]{32}$"));
-        if (r.Status < 200 || r.Status > 299 || !formato.match(token).hasMatch())
-            throw EDatabaseError(QStringLiteral("O servidor web não abriu a transação (código %1): %2")
-                                     .arg(r.Status)
-                                     .arg(resposta.left(200)));
-        token_ = token;
+        IniciarRemota(QString());
         return;
     }
     if (tra_) throw EDatabaseError(QStringLiteral("A transação já está ativa"));
@@ -286,6 +271,28 @@ void TVexoIBTransaction::StartTransaction() {
     tpb->insertTag(&st, isc_tpb_wait);
     tpb->insertInt(&st, isc_tpb_lock_timeout, std::max(1, db_->LockTimeout));
     tra_ = db_->Anexo()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+}
+
+void TVexoIBTransaction::IniciarRemota(const QString& juntarA) {
+    if (!token_.isEmpty()) throw EDatabaseError(QStringLiteral("A transação já está ativa"));
+    if (!db_->Connected()) db_->Open();
+    if (!db_->Connected()) throw EDatabaseError(QStringLiteral("Banco de dados não conectado"));
+    TCamposFormulario campos{{QStringLiteral("db"), db_->DatabaseName},
+                             {QStringLiteral("u"), db_->Param(QStringLiteral("user_name"))},
+                             {QStringLiteral("p"), db_->Param(QStringLiteral("password"))}};
+    if (!juntarA.isEmpty()) campos.append({QStringLiteral("t"), juntarA});
+    const TRespostaHttp r = db_->PostarNoGateway(QStringLiteral("begin"), campos);
+    const QString resposta = QString::fromUtf8(r.Corpo);
+    if (EhPaginaDeErro(resposta)) throw EDatabaseError(MensagemDaPaginaDeErro(resposta));
+    const QString token = resposta.trimmed();
+    static const QRegularExpression formato(QStringLiteral("^[0-9a-f]{32}$"));
+    if (r.Status < 200 || r.Status > 299 || !formato.match(token).hasMatch())
+        throw EDatabaseError(QStringLiteral("O servidor web não abriu a transação (código %1): %2")
+                                 .arg(r.Status)
+                                 .arg(resposta.left(200)));
+    token_ = token;
+    // A gateway that does not know joining opened a transaction of its own.
+    juntada_ = !juntarA.isEmpty() && token == juntarA;
 }
 
 void TVexoIBTransaction::EncerrarRemota(const QString& operacao) {
@@ -340,6 +347,8 @@ void TVexoIBTransaction::Rollback() {
 }
 
 void TVexoIBTransaction::Descartar() {
+    // A database that joined another's transaction on the gateway and goes
+    // away ends the whole of it: its commit can no longer include this part.
     if (!token_.isEmpty()) {
         try {
             EncerrarRemota(QStringLiteral("rollback"));

@@ -148,6 +148,10 @@ private:
     bool MultiCamadas() const;
     void Descartar();  // the connection is going away: roll back and forget
     void ExigirLivre(const char* acao) const;
+    // Multi-tier mode: opens a transaction on the gateway, or with
+    // `juntarA` (another database's token on the same gateway) joins this
+    // database to that transaction, when the gateway can.
+    void IniciarRemota(const QString& juntarA);
     // Multi-tier mode: the end of the gateway's transaction ("commit" or
     // "rollback"); the token is gone whatever the answer.
     void EncerrarRemota(const QString& operacao);
@@ -158,4 +162,7 @@ private:
     // The handle is the operation's distributed transaction, shared with the
     // other attachments of the operation: the operation releases it.
     bool emprestado_ = false;
+    // Multi-tier mode: the token is another database's transaction on the
+    // gateway, which this database joined; it ends with that one.
+    bool juntada_ = false;
 };

@@ -2,9 +2,8 @@
 // which works on a real Firebird server, both on 127.0.0.1 and free ports.
 // The whole closing runs in one of the gateway's transactions, so a client
 // killed half-way, a gateway killed half-way and a client that goes quiet
-// all leave the books as they were. The centre's database and the branch's
-// are each a transaction of their own on the gateway, committed one after
-// the other: the gateway offers no two-phase commit across databases.
+// all leave the books as they were. The branch's database joins the
+// centre's transaction on the gateway, which commits both in two phases.
 //
 // The cancellation of a load's anticipations, which prestacao has no
 // command for, runs the same way through operacao-teste.
@@ -357,8 +356,9 @@ void MensagemEmPortugues(const QString& erro) {
 }
 
 // Through the gateway the closing posts exactly the rows the direct closing
-// posts, the branch's cash included, and it does so in transactions of the
-// gateway (begin ... commit), not statement by statement.
+// posts, the branch's cash included, and it does so in one transaction of
+// the gateway over both databases (begin ... commit), not statement by
+// statement.
 TEST_F(TesteFinalizacaoGateway, FinalizacaoPeloGatewayLancaOMesmoQueDireta) {
     TGatewayProcesso gateway(Diretorio(), 30);
     ASSERT_TRUE(gateway.Pronto()) << gateway.Log().toStdString();
@@ -379,11 +379,11 @@ TEST_F(TesteFinalizacaoGateway, FinalizacaoPeloGatewayLancaOMesmoQueDireta) {
     EXPECT_EQ(Linhas(QStringLiteral("select distinct status from lotes_mestre")),
               QStringList{QStringLiteral("BAIXADO")});
 
-    // Two transactions of the gateway, the centre's and the branch's, each
-    // opened and committed.
+    // One transaction of the gateway: opened on the centre, joined by the
+    // branch (a second begin, with the token), committed once for both.
     const QString log = gateway.Log();
     EXPECT_EQ(log.count(QStringLiteral("/begin -> 200")), 2) << log.toStdString();
-    EXPECT_EQ(log.count(QStringLiteral("/commit -> 200")), 2) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("/commit -> 200")), 1) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("-> 5"))) << log.toStdString();
     EXPECT_EQ(TransacoesDoGateway(gateway), 0);
 }
@@ -514,6 +514,34 @@ TEST_F(TesteFinalizacaoGateway, GatewayMortoNoMeioNaoDeixaNadaLancado) {
 // back, the books equal the snapshot and the batches are free while the
 // client still sleeps; woken up, its next statement is refused, it says so
 // in Portuguese and posts nothing.
+// The branch's part refuses to commit (a trigger of its database on
+// transaction commit raises once its cash row is there): the gateway
+// prepares both databases before committing either, so the centre's
+// postings go too, and the clerk hears that nothing was posted.
+TEST_F(TesteFinalizacaoGateway, FilialQueRecusaAConfirmacaoNaoDeixaNadaNoCentro) {
+    TGatewayProcesso gateway(Diretorio(), 30);
+    ASSERT_TRUE(gateway.Pronto()) << gateway.Log().toStdString();
+    const TCopia c = Copiar(QStringLiteral("recusa-filial"), &gateway);
+    {
+        TVexoIBDatabase norte;
+        Configurar(norte, servidor->NomeBanco(c.filial));
+        norte.Open();
+        TComando ddl(norte);
+        ddl.Executar(QStringLiteral("create exception e_recusa 'a filial recusa a confirmação'"));
+        ddl.Executar(QStringLiteral("create trigger recusa_confirmacao on transaction commit as begin"
+                                    " if (exists (select 1 from caixaempresarial)) then exception e_recusa; end"));
+    }
+    const QList<QStringList> antes = Estado();
+    const TRodada r = Finalizar(c);
+    EXPECT_EQ(r.codigo, 1) << r.erro.toStdString();
+    MensagemEmPortugues(r.erro);
+    EXPECT_EQ(Estado(), antes);
+    EXPECT_TRUE(LoteLivre());
+    const QString log = gateway.Log();
+    EXPECT_EQ(log.count(QStringLiteral("/commit -> 200")), 1) << log.toStdString();
+    EXPECT_TRUE(SemTransacoesDoGateway(gateway));
+}
+
 TEST_F(TesteFinalizacaoGateway, TransacaoOciosaDesfeitaAposOPrazo) {
     // Longer than the test's own wait for a lock (1 s), so that it sees
     // the batches held before the time-out.

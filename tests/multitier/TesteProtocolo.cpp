@@ -531,8 +531,9 @@ TEST_F(TesteProtocolo, ProxyComAutenticacaoBasica) {
 
 namespace {
 
-// A gateway that opens transactions: "begin" gives a token of its own for
-// each database, every other request is answered as usual.
+// A gateway that opens transactions but cannot join them (as before
+// joining existed): "begin" gives a token of its own for each database, the
+// token of a join included; every other request is answered as usual.
 void ResponderComTransacoes(const httplib::Request& req, httplib::Response& res) {
     if (req.path.find("/begin") != std::string::npos) {
         const bool filial = req.body.find("FILIAL") != std::string::npos;
@@ -546,10 +547,11 @@ void ResponderComTransacoes(const httplib::Request& req, httplib::Response& res)
 
 }  // namespace
 
-// A money operation in multi-tier mode: each statement carries the token of
-// its own database's transaction; a statement on another database that did
-// not join the operation is not sent at all (the gateway would commit it on
-// its own, outside the operation), and the operation ends both transactions.
+// A money operation in multi-tier mode on a gateway that cannot join: each
+// statement carries the token of its own database's transaction; a
+// statement on another database that did not join the operation is not
+// sent at all (the gateway would commit it on its own, outside the
+// operation), and the operation ends both transactions.
 TEST_F(TesteProtocolo, OperacaoDeDinheiroSoEnviaComandosComOTokenDoSeuBanco) {
     TServidorHttpTeste& servidor = Servir(ResponderComTransacoes);
     Conectar(servidor.Url());
@@ -576,10 +578,12 @@ TEST_F(TesteProtocolo, OperacaoDeDinheiroSoEnviaComandosComOTokenDoSeuBanco) {
     EXPECT_THROW(outro.ExecSQL(), EDatabaseError);
     EXPECT_EQ(servidor.Pedidos().size(), 2u) << "the statement went to the gateway outside the operation";
 
-    // Joined, it goes with the branch's own token.
+    // Joined, it goes with the branch's own token: the gateway was asked to
+    // join the centre's transaction and opened another.
     outro.Transaction = &op.Juntar(filial);
     outro.ExecSQL();
     ASSERT_EQ(servidor.Pedidos().size(), 4u);  // begin, sql
+    EXPECT_NE(servidor.Pedidos()[2].Corpo.find("&t=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"), std::string::npos);
     EXPECT_NE(servidor.Pedidos()[3].Corpo.find("&t=bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"), std::string::npos);
 
     op.Commit();
@@ -588,8 +592,41 @@ TEST_F(TesteProtocolo, OperacaoDeDinheiroSoEnviaComandosComOTokenDoSeuBanco) {
     EXPECT_EQ(caminhos, (std::vector<std::string>{"begin", "sql", "begin", "sql", "commit", "commit"}));
 }
 
-// The branch's commit fails after the centre's went through (the gateway
-// has no two-phase commit across databases): the operation says that part
+// A gateway that joins: the branch's "begin" with the centre's token gets
+// that token back, the branch's statements carry it, and one commit ends the
+// operation (the gateway commits both databases in two phases).
+TEST_F(TesteProtocolo, OperacaoDeDinheiroNumGatewayQueJuntaConfirmaUmaVez) {
+    TServidorHttpTeste& servidor = Servir([](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.find("/begin") != std::string::npos)
+            res.set_content("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "text/plain");
+        else
+            ResponderComTransacoes(req, res);
+    });
+    Conectar(servidor.Url());
+    TVexoIBDatabase filial;
+    filial.UseRegProps = false;
+    filial.DatabaseName = QStringLiteral("C:\\QTV\\Dados\\FILIAL.FDB");
+    filial.Params = db.Params;
+    filial.VexoMultiTierProps = db.VexoMultiTierProps;
+    filial.Open();
+
+    TOperacaoDinheiro op(db);
+    TVexoIBQuery outro;
+    outro.Database = &filial;
+    outro.Transaction = &op.Juntar(filial);
+    outro.SQL().Add(QStringLiteral("insert into caixaempresarial (valor) values (1)"));
+    outro.ExecSQL();
+    op.Commit();
+    EXPECT_FALSE(op.Ativa());
+    std::vector<std::string> caminhos;
+    for (const auto& p : servidor.Pedidos()) caminhos.push_back(p.Caminho.substr(p.Caminho.rfind('/') + 1));
+    EXPECT_EQ(caminhos, (std::vector<std::string>{"begin", "begin", "sql", "commit"}));
+    EXPECT_NE(servidor.Pedidos()[2].Corpo.find("FILIAL"), std::string::npos);
+    EXPECT_NE(servidor.Pedidos()[2].Corpo.find("&t=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"), std::string::npos);
+}
+
+// The branch's commit fails after the centre's went through (a gateway that
+// cannot join commits each database on its own): the operation says that part
 // of it is in the books and where, instead of "nothing was posted", and
 // rolls back the branch's transaction.
 TEST_F(TesteProtocolo, OperacaoDeDinheiroComConfirmacaoParcialDizOQueFicou) {

@@ -90,15 +90,15 @@ protected:
     }
 
     // The rows of the test's table, read directly on the server.
-    int Linhas() {
+    int Linhas(const QString& banco = QString()) {
         TVexoIBDatabase db;
-        Configurar(db, Banco());
+        Configurar(db, banco.isEmpty() ? Banco() : banco);
         db.Open();
         return ConsultarInteiro(db, QStringLiteral("select count(*) from movimento_teste"));
     }
-    void CriarTabela() {
+    void CriarTabela(const QString& banco = QString()) {
         TVexoIBDatabase db;
-        Configurar(db, Banco());
+        Configurar(db, banco.isEmpty() ? Banco() : banco);
         db.Open();
         db.ExecutarDireto(QStringLiteral("create table movimento_teste (id integer, valor double precision)"));
         db.ExecutarDireto(QStringLiteral("grant all on movimento_teste to public"));
@@ -454,6 +454,47 @@ TEST_F(TesteServidorFirebird, RegrasDasTransacoesHttp) {
         Postar(QStringLiteral("sql"), Sysdba({{QStringLiteral("q"), QStringLiteral("select 1 from rdb$database")}}))
             .Status,
         200);
+}
+
+// A second database of the same user joins a transaction ("begin" with its
+// token): the one transaction writes into both, and its commit or rollback
+// takes both. Other credentials cannot join, and a database that has not
+// joined cannot use the token.
+TEST_F(TesteServidorFirebird, TransacaoJuntaDoisBancosEConfirmaOuDesfazOsDois) {
+    const QString outro = servidor->NomeBanco(CaminhoSuporte());
+    CriarTabela();
+    CriarTabela(outro);
+    NovoGateway();
+    const TCamposFormulario doOutro = Campos(outro, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    auto postar = [&](const char* operacao, const TCamposFormulario& credenciais, const TCamposFormulario& mais) {
+        return Postar(QLatin1String(operacao), credenciais + mais);
+    };
+    auto inserir = [&](const TCamposFormulario& credenciais, const QString& token) {
+        return postar("sql", credenciais,
+                      {{QStringLiteral("q"), QStringLiteral("insert into movimento_teste values (1, 1)")},
+                       {QStringLiteral("t"), token}});
+    };
+    for (const char* fim : {"rollback", "commit"}) {
+        SCOPED_TRACE(fim);
+        const QString t = QString::fromUtf8(Postar(QStringLiteral("begin"), Sysdba()).Corpo).trimmed();
+        ASSERT_EQ(t.size(), 32);
+        ASSERT_EQ(inserir(Sysdba(), t).Corpo, "1");
+        EXPECT_EQ(inserir(doOutro, t).Status, 403) << "a database that has not joined";
+        const TRespostaHttp estranho =
+            postar("begin", Campos(outro, QStringLiteral("CAIXA"), QStringLiteral("Caixa#2024")), {{QStringLiteral("t"), t}});
+        EXPECT_EQ(estranho.Status, 403) << "another user joined: " << estranho.Corpo.toStdString();
+        const TRespostaHttp junta = postar("begin", doOutro, {{QStringLiteral("t"), t}});
+        ASSERT_EQ(QString::fromUtf8(junta.Corpo).trimmed(), t) << junta.Corpo.toStdString();
+        ASSERT_EQ(inserir(doOutro, t).Corpo, "1");
+        EXPECT_EQ(Linhas(), 0);
+        EXPECT_EQ(Linhas(outro), 0);
+        EXPECT_EQ(postar(fim, Sysdba(), {{QStringLiteral("t"), t}}).Corpo, "true");
+        const int esperadas = QLatin1String(fim) == QLatin1String("commit") ? 1 : 0;
+        EXPECT_EQ(Linhas(), esperadas);
+        EXPECT_EQ(Linhas(outro), esperadas);
+        EXPECT_EQ(inserir(doOutro, t).Status, 403) << "ended for every database of it";
+    }
+    EXPECT_EQ(gateway->TransacoesAbertas(), 0);
 }
 
 // The database server restarts while clients keep selecting: the
