@@ -269,6 +269,16 @@ QList<QStringList> TesteFinalizacaoBase::LivrosComFilial(const QString& filial) 
     return e;
 }
 
+TTipoPrestTeste TesteFinalizacaoBase::TipoAntecipacao() {
+    TTipoPrestTeste antecipacao;
+    antecipacao.descricao = QStringLiteral("ANTECIPACAO");
+    antecipacao.escopo = QStringLiteral("A");
+    antecipacao.destino = QStringLiteral("CAIXA");
+    antecipacao.descricaoPadrao = QStringLiteral("ANTECIPACAO DE RECEITAS");
+    antecipacao.tag1 = QStringLiteral("DNPREST");
+    return antecipacao;
+}
+
 void TesteFinalizacaoBase::CargaDeTodosOsPassos() {
     CadastroMinimo();
     TTipoPrestTeste norte;
@@ -277,13 +287,7 @@ void TesteFinalizacaoBase::CargaDeTodosOsPassos() {
     norte.descricaoPadrao = QStringLiteral("DINHEIRO PARA O NORTE");
     norte.tag1 = QStringLiteral("DNPREST");
     norte.filialDestino = QStringLiteral("CD NORTE");
-    TTipoPrestTeste antecipacao;
-    antecipacao.descricao = QStringLiteral("ANTECIPACAO");
-    antecipacao.escopo = QStringLiteral("A");
-    antecipacao.destino = QStringLiteral("CAIXA");
-    antecipacao.descricaoPadrao = QStringLiteral("ANTECIPACAO DE RECEITAS");
-    antecipacao.tag1 = QStringLiteral("DNPREST");
-    Tipos({norte, antecipacao});
+    Tipos({norte, TipoAntecipacao()});
     EscreverFavorecidos({{30, 1.5}});
     // One load touching every step: a return to stock that reduces an
     // order, cash for the centre and for the branch, an expense, a

@@ -73,6 +73,8 @@ protected:
     // is the caller's), an expense, a cheque, sales for commissions and fees,
     // and two anticipations.
     void CargaDeTodosOsPassos();
+    // The anticipation's entry type ("ANTECIPACAO", scope "A", cash).
+    static TTipoPrestTeste TipoAntecipacao();
     // Lets go of both databases (builders and session) and takes them back,
     // for a case that hands them to another process or reconnects them.
     void Desligar();

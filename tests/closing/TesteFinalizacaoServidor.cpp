@@ -189,13 +189,7 @@ TEST_F(TesteConcorrencia, TresRestauracoesAoMesmoTempoSoUmaRestaura) {
 // is open with the anticipation gone, its debit posted and nothing of a
 // closing.
 TEST_F(TesteConcorrencia, FinalizacaoECancelamentoDaAntecipacaoSoUmPassa) {
-    TTipoPrestTeste antecipacao;
-    antecipacao.descricao = QStringLiteral("ANTECIPACAO");
-    antecipacao.escopo = QStringLiteral("A");
-    antecipacao.destino = QStringLiteral("CAIXA");
-    antecipacao.descricaoPadrao = QStringLiteral("ANTECIPACAO DE RECEITAS");
-    antecipacao.tag1 = QStringLiteral("DNPREST");
-    Tipos({antecipacao});
+    Tipos({TipoAntecipacao()});
     Lancamento(1, 0, QStringLiteral("ANTECIPACAO"), 7, QStringLiteral("CAIXA"));
     const auto [codigos, saida] =
         Juntos({{QStringLiteral(QTV_CLI), FINALIZAR},

@@ -176,6 +176,15 @@ void ResponderComoGateway(const httplib::Request& req, httplib::Response& res) {
 
 class TesteProtocolo : public ::testing::Test {
 protected:
+    // A branch's database behind the same gateway, with the same user.
+    void ConectarFilial(TVexoIBDatabase& filial) {
+        filial.UseRegProps = false;
+        filial.DatabaseName = QStringLiteral("C:\\QTV\\Dados\\FILIAL.FDB");
+        filial.Params = db.Params;
+        filial.VexoMultiTierProps = db.VexoMultiTierProps;
+        filial.Open();
+    }
+
     void Conectar(const QString& url) {
         db.UseRegProps = false;
         db.DatabaseName = QStringLiteral("C:\\QTV\\Dados\\CD.FDB");
@@ -556,11 +565,7 @@ TEST_F(TesteProtocolo, OperacaoDeDinheiroSoEnviaComandosComOTokenDoSeuBanco) {
     TServidorHttpTeste& servidor = Servir(ResponderComTransacoes);
     Conectar(servidor.Url());
     TVexoIBDatabase filial;
-    filial.UseRegProps = false;
-    filial.DatabaseName = QStringLiteral("C:\\QTV\\Dados\\FILIAL.FDB");
-    filial.Params = db.Params;
-    filial.VexoMultiTierProps = db.VexoMultiTierProps;
-    filial.Open();
+    ConectarFilial(filial);
 
     TOperacaoDinheiro op(db);
     TVexoIBQuery centro, outro;
@@ -604,11 +609,7 @@ TEST_F(TesteProtocolo, OperacaoDeDinheiroNumGatewayQueJuntaConfirmaUmaVez) {
     });
     Conectar(servidor.Url());
     TVexoIBDatabase filial;
-    filial.UseRegProps = false;
-    filial.DatabaseName = QStringLiteral("C:\\QTV\\Dados\\FILIAL.FDB");
-    filial.Params = db.Params;
-    filial.VexoMultiTierProps = db.VexoMultiTierProps;
-    filial.Open();
+    ConectarFilial(filial);
 
     TOperacaoDinheiro op(db);
     TVexoIBQuery outro;
@@ -640,11 +641,7 @@ TEST_F(TesteProtocolo, OperacaoDeDinheiroComConfirmacaoParcialDizOQueFicou) {
     });
     Conectar(servidor.Url());
     TVexoIBDatabase filial;
-    filial.UseRegProps = false;
-    filial.DatabaseName = QStringLiteral("C:\\QTV\\Dados\\FILIAL.FDB");
-    filial.Params = db.Params;
-    filial.VexoMultiTierProps = db.VexoMultiTierProps;
-    filial.Open();
+    ConectarFilial(filial);
 
     TOperacaoDinheiro op(db);
     op.Juntar(filial);
