@@ -106,20 +106,6 @@ TVexoIBTransaction& TOperacaoDinheiro::Juntar(TVexoIBDatabase& outro) {
     } else {
         Iniciar(*t, outro);
     }
-    if (primeira.tra_ && t->tra_) {
-        // One distributed transaction from here on: the two handles are
-        // released by the join and every attachment of the operation uses the
-        // joined one, which the client library maps onto each attachment's
-        // own part.
-        fb::Status st;
-        ITransaction* junta = primeira.tra_->join(&st, t->tra_);
-        for (auto& membro : tr_) {
-            membro->tra_ = junta;
-            membro->emprestado_ = true;
-        }
-        t->tra_ = junta;
-        t->emprestado_ = true;
-    }
     t->operacao_ = this;
     tr_.push_back(std::move(t));
     return *tr_.back();
@@ -129,6 +115,12 @@ void TOperacaoDinheiro::Commit() {
     if (!ativa_) throw EDatabaseError(QStringLiteral("A operação já terminou"));
     QStringList confirmados;
     try {
+        // A part that went with its connection (direct mode) is no longer
+        // there to commit: nothing is.
+        for (auto& m : tr_)
+            if (!m->MultiCamadas() && !m->tra_)
+                throw EDatabaseError(QStringLiteral("A conexão com %1 foi perdida durante a operação")
+                                         .arg(m->DefaultDatabase() ? m->DefaultDatabase()->DatabaseName : QString()));
         // Multi-tier mode: each database's transaction of the gateway ends
         // in turn. A database that joined another's transaction there ends
         // with it (the gateway commits both in two phases); only databases
@@ -154,12 +146,20 @@ void TOperacaoDinheiro::Commit() {
             }
             confirmados << (t->DefaultDatabase() ? t->DefaultDatabase()->DatabaseName : QString());
         }
-        // Direct mode: one commit; a distributed one prepares every part
-        // first.
-        if (ITransaction* tra = tr_.front()->tra_) {
-            fb::Status st;
-            tra->commit(&st);
-            for (auto& m : tr_) m->tra_ = nullptr;
+        // Direct mode: one database, one commit. With more, two phases:
+        // every part is prepared (from then on its database keeps it even
+        // if this process dies) and only then is any part committed, so a
+        // part that cannot commit stops the operation before anything is
+        // committed anywhere.
+        std::vector<TVexoIBTransaction*> partes;
+        for (auto& m : tr_)
+            if (m->tra_) partes.push_back(m.get());
+        fb::Status st;
+        if (partes.size() > 1)
+            for (TVexoIBTransaction* parte : partes) parte->tra_->prepare(&st, 0, nullptr);
+        for (TVexoIBTransaction* parte : partes) {
+            parte->tra_->commit(&st);
+            parte->tra_ = nullptr;
         }
     } catch (const EConfirmacaoParcial&) {
         throw;
@@ -172,7 +172,9 @@ void TOperacaoDinheiro::Commit() {
 
 void TOperacaoDinheiro::Rollback() {
     if (!ativa_) return;
-    ITransaction* tra = tr_.front()->tra_;
+    std::vector<ITransaction*> partes;
+    for (auto& t : tr_)
+        if (t->tra_) partes.push_back(t->tra_);
     QVector<TVexoIBTransaction*> remotas;
     for (auto& t : tr_)
         if (!t->token_.isEmpty() && !t->juntada_) remotas << t.get();
@@ -187,12 +189,12 @@ void TOperacaoDinheiro::Rollback() {
         }
     }
     Encerrar();
-    if (tra) {
+    for (ITransaction* parte : partes) {
         fb::Status st;
         try {
-            tra->rollback(&st);
+            parte->rollback(&st);
         } catch (...) {
-            tra->release();
+            parte->release();
             if (!erro) erro = std::current_exception();
         }
     }
@@ -207,7 +209,6 @@ void TOperacaoDinheiro::Encerrar() {
     for (auto& t : tr_) {
         t->tra_ = nullptr;
         t->token_.clear();
-        t->emprestado_ = false;
         t->juntada_ = false;
         t->operacao_ = nullptr;
     }

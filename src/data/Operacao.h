@@ -18,9 +18,11 @@
 // transaction held by an operation the idiom neither restarts nor commits,
 // and opening a select does not commit either.
 //
-// A second database joins through the client library's distributed
-// transaction: its transaction starts when it joins and the commit prepares
-// both before committing either. A process that dies between the two phases
+// A second database joins with a transaction of its own, started when it
+// joins; the commit is two-phase: every part is prepared (the client
+// library's prepare) before any is committed. (The library's own join
+// object is not used: committing one that spans three databases crashed
+// the process.) A process that dies between the two phases
 // leaves the prepared transactions in limbo, which the database
 // administrator resolves with gfix -two_phase / -rollback (the server lists
 // them with gfix -list).
@@ -67,6 +69,8 @@ public:
     TVexoIBTransaction& Juntar(TVexoIBDatabase& outro);
 
     // Commits everything (two-phase when more than one database joined).
+    // A part whose connection went away stops the commit: everything is
+    // rolled back.
     // After a failing commit the operation is rolled back.
     void Commit();
     // Discards everything; nothing when already ended.

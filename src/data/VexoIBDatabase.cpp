@@ -360,9 +360,8 @@ void TVexoIBTransaction::Descartar() {
     if (!tra_) return;
     ITransaction* t = tra_;
     tra_ = nullptr;
-    // A shared handle belongs to the operation, whose commit then fails on
-    // the attachment that went away and rolls everything back.
-    if (emprestado_) return;
+    // A part of an operation that goes with its attachment: the operation's
+    // commit then finds it missing and rolls the other parts back.
     fb::Status st;
     try {
         t->rollback(&st);

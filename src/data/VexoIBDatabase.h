@@ -159,9 +159,6 @@ private:
     Firebird::ITransaction* tra_ = nullptr;
     QString token_;
     TOperacaoDinheiro* operacao_ = nullptr;
-    // The handle is the operation's distributed transaction, shared with the
-    // other attachments of the operation: the operation releases it.
-    bool emprestado_ = false;
     // Multi-tier mode: the token is another database's transaction on the
     // gateway, which this database joined; it ends with that one.
     bool juntada_ = false;

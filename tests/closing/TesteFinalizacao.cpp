@@ -811,6 +811,50 @@ TEST_F(TesteFinalizacao, FilialInacessivelNaoDeixaNadaLancadoEmLugarNenhum) {
     EXPECT_EQ(TComando(db).Inteiro(QStringLiteral("select count(*) from caixaempresarial")), 0);
 }
 
+// Cash for two branches: three databases in one operation, all committed
+// (the commit crashed the program once a third database had joined).
+TEST_F(TesteFinalizacao, DinheiroParaDuasFiliaisConfirmaOsTresBancos) {
+    QStringList arquivos;
+    QVector<TTipoPrestTeste> tipos;
+    for (const char* nome : {"NORTE", "OESTE"}) {
+        const QString arquivo = QStringLiteral("%1.fdb").arg(QString::fromLatin1(nome).toLower());
+        arquivos << HostDir() + QLatin1Char('/') + arquivo;
+        TVexoIBDatabase db;
+        db.UseRegProps = false;
+        Esquema::CriarBancoHost(db, arquivos.last(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        suporte_->Sql(QStringLiteral("insert into filiais_pf (nome, db) values ('CD %1', '%2')")
+                          .arg(QLatin1String(nome), arquivo));
+        TTipoPrestTeste t;
+        t.descricao = QStringLiteral("DINHEIRO ") + QLatin1String(nome);
+        t.destino = QStringLiteral("CAIXA");
+        t.descricaoPadrao = QStringLiteral("DINHEIRO PARA O ") + QLatin1String(nome);
+        t.tag1 = QStringLiteral("DNPREST");
+        t.filialDestino = QStringLiteral("CD ") + QLatin1String(nome);
+        tipos << t;
+    }
+    Tipos(tipos);
+    Lote(1, 10, 5);
+    PedidoSimples(101, 1, 5, 1, 1, 1, 10);
+    Lancamento(1, 101, QStringLiteral("DINHEIRO"), 20, QStringLiteral("CAIXA"));
+    Lancamento(1, 101, QStringLiteral("DINHEIRO NORTE"), 80, QStringLiteral("CAIXA"));
+    Lancamento(1, 101, QStringLiteral("DINHEIRO OESTE"), 5, QStringLiteral("CAIXA"));
+    ASSERT_EQ(Fechar(10).Fim, TFimFinalizacao::Finalizado);
+    EXPECT_EQ(Linhas(QStringLiteral("select valor, cd from caixaempresarial where origem = 'DNPREST'")),
+              QStringList{QStringLiteral("20.00 | CD TESTE")});
+    const QStringList esperado[] = {{QStringLiteral("80.00 | CD NORTE")}, {QStringLiteral("5.00 | CD OESTE")}};
+    for (int i = 0; i < 2; ++i) {
+        TVexoIBDatabase db;
+        Configurar(db, arquivos.at(i));
+        db.Open();
+        TComando c(db);
+        TVexoIBQuery& q = c.Abrir(QStringLiteral("select valor, cd from caixaempresarial"));
+        QStringList linhas;
+        for (q.First(); !q.Eof(); q.Next())
+            linhas << QStringLiteral("%1 | %2").arg(q.Fields(0).AsFloat(), 0, 'f', 2).arg(q.Fields(1).AsString());
+        EXPECT_EQ(linhas, esperado[i]) << arquivos.at(i).toStdString();
+    }
+}
+
 TEST_F(TesteFinalizacao, MemosDosClientesGanhamAsLinhasDoCredito) {
     // The memo service of the gateway, on a loopback port of its own.
     TOpcoesGateway opcoes;
