@@ -8,9 +8,9 @@
 // password), so a token is worth nothing with another user's or another
 // database's credentials. Another database of the same user and password
 // may join it ("begin" with the token): the transaction then spans both
-// attachments as the client library's distributed transaction, its commit
-// prepares every part before committing any (two-phase), and the token is
-// good with the credentials of each database that joined. It ends by commit, by rollback, or after PrazoMs
+// attachments (TOperacaoDinheiro, as in the module's direct mode), its
+// commit prepares every part before committing any (two-phase), and the
+// token is good with the credentials of each database that joined. It ends by commit, by rollback, or after PrazoMs
 // without a request (rolled back); HTTP connections do not matter, since a
 // client may reconnect between two statements. A token that ended is
 // remembered for a while, so its refusal can say why.

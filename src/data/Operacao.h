@@ -30,7 +30,7 @@
 // In multi-tier mode the operation's transaction is one of the gateway's
 // (its token travels with every statement), committed or rolled back over
 // HTTP. A database behind the same gateway joins that transaction there
-// (the gateway's distributed transaction, two-phase commit), and the one
+// (the gateway commits it in two phases, as direct mode does), and the one
 // commit ends both. A database behind another gateway, or a gateway that
 // cannot join, gets a transaction of its own, and the two are committed one
 // after the other.
