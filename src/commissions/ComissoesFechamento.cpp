@@ -438,15 +438,7 @@ int LancarComissoesCarregamento(TVexoIBDatabase& banco, int carregamento) {
     TOperacaoDinheiro op(banco);
     TComando leitura(op.Transacao());
     TComando escrita(op.Transacao());
-    try {
-        escrita.Executar(QStringLiteral("update lotes_mestre set status = status"
-                                        " where carregamento = :xcarregamento and status = 'BAIXADO'"),
-                         {carregamento});
-    } catch (const EIBError& e) {
-        if (!ConflitoDeTrava(e)) throw;
-        throw EOperacaoRecusada(
-            QStringLiteral("O carregamento %1 está sendo finalizado/restaurado por outro usuário").arg(carregamento));
-    }
+    TomarLotesDaCarga(escrita, carregamento, true, QStringLiteral("Comissoes"));
     TVexoIBQuery& q =
         leitura.Abrir(QStringLiteral("select pm.cod_vendedor, lm.data_fechamento, lm.motorista,"
                                      " sum%1 as comissao_normal, sum%2 as comissao_adicional, sum%3 as "

@@ -1,7 +1,9 @@
 #include "Operacao.h"
 
+#include "Comando.h"
 #include "Erros.h"
 #include "FirebirdApi.h"
+#include "LogErro.h"
 #include "VexoIBDatabase.h"
 
 #include <QStringList>
@@ -223,5 +225,19 @@ bool ConflitoDeTrava(const EIBError& e) {
         return true;
     default:
         return false;
+    }
+}
+
+int TomarLotesDaCarga(TComando& c, int carregamento, bool fechados, const QString& modulo) {
+    try {
+        return c.Executar(QStringLiteral("update lotes_mestre set status = status where carregamento = :xcarregamento"
+                                         " and status %1 'BAIXADO'")
+                              .arg(fechados ? QStringLiteral("=") : QStringLiteral("is distinct from")),
+                          {carregamento});
+    } catch (const EIBError& e) {
+        if (!ConflitoDeTrava(e)) throw;
+        GravarLogErro(e.Mensagem(), QLatin1String(e.Classe()), QString(), modulo);
+        throw EOperacaoRecusada(
+            QStringLiteral("O carregamento %1 está sendo finalizado/restaurado por outro usuário").arg(carregamento));
     }
 }

@@ -109,3 +109,14 @@ public:
 // collision with another transaction's change: what a second clerk gets
 // while someone else closes or restores the same load.
 bool ConflitoDeTrava(const EIBError& e);
+
+class TComando;
+
+// The first statement of an operation that needs a load left as it is:
+// takes the load's closed batches (`fechados`) or its open ones, in the
+// operation's transaction behind `c`, and returns how many it took. A
+// closing or restoration of the load running meanwhile holds them: after
+// the lock time-out this refuses with EOperacaoRecusada ("O carregamento N
+// está sendo finalizado/restaurado por outro usuário"), the server's text
+// going to the log under `modulo`.
+int TomarLotesDaCarga(TComando& c, int carregamento, bool fechados, const QString& modulo);

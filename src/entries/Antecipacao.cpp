@@ -24,18 +24,8 @@ namespace {
 // running meanwhile holds them, and this operation then refuses instead of
 // posting beside it; one that comes after a closing finds no open batch.
 void TomarLotesAbertos(TComando& c, int carregamento) {
-    int tomados = 0;
-    try {
-        tomados = c.Executar(QStringLiteral("update lotes_mestre set status = status"
-                                            " where carregamento = :xcarregamento and status is distinct from 'BAIXADO'"),
-                             {carregamento});
-    } catch (const EIBError& e) {
-        if (!ConflitoDeTrava(e)) throw;
-        GravarLogErro(e.Mensagem(), QLatin1String(e.Classe()), QString(), QStringLiteral("Antecipacao"));
-        throw EOperacaoRecusada(QStringLiteral("O carregamento %1 está sendo finalizado/restaurado por outro usuário")
-                                    .arg(carregamento));
-    }
-    if (tomados == 0) throw EOperacaoRecusada(QStringLiteral("O carregamento já está finalizado."));
+    if (TomarLotesDaCarga(c, carregamento, false, QStringLiteral("Antecipacao")) == 0)
+        throw EOperacaoRecusada(QStringLiteral("O carregamento já está finalizado."));
 }
 
 // The cash book keeps the driver's first 15 characters as the document.

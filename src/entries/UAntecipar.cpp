@@ -72,6 +72,23 @@ void TFormAntecipar::BtOkClick() {
     accept();
 }
 
+namespace {
+
+// Runs the operation and tells the clerk how it ended, its refusal or
+// `concluida`; the list is searched again either way.
+template <typename F>
+void Concluir(TSessao& sessao, F&& operacao, const QString& concluida) {
+    try {
+        operacao();
+        Dialogos().Aviso(concluida);
+    } catch (const EOperacaoRecusada& e) {
+        Dialogos().Aviso(e.Mensagem());
+    }
+    ConsultarLista(sessao);
+}
+
+}  // namespace
+
 void AnteciparReceitas(TSessao& sessao, QWidget* pai) {
     const TCargaEscolhida carga = CargaEscolhida(sessao);
     TAntecipacao a;
@@ -85,15 +102,8 @@ void AnteciparReceitas(TSessao& sessao, QWidget* pai) {
         a.Destinatario = janela.Destinatario();
     }
     a.Hora = QTime::currentTime();
-    try {
-        GravarAntecipacao(sessao, a);
-    } catch (const EOperacaoRecusada& e) {
-        Dialogos().Aviso(e.Mensagem());
-        ConsultarLista(sessao);
-        return;
-    }
-    Dialogos().Aviso(QStringLiteral("Operação concluída com sucesso. Um protocolo foi gerado."));
-    ConsultarLista(sessao);
+    Concluir(sessao, [&] { GravarAntecipacao(sessao, a); },
+             QStringLiteral("Operação concluída com sucesso. Um protocolo foi gerado."));
 }
 
 void CancelarAntecipacaoReceitas(TSessao& sessao) {
@@ -103,13 +113,6 @@ void CancelarAntecipacaoReceitas(TSessao& sessao) {
             QStringLiteral("O cancelamento de antecipação irá alterar o caixa. Deseja continuar assim mesmo?")))
         return;
     const TCargaEscolhida carga = CargaEscolhida(sessao);
-    try {
-        CancelarAntecipacoes(sessao, carga.Carregamento, carga.Motorista);
-    } catch (const EOperacaoRecusada& e) {
-        Dialogos().Aviso(e.Mensagem());
-        ConsultarLista(sessao);
-        return;
-    }
-    Dialogos().Aviso(QStringLiteral("Operação concluída com sucesso"));
-    ConsultarLista(sessao);
+    Concluir(sessao, [&] { CancelarAntecipacoes(sessao, carga.Carregamento, carga.Motorista); },
+             QStringLiteral("Operação concluída com sucesso"));
 }
